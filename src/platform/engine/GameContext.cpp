@@ -1,0 +1,28 @@
+#include "platform/engine/GameContext.h"
+
+namespace engine {
+namespace {
+thread_local GameContext* t_Current = nullptr;
+}
+
+GameContext::~GameContext() {
+  ContextScope scope(*this);  // services may reach the context while they shut down
+  while (!m_Services.empty()) {
+    m_Services.back().reset();
+    m_Services.pop_back();
+  }
+  m_Index.clear();
+}
+
+GameContext* GameContext::Current() { return t_Current; }
+
+ContextScope::ContextScope(GameContext& context) : m_Previous(t_Current) { t_Current = &context; }
+
+ContextScope::~ContextScope() { t_Current = m_Previous; }
+
+GameContext& Context() {
+  assert(t_Current && "no GameContext is current: create one and hold a ContextScope");
+  return *t_Current;
+}
+
+}  // namespace engine
