@@ -225,7 +225,7 @@ glm::vec2 CarDynamics::StepWheel(int index, float driveTorque, float dt) {
 
   w.SteerAngle = steer;
   w.GroundPoint = physics::ToWorld(point);
-  w.GroundLayer = m_Body.SurfaceLayerAt(point, m_Regime.RoadLayer);
+  w.GroundLayer = m_Ground ? m_Ground(w.GroundPoint) : m_Body.SurfaceLayerAt(point, m_Regime.RoadLayer);
   if (!w.Grounded) {
     w.Force = glm::vec2(0.0f);
     w.ForwardSlip = w.SidewaysSlip = 0.0f;

@@ -13,6 +13,7 @@
 // rates are positive to the right. Units: metres, seconds, newtons, radians unless a name
 // says degrees or km/h.
 
+#include "platform/kit/CarGround.h"
 #include "platform/kit/CarInput.h"
 #include "platform/kit/CarRegimeTuning.h"
 #include "platform/kit/Drivetrain.h"
@@ -23,6 +24,7 @@
 #include "settings/CarConfig.h"
 
 #include <array>
+#include <utility>
 
 namespace physics {
 class PhysicsWorld;
@@ -49,6 +51,8 @@ class CarDynamics {
   // Back to a standing car: wheels rolling, first gear, straight steering.
   void Reset();
   void SetRegime(const CarRegimeTuning& regime) { m_Regime = regime; }
+  // Where the wheels learn their ground from; empty: the physics world's ground surfaces.
+  void SetGroundLookup(CarGroundLookup lookup) { m_Ground = std::move(lookup); }
 
   float SteerAngle() const { return m_SteerAngle; }          // degrees, front wheels
   float SteerTarget() const { return m_SteerTarget; }        // degrees
@@ -96,6 +100,7 @@ class CarDynamics {
   TyreParams m_Tyre;
   Drivetrain m_Drivetrain;
   physics::Body m_Body;
+  CarGroundLookup m_Ground;
 
   std::array<Geometry, 4> m_Geometry{};
   std::array<WheelState, 4> m_Wheels{};
