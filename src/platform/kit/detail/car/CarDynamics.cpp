@@ -25,6 +25,7 @@ constexpr float kReferenceStep = 0.02f;
 // A fraction meant per 0.02 s step, taken over a step of dt.
 float PerStep(float fraction, float dt) {
   fraction = std::clamp(fraction, 0.0f, 1.0f);
+  if (dt == kReferenceStep) return fraction;
   return 1.0f - std::pow(1.0f - fraction, dt / kReferenceStep);
 }
 
@@ -217,9 +218,11 @@ glm::vec2 CarDynamics::StepWheel(int index, float driveTorque, float dt) {
   const glm::vec2 point = m_Body.WorldPoint(g.local);
   const glm::vec2 pointVelocity = m_Body.PointVelocity(point);
   const float steer = g.front ? m_SteerAngle : 0.0f;
-  const float heading = m_Body.Angle() - steer * kDegToRad;  // to the right is clockwise
-  const glm::vec2 forward = physics::ForwardOfAngle(heading);
-  const glm::vec2 right = physics::RightOfAngle(heading);
+  // The wheel's axes: the body's, turned by the steering angle for the front wheels.
+  const glm::vec2 bodyForward = m_Body.Forward(), bodyRight = m_Body.Right();
+  const float c = g.front ? m_SteerCos : 1.0f, s = g.front ? m_SteerSin : 0.0f;
+  const glm::vec2 forward = bodyForward * c + bodyRight * s;
+  const glm::vec2 right = bodyRight * c - bodyForward * s;
   const float vLong = glm::dot(pointVelocity, forward);
   const float vLat = glm::dot(pointVelocity, right);
 
@@ -376,6 +379,8 @@ void CarDynamics::Step(float dt) {
   if (m_Input.HandBrake != m_HandBrakeOn) SetHandBrake(m_Input.HandBrake);
   const float speed = CurrentSpeed();
   UpdateSteering(dt, speed);
+  m_SteerCos = std::cos(m_SteerAngle * kDegToRad);
+  m_SteerSin = std::sin(m_SteerAngle * kDegToRad);
   ReadPedals(ForwardSpeed());
   UpdateLoads();
 

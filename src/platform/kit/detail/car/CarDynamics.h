@@ -111,6 +111,8 @@ class CarDynamics {
   bool m_HandBrakeOn = false;
   float m_SteerAngle = 0.0f;
   float m_SteerTarget = 0.0f;
+  float m_SteerCos = 1.0f;
+  float m_SteerSin = 0.0f;
   float m_Throttle = 0.0f;
   float m_Brake = 0.0f;
   glm::vec2 m_Accel{0.0f};       // local frame, m/s², smoothed
