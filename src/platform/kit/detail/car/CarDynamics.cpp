@@ -343,20 +343,30 @@ void CarDynamics::ApplyBrakingGround(float dt) {
   }
 }
 
+float CarDynamics::YawLimit(float driftAngle) const {
+  const float helpAngle = std::clamp(m_Regime.MaxAngularVelocityHelpAngle, 1.0f, 179.0f);
+  const float angle = std::abs(driftAngle);
+  const float inMin = m_Regime.AngularVelucityInMinAngle;
+  const float inMax = m_Regime.AngularVelucityInMaxAngle;
+  if (angle <= helpAngle) return inMin + (inMax - inMin) * (angle / helpAngle);
+  // Past the help angle the allowed rotation runs out by the time the car would face
+  // backward, so a slide that is held ends sideways instead of in a spin.
+  return inMax * std::max(0.0f, 1.0f - (angle - helpAngle) / (180.0f - helpAngle));
+}
+
 void CarDynamics::ApplySteeringHelp(float dt) {
-  const float speedKmh = CurrentSpeed() * kKmh;
-  if (speedKmh < m_Regime.MinSpeedForSteerHelp) return;
+  const float speed = CurrentSpeed();
+  if (speed * kKmh < m_Regime.MinSpeedForSteerHelp) return;
   const float steer = m_Input.Horizontal;
   const float yaw = YawRate();
   float target = yaw;
 
-  // The faster the car is already sliding, the less extra rotation it is allowed: this is
-  // what keeps a drift from turning into a spin.
-  const float drift = std::abs(VelocityAngle());
-  const float helpAngle = std::max(1.0f, m_Regime.MaxAngularVelocityHelpAngle);
-  const float t = std::clamp(drift / helpAngle, 0.0f, 1.0f);
-  const float limit = m_Regime.AngularVelucityInMinAngle +
-                      (m_Regime.AngularVelucityInMaxAngle - m_Regime.AngularVelucityInMinAngle) * t;
+  // Rotation that deepens the slide (the nose turning further from the way the car goes)
+  // is held to the regime's limit for the drift angle, so a drift does not turn into a
+  // spin; rotation that straightens the car only to the limit for no drift.
+  const float drift = VelocityAngle();  // positive: travelling to the right of the nose
+  const bool deepens = drift * target < 0.0f;
+  const float limit = deepens ? YawLimit(drift) : m_Regime.AngularVelucityInMinAngle;
   if (std::abs(target) > limit)
     target -= Sign(target) * (std::abs(target) - limit) * PerStep(m_Regime.HelpSteerPower, dt);
 
@@ -364,10 +374,12 @@ void CarDynamics::ApplySteeringHelp(float dt) {
     // Turning against the steering (counter-steer in a slide): damp that rotation.
     target *= 1.0f - PerStep(m_Regime.OppositeAngularVelocityHelpPower * std::abs(steer), dt);
   } else if (steer != 0.0f) {
-    // Turning the way the wheels point: help it toward what the steering geometry gives.
+    // Turning the way the wheels point: help it toward what the steering geometry gives,
+    // but never past what the tyres could hold at this speed.
     const float wheelBase = std::max(0.5f, m_Spec.WheelBase);
-    const float geometric =
-        ForwardSpeed() * std::tan(m_SteerAngle * kDegToRad) / wheelBase;
+    float geometric = ForwardSpeed() * std::tan(m_SteerAngle * kDegToRad) / wheelBase;
+    const float gripRate = m_Tyre.grip * kGravity / std::max(speed, 1.0f);
+    geometric = std::clamp(geometric, -gripRate, gripRate);
     if (std::abs(geometric) > std::abs(target) && geometric * steer > 0.0f)
       target += (geometric - target) * PerStep(m_Regime.PositiveAngularVelocityHelpPower, dt);
   }

@@ -92,6 +92,7 @@ class CarDynamics {
   void ApplyDrag();
   void ApplyBrakingGround(float dt);
   void ApplySteeringHelp(float dt);
+  float YawLimit(float driftAngle) const;
   void SetHandBrake(bool on);
 
   CarConfig m_Config;
