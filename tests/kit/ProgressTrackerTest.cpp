@@ -96,7 +96,7 @@ TEST_F(ProgressTrackerTest, CuttingAcrossTheInfieldGainsNoMoreThanTheDistanceDri
   const float before = tracker.Progress();  // about -50
   const float driven = DriveTo({80.0f, 50.0f});  // straight across to straight B
   // Straight B at z = 50 is some 310 m of route ahead; the cut drove 80 m.
-  EXPECT_LE(tracker.Progress(), before + driven + 8.5f);
+  EXPECT_LE(tracker.Progress(), before + driven + 4.5f);
   // Finishing the lap from there takes the missed route too: no lap before the cut is repaid.
   DriveRoute(200.0f);
   EXPECT_EQ(tracker.CompletedLaps(), 0);

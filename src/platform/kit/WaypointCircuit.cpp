@@ -82,6 +82,10 @@ void WaypointCircuit::Build(std::vector<glm::vec2> input) {
 
 float WaypointCircuit::Wrap(float distance) const {
   if (Empty()) return 0.0f;
+  // Most distances are within a lap of the range; fmod is the slow way for the rest.
+  if (distance >= 0.0f && distance < m_Length) return distance;
+  if (distance < 0.0f && distance >= -m_Length) return distance + m_Length < m_Length ? distance + m_Length : 0.0f;
+  if (distance >= m_Length && distance < 2.0f * m_Length) return distance - m_Length;
   float d = std::fmod(distance, m_Length);
   if (d < 0.0f) d += m_Length;
   if (d >= m_Length) d = 0.0f;  // fmod rounding at the very end
@@ -120,26 +124,39 @@ WaypointCircuit::RoutePoint WaypointCircuit::GetRoutePoint(float distance) const
 
 glm::vec3 WaypointCircuit::GetRoutePosition(float distance) const { return GetRoutePoint(distance).position; }
 
-WaypointCircuit::Projection WaypointCircuit::OnSegment(int i, glm::vec2 p) const {
-  const std::size_t count = m_Samples.size();
-  const std::size_t j = (static_cast<std::size_t>(i) + 1) % count;
-  const glm::vec2 a = m_Samples[i], b = m_Samples[j];
-  const float t = detail::ProjectOnSegment(p, a, b);
-  const float segLength = (j == 0 ? m_Length : m_SampleDistance[j]) - m_SampleDistance[i];
-  Projection out;
-  out.distance = Wrap(m_SampleDistance[i] + segLength * t - m_Origin);
-  out.offset = glm::length(p - (a + (b - a) * t));
-  return out;
+// Squared distance from p to segment i and where along it (0..1) the nearest point lies. Kept
+// free of wrapping so the searches below stay cheap per segment.
+inline float WaypointCircuit::NearestOnSegment(int i, glm::vec2 p, float& t) const {
+  const std::size_t j = (static_cast<std::size_t>(i) + 1 == m_Samples.size()) ? 0 : static_cast<std::size_t>(i) + 1;
+  const glm::vec2 a = m_Samples[i];
+  const glm::vec2 ab = m_Samples[j] - a;
+  const glm::vec2 ap = p - a;
+  const float len2 = ab.x * ab.x + ab.y * ab.y;
+  t = len2 > 0.0f ? std::clamp((ap.x * ab.x + ap.y * ab.y) / len2, 0.0f, 1.0f) : 0.0f;
+  const glm::vec2 off = ap - ab * t;
+  return off.x * off.x + off.y * off.y;
+}
+
+float WaypointCircuit::DistanceOn(int i, float t) const {
+  const std::size_t j = static_cast<std::size_t>(i) + 1;
+  const float segLength = (j == m_Samples.size() ? m_Length : m_SampleDistance[j]) - m_SampleDistance[i];
+  return Wrap(m_SampleDistance[i] + segLength * t - m_Origin);
 }
 
 WaypointCircuit::Projection WaypointCircuit::Project(glm::vec2 p) const {
-  Projection best{0.0f, std::numeric_limits<float>::max()};
   if (Empty()) return {0.0f, 0.0f};
+  float best = std::numeric_limits<float>::max(), bestT = 0.0f;
+  int bestIndex = 0;
   for (int i = 0; i < static_cast<int>(m_Samples.size()); ++i) {
-    const Projection here = OnSegment(i, p);
-    if (here.offset < best.offset) best = here;
+    float t;
+    const float d2 = NearestOnSegment(i, p, t);
+    if (d2 < best) {
+      best = d2;
+      bestT = t;
+      bestIndex = i;
+    }
   }
-  return best;
+  return {DistanceOn(bestIndex, bestT), std::sqrt(best)};
 }
 
 WaypointCircuit::Projection WaypointCircuit::ProjectNear(glm::vec2 p, float around, float window) const {
@@ -148,29 +165,35 @@ WaypointCircuit::Projection WaypointCircuit::ProjectNear(glm::vec2 p, float arou
   const int count = static_cast<int>(m_Samples.size());
   int i = SegmentAt(Wrap(around - window + m_Origin));
   const int last = SegmentAt(Wrap(around + window + m_Origin));
-  Projection best{around, std::numeric_limits<float>::max()};
+  float best = std::numeric_limits<float>::max(), bestT = 0.0f;
+  int bestIndex = i;
   for (int guard = 0; guard <= count; ++guard) {
-    Projection here = OnSegment(i, p);
-    const float unwrapped = around + Delta(around, here.distance);
-    if (std::abs(unwrapped - around) <= window + kSampleSpacing * 2.0f && here.offset < best.offset)
-      best = {unwrapped, here.offset};
+    float t;
+    const float d2 = NearestOnSegment(i, p, t);
+    if (d2 < best) {
+      best = d2;
+      bestT = t;
+      bestIndex = i;
+    }
     if (i == last) break;
-    i = (i + 1) % count;
+    i = (i + 1 == count) ? 0 : i + 1;
   }
-  return best;
+  return {around + Delta(around, DistanceOn(bestIndex, bestT)), std::sqrt(best)};
 }
 
 WaypointCircuit::Projection WaypointCircuit::ProjectWithin(glm::vec2 p, float around, float tolerance) const {
   Projection best{around, -1.0f};
   if (Empty()) return best;
+  const float tolerance2 = tolerance * tolerance;
   float bestGap = std::numeric_limits<float>::max();
   for (int i = 0; i < static_cast<int>(m_Samples.size()); ++i) {
-    const Projection here = OnSegment(i, p);
-    if (here.offset > tolerance) continue;
-    const float delta = Delta(around, here.distance);
+    float t;
+    const float d2 = NearestOnSegment(i, p, t);
+    if (d2 > tolerance2) continue;
+    const float delta = Delta(around, DistanceOn(i, t));
     if (std::abs(delta) < bestGap) {
       bestGap = std::abs(delta);
-      best = {around + delta, here.offset};
+      best = {around + delta, std::sqrt(d2)};
     }
   }
   return best;

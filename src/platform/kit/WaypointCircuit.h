@@ -68,8 +68,8 @@ class WaypointCircuit {
  private:
   void Build(std::vector<glm::vec2> points);
   int SegmentAt(float wrapped) const;
-  // Nearest point on segment i: distance along the route (wrapped) and offset.
-  Projection OnSegment(int i, glm::vec2 p) const;
+  float NearestOnSegment(int i, glm::vec2 p, float& t) const;
+  float DistanceOn(int i, float t) const;
 
   std::vector<glm::vec3> m_Waypoints;
   std::vector<glm::vec2> m_Samples;     // sample i starts segment i

@@ -8,7 +8,7 @@ namespace kit::detail {
 namespace {
 // Route distance around the last progress searched each step, beyond twice the step's travel.
 // It is also the most a car can gain by rejoining the route after leaving it.
-constexpr float kWindow = 8.0f;
+constexpr float kWindow = 4.0f;
 }  // namespace
 
 ProgressTracker::ProgressTracker(const WaypointCircuit* circuit, float tolerance)
