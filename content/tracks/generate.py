@@ -7,7 +7,8 @@ other part, so the parts agree with each other:
   - waypoints on the centre line (denser in corners), starting on the finish line;
   - the road edges at +-halfWidth and the walls at +-(halfWidth + runoff);
   - the start grid behind the finish line, two staggered columns;
-  - ground areas (road between its edges, grass elsewhere), speed-limit zones before chosen
+  - ground areas (road between its edges, grass on the infield, gravel in the run-off beside
+    the walls), speed-limit zones before chosen
     corners, tagged objects placed beside the road.
 
 Usage: generate.py [--out DIR] [--preview]   (writes <SceneName>.json, and a PNG with --preview)
@@ -201,7 +202,7 @@ def build(layout):
         "finishLine": finish,
         "speedLimitZones": zones,
         "objects": objects,
-        "ground": {"defaultLayer": "Grass", "areas": [
+        "ground": {"defaultLayer": "Gravel", "areas": [
             {"name": "road", "layer": "Road", "polygon": decimate(road_outer, every)},
             {"name": "infield", "layer": "Grass", "polygon": decimate(road_inner, every)},
         ]},

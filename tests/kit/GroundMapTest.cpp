@@ -11,19 +11,20 @@ int LayerOf(const std::string& name) {
   if (name == "Default") return 0;
   if (name == "Road") return 8;
   if (name == "Grass") return 9;
+  if (name == "Gravel") return 7;
   return -1;
 }
 
 TEST(GroundMap, LaterAreasLieOnTopAndOutsideIsTheDefault) {
   kit::TrackData t;
-  t.DefaultGroundLayer = "Grass";
+  t.DefaultGroundLayer = "Gravel";
   t.GroundAreas.push_back({"road", "Road", {{0, 0}, {0, 100}, {100, 100}, {100, 0}}});
   t.GroundAreas.push_back({"infield", "Grass", {{20, 20}, {20, 80}, {80, 80}, {80, 20}}});
   const kit::GroundMap map(t, LayerOf);
   struct Case {
     float x, z;
     int layer;
-  } cases[] = {{10, 50, 8}, {50, 50, 9}, {50, 90, 8}, {-5, 50, 9}, {500, -500, 9}, {99.2f, 0.8f, 8}};
+  } cases[] = {{10, 50, 8}, {50, 50, 9}, {50, 90, 8}, {-5, 50, 7}, {500, -500, 7}, {99.2f, 0.8f, 8}};
   for (const auto& c : cases) EXPECT_EQ(map.LayerAt({c.x, 0.0f, c.z}), c.layer) << c.x << ", " << c.z;
 }
 

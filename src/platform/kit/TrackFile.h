@@ -10,7 +10,7 @@
 //     "finishLine": {"from": [x, z], "to": [x, z]},
 //     "speedLimitZones": [{"name": "", "polygon": [...], "limit": 60, "brake": true}],
 //     "objects": [{"name": "", "tag": "ResetCarTrigger", "trigger": true, "polygon": [...]}],
-//     "ground": {"defaultLayer": "Grass", "areas": [{"name": "road", "layer": "Road", "polygon": [...]}]} }
+//     "ground": {"defaultLayer": "Gravel", "areas": [{"name": "road", "layer": "Road", "polygon": [...]}]} }
 //
 // Loading never throws: a bad file gives no track and an error naming the file and the fault.
 // Loading only reads the format; CheckTrack (TrackCheck.h) judges the geometry.
