@@ -9,7 +9,7 @@ namespace {
 TEST(BotNamePool, NoRepeatsUntilEveryNameWasUsedThenRefills) {
   const std::vector<std::string> names = {"Mason(b)", "Emma(b)", "Sofia(b)", "William(b)",
                                           "Natalie(b)", "Michael(b)", "Emily(b)", "Jacob(b)"};
-  std::mt19937 random(7);
+  common::Random random(7);
   kit::detail::BotNamePool pool;
   std::set<std::string> first;
   for (int i = 0; i < 8; ++i) first.insert(pool.Take(names, random));

@@ -3,7 +3,8 @@
 // is refilled from the full list whenever it runs empty, and each name is drawn uniformly from
 // what is left.
 
-#include <random>
+#include "common/Random.h"
+
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@ namespace kit::detail {
 class BotNamePool {
  public:
   // An empty list gives an empty name.
-  std::string Take(const std::vector<std::string>& allNames, std::mt19937& random);
+  std::string Take(const std::vector<std::string>& allNames, common::Random& random);
   std::size_t Left() const { return m_Free.size(); }
 
  private:
