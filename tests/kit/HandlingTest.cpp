@@ -80,7 +80,7 @@ TEST(Handling, HandBrakeTurnStartsADriftThatCounterSteerAndThrottleHold) {
   // Turn in and pull the hand brake.
   track.Drive(0.6f, [] { return CarInput{1.0f, 0.4f, true}; });
   float peak = 0.0f;
-  float held = 0.0f, longestHeld = 0.0f;
+  float held = 0.0f, longestHeld = 0.0f, mostCounterSteer = 0.0f;
   const float target = 35.0f;
   float previous = Drift(track);
   track.Drive(5.0f, [&] {
@@ -88,6 +88,7 @@ TEST(Handling, HandBrakeTurnStartsADriftThatCounterSteerAndThrottleHold) {
     const float rate = (d - previous) / kDt;
     previous = d;
     peak = std::max(peak, d);
+    mostCounterSteer = std::min(mostCounterSteer, track.car.SteerAngle());
     held = d > 20.0f ? held + kDt : 0.0f;
     longestHeld = std::max(longestHeld, held);
     // Counter-steer against the slide, more the further it goes past the target; throttle
@@ -97,9 +98,15 @@ TEST(Handling, HandBrakeTurnStartsADriftThatCounterSteerAndThrottleHold) {
     const float throttle = std::clamp(0.8f - 0.03f * error - 0.01f * rate, 0.2f, 1.0f);
     return CarInput{steer, throttle, false};
   });
-  std::printf("drift peak %.1f, held above 20 for %.2f s\n", peak, longestHeld);
+  std::printf("drift peak %.1f, held above 20 for %.2f s, %.0f km/h at the end\n", peak,
+              longestHeld, track.car.CurrentSpeed() * 3.6f);
   EXPECT_GT(peak, 20.0f);
   EXPECT_GE(longestHeld, 2.0f);
+  EXPECT_LT(peak, 80.0f) << "held, not spun";
+  EXPECT_GT(track.car.CurrentSpeed() * 3.6f, 20.0f) << "the throttle keeps the car going";
+  // The rear wheels slide while the fronts steer against the slide.
+  EXPECT_TRUE(track.car.Wheels()[2].Sliding);
+  EXPECT_LT(mostCounterSteer, -5.0f);
 }
 
 }  // namespace

@@ -105,7 +105,8 @@ void Drivetrain::Update(float wheelSpeed, float throttle, float forwardSlip, flo
     ++m_Gear;
     m_ShiftCooldown = kShiftPause;
   } else if (m_Gear > 1 && m_Rpm <= m_Config.RpmToPrevGear &&
-             RpmAtWheelSpeed(wheelSpeed, m_Gear - 1) < m_Config.RpmToNextGear) {
+             RpmAtWheelSpeed(wheelSpeed, m_Gear - 1) <
+                 0.5f * (m_Config.RpmToPrevGear + m_Config.RpmToNextGear)) {
     --m_Gear;
     m_ShiftCooldown = kShiftPause;
   }

@@ -6,7 +6,8 @@
 // driven wheels through the gear (at RpmEngineToRpmWheelsLerpSpeed per second), never below
 // MinRPM; at pull-away a slipping clutch holds it higher with throttle. At MaxRPM the
 // limiter cuts the torque. The automatic box shifts up past RpmToNextGear and down below
-// RpmToPrevGear (not down when the lower gear would be past RpmToNextGear at once), never
+// RpmToPrevGear (only when the lower gear would turn the engine no faster than halfway
+// between the two thresholds, so the box does not hunt between two gears), never
 // while the driven wheels' forward slip is above MaxForwardSlipToBlockChangeGear.
 //
 // A config with no gears, no final drive, no reverse ratio or no torque curve gets the

@@ -25,8 +25,15 @@ class Body {
   float Angle() const { return m_Body->GetAngle(); }
   glm::vec2 Velocity() const { return From(m_Body->GetLinearVelocity()); }
   float AngularVelocity() const { return m_Body->GetAngularVelocity(); }
-  glm::vec2 Forward() const { return ForwardOfAngle(Angle()); }
-  glm::vec2 Right() const { return RightOfAngle(Angle()); }
+  // From the body's rotation, which Box2D keeps as a cosine and sine: no trigonometry here.
+  glm::vec2 Forward() const {
+    const b2Rot& q = m_Body->GetTransform().q;
+    return {-q.s, q.c};
+  }
+  glm::vec2 Right() const {
+    const b2Rot& q = m_Body->GetTransform().q;
+    return {q.c, q.s};
+  }
   glm::vec2 WorldPoint(glm::vec2 local) const { return From(m_Body->GetWorldPoint(To(local))); }
   glm::vec2 WorldVector(glm::vec2 local) const { return From(m_Body->GetWorldVector(To(local))); }
   glm::vec2 PointVelocity(glm::vec2 world) const {

@@ -86,8 +86,10 @@ class PhysicsWorld {
                  std::vector<ContactSide>& out) const;
   int OverlapPoint(glm::vec2 point, QueryFilter filter, std::vector<ContactSide>& out) const;
 
-  int VelocityIterations = 8;
-  int PositionIterations = 3;
+  // Solver passes per step. Cars on a plane touch walls and each other in small groups,
+  // where six and two settle contacts cleanly at a good part of the cost of Box2D's 8 and 3.
+  int VelocityIterations = 6;
+  int PositionIterations = 2;
 
   b2World& Raw() { return *m_World; }
   int BodyCount() const;

@@ -25,6 +25,7 @@ constexpr float kReferenceStep = 0.02f;
 // A fraction meant per 0.02 s step, taken over a step of dt.
 float PerStep(float fraction, float dt) {
   fraction = std::clamp(fraction, 0.0f, 1.0f);
+  if (dt == kReferenceStep) return fraction;
   return 1.0f - std::pow(1.0f - fraction, dt / kReferenceStep);
 }
 
@@ -217,15 +218,17 @@ glm::vec2 CarDynamics::StepWheel(int index, float driveTorque, float dt) {
   const glm::vec2 point = m_Body.WorldPoint(g.local);
   const glm::vec2 pointVelocity = m_Body.PointVelocity(point);
   const float steer = g.front ? m_SteerAngle : 0.0f;
-  const float heading = m_Body.Angle() - steer * kDegToRad;  // to the right is clockwise
-  const glm::vec2 forward = physics::ForwardOfAngle(heading);
-  const glm::vec2 right = physics::RightOfAngle(heading);
+  // The wheel's axes: the body's, turned by the steering angle for the front wheels.
+  const glm::vec2 bodyForward = m_Body.Forward(), bodyRight = m_Body.Right();
+  const float c = g.front ? m_SteerCos : 1.0f, s = g.front ? m_SteerSin : 0.0f;
+  const glm::vec2 forward = bodyForward * c + bodyRight * s;
+  const glm::vec2 right = bodyRight * c - bodyForward * s;
   const float vLong = glm::dot(pointVelocity, forward);
   const float vLat = glm::dot(pointVelocity, right);
 
   w.SteerAngle = steer;
   w.GroundPoint = physics::ToWorld(point);
-  w.GroundLayer = m_Body.SurfaceLayerAt(point, m_Regime.RoadLayer);
+  w.GroundLayer = m_Ground ? m_Ground(w.GroundPoint) : m_Body.SurfaceLayerAt(point, m_Regime.RoadLayer);
   if (!w.Grounded) {
     w.Force = glm::vec2(0.0f);
     w.ForwardSlip = w.SidewaysSlip = 0.0f;
@@ -340,20 +343,30 @@ void CarDynamics::ApplyBrakingGround(float dt) {
   }
 }
 
+float CarDynamics::YawLimit(float driftAngle) const {
+  const float helpAngle = std::clamp(m_Regime.MaxAngularVelocityHelpAngle, 1.0f, 179.0f);
+  const float angle = std::abs(driftAngle);
+  const float inMin = m_Regime.AngularVelucityInMinAngle;
+  const float inMax = m_Regime.AngularVelucityInMaxAngle;
+  if (angle <= helpAngle) return inMin + (inMax - inMin) * (angle / helpAngle);
+  // Past the help angle the allowed rotation runs out by the time the car would face
+  // backward, so a slide that is held ends sideways instead of in a spin.
+  return inMax * std::max(0.0f, 1.0f - (angle - helpAngle) / (180.0f - helpAngle));
+}
+
 void CarDynamics::ApplySteeringHelp(float dt) {
-  const float speedKmh = CurrentSpeed() * kKmh;
-  if (speedKmh < m_Regime.MinSpeedForSteerHelp) return;
+  const float speed = CurrentSpeed();
+  if (speed * kKmh < m_Regime.MinSpeedForSteerHelp) return;
   const float steer = m_Input.Horizontal;
   const float yaw = YawRate();
   float target = yaw;
 
-  // The faster the car is already sliding, the less extra rotation it is allowed: this is
-  // what keeps a drift from turning into a spin.
-  const float drift = std::abs(VelocityAngle());
-  const float helpAngle = std::max(1.0f, m_Regime.MaxAngularVelocityHelpAngle);
-  const float t = std::clamp(drift / helpAngle, 0.0f, 1.0f);
-  const float limit = m_Regime.AngularVelucityInMinAngle +
-                      (m_Regime.AngularVelucityInMaxAngle - m_Regime.AngularVelucityInMinAngle) * t;
+  // Rotation that deepens the slide (the nose turning further from the way the car goes)
+  // is held to the regime's limit for the drift angle, so a drift does not turn into a
+  // spin; rotation that straightens the car only to the limit for no drift.
+  const float drift = VelocityAngle();  // positive: travelling to the right of the nose
+  const bool deepens = drift * target < 0.0f;
+  const float limit = deepens ? YawLimit(drift) : m_Regime.AngularVelucityInMinAngle;
   if (std::abs(target) > limit)
     target -= Sign(target) * (std::abs(target) - limit) * PerStep(m_Regime.HelpSteerPower, dt);
 
@@ -361,10 +374,12 @@ void CarDynamics::ApplySteeringHelp(float dt) {
     // Turning against the steering (counter-steer in a slide): damp that rotation.
     target *= 1.0f - PerStep(m_Regime.OppositeAngularVelocityHelpPower * std::abs(steer), dt);
   } else if (steer != 0.0f) {
-    // Turning the way the wheels point: help it toward what the steering geometry gives.
+    // Turning the way the wheels point: help it toward what the steering geometry gives,
+    // but never past what the tyres could hold at this speed.
     const float wheelBase = std::max(0.5f, m_Spec.WheelBase);
-    const float geometric =
-        ForwardSpeed() * std::tan(m_SteerAngle * kDegToRad) / wheelBase;
+    float geometric = ForwardSpeed() * std::tan(m_SteerAngle * kDegToRad) / wheelBase;
+    const float gripRate = m_Tyre.grip * kGravity / std::max(speed, 1.0f);
+    geometric = std::clamp(geometric, -gripRate, gripRate);
     if (std::abs(geometric) > std::abs(target) && geometric * steer > 0.0f)
       target += (geometric - target) * PerStep(m_Regime.PositiveAngularVelocityHelpPower, dt);
   }
@@ -376,6 +391,8 @@ void CarDynamics::Step(float dt) {
   if (m_Input.HandBrake != m_HandBrakeOn) SetHandBrake(m_Input.HandBrake);
   const float speed = CurrentSpeed();
   UpdateSteering(dt, speed);
+  m_SteerCos = std::cos(m_SteerAngle * kDegToRad);
+  m_SteerSin = std::sin(m_SteerAngle * kDegToRad);
   ReadPedals(ForwardSpeed());
   UpdateLoads();
 

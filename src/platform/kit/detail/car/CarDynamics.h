@@ -13,6 +13,7 @@
 // rates are positive to the right. Units: metres, seconds, newtons, radians unless a name
 // says degrees or km/h.
 
+#include "platform/kit/CarGround.h"
 #include "platform/kit/CarInput.h"
 #include "platform/kit/CarRegimeTuning.h"
 #include "platform/kit/Drivetrain.h"
@@ -23,6 +24,7 @@
 #include "settings/CarConfig.h"
 
 #include <array>
+#include <utility>
 
 namespace physics {
 class PhysicsWorld;
@@ -49,6 +51,8 @@ class CarDynamics {
   // Back to a standing car: wheels rolling, first gear, straight steering.
   void Reset();
   void SetRegime(const CarRegimeTuning& regime) { m_Regime = regime; }
+  // Where the wheels learn their ground from; empty: the physics world's ground surfaces.
+  void SetGroundLookup(CarGroundLookup lookup) { m_Ground = std::move(lookup); }
 
   float SteerAngle() const { return m_SteerAngle; }          // degrees, front wheels
   float SteerTarget() const { return m_SteerTarget; }        // degrees
@@ -88,6 +92,7 @@ class CarDynamics {
   void ApplyDrag();
   void ApplyBrakingGround(float dt);
   void ApplySteeringHelp(float dt);
+  float YawLimit(float driftAngle) const;
   void SetHandBrake(bool on);
 
   CarConfig m_Config;
@@ -96,6 +101,7 @@ class CarDynamics {
   TyreParams m_Tyre;
   Drivetrain m_Drivetrain;
   physics::Body m_Body;
+  CarGroundLookup m_Ground;
 
   std::array<Geometry, 4> m_Geometry{};
   std::array<WheelState, 4> m_Wheels{};
@@ -106,6 +112,8 @@ class CarDynamics {
   bool m_HandBrakeOn = false;
   float m_SteerAngle = 0.0f;
   float m_SteerTarget = 0.0f;
+  float m_SteerCos = 1.0f;
+  float m_SteerSin = 0.0f;
   float m_Throttle = 0.0f;
   float m_Brake = 0.0f;
   glm::vec2 m_Accel{0.0f};       // local frame, m/s², smoothed
