@@ -2,10 +2,14 @@
 //
 // KitStepOf8Cars is the figure to read: one fixed step of 8 cars racing from the grid, each
 // with its handling model (engine, gearbox, four tyres), the Box2D step against the track's
-// walls, positioning along the route, lap timing and drift scoring. Goal: <= 10 us per step on
+// walls, the ground under each wheel, positioning along the route, lap timing and drift
+// scoring. Goal: <= 10 us per step on
 // one core. A simple line-following driver steers each car; its cost is included.
 
+#include "common/PhysicsLayers.h"
+#include "platform/kit/GroundMap.h"
 #include "platform/kit/TrackFile.h"
+#include "platform/kit/TrackScene.h"
 #include "platform/kit/WaypointCircuit.h"
 #include "platform/kit/detail/DriftScorer.h"
 #include "platform/kit/detail/LapClock.h"
@@ -56,17 +60,20 @@ struct Racer {
 
 class Race {
  public:
-  Race() : m_Track(LoadShipped()), m_Route(m_Track.Waypoints) {
+  Race() : m_Track(LoadShipped()), m_Route(m_Track.Waypoints), m_Ground(m_Track, kit::GameLayerOf) {
     m_Route.SetOrigin(m_Route.CrossingDistance(m_Track.FinishLine.From, m_Track.FinishLine.To));
     m_Bodies = kit::detail::AddTrackToWorld(m_World, m_Track, {8, 9, 10}, "ResetCarTrigger");
     kit::CarRegimeTuning regime;
     regime.SteerAngleChangeSpeed = 150;
+    regime.RoadLayer = PhysicsLayers::Road;
+    regime.BrakingGroundMask = physics::MaskOf(PhysicsLayers::Grass) | physics::MaskOf(PhysicsLayers::Gravel);
     for (int i = 0; i < 8; ++i) {
       Racer& r = m_Racers[i];
       r.car = std::make_unique<kit::detail::CarDynamics>(BenchCar(), CarBody{}, regime);
       const auto& start = m_Track.StartPositions[i];
       r.car->CreateBody(m_World, {.position = start.Position,
                                   .angle = physics::BodyAngleFromYaw(start.Heading * physics::kDegToRad)}, 1);
+      r.car->SetGroundLookup([this](const glm::vec3& p) { return m_Ground.LayerAt(p); });
       r.tracker = kit::detail::ProgressTracker(&m_Route, m_Track.RouteTolerance);
       r.tracker.Place(start.Position);
     }
@@ -89,8 +96,6 @@ class Race {
     }
   }
 
-  const Racer& Leader() const { return m_Racers[0]; }
-
  private:
   kit::CarInput Drive(const Racer& r) const {
     physics::Body body = r.car->Body();
@@ -111,6 +116,7 @@ class Race {
 
   kit::TrackData m_Track;
   kit::WaypointCircuit m_Route;
+  kit::GroundMap m_Ground;
   physics::PhysicsWorld m_World;
   kit::detail::TrackBodies m_Bodies;
   std::array<Racer, 8> m_Racers;
@@ -130,7 +136,7 @@ void KitStepOf8Cars(benchmark::State& state) {
     race->Step();
     ++steps;
   }
-  state.counters["leader_laps"] = race->Leader().laps;
+
 }
 BENCHMARK(KitStepOf8Cars)->Unit(benchmark::kMicrosecond);
 
