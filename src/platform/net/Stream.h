@@ -32,7 +32,7 @@ class Stream {
   bool IsWriting() const { return m_Writing; }
   bool IsReading() const { return !m_Writing; }
 
-  void SendNext(Value value) { m_Items.push_back(std::move(value)); }
+  void SendNext(const Value& value) { m_Items.push_back(value); }
   Value ReceiveNext() { return m_Read < m_Items.size() ? m_Items[m_Read++] : Value(); }
 
   Vector3 ReceiveVector(Vector3 fallback = {}) { return ReceiveNext().Or(fallback); }
