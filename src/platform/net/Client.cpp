@@ -161,7 +161,10 @@ void Client::Lost(DisconnectCause cause) {
   ++m_Generation;
   // Destroyed at the next Service: the host may be mid-Poll.
   m_Retired = std::move(m_Transport);
-  QueueNotify([cause](Callbacks& c) { c.OnDisconnected(cause); });
+  if (m_InService)
+    Notify([cause](Callbacks& c) { c.OnDisconnected(cause); });
+  else
+    QueueNotify([cause](Callbacks& c) { c.OnDisconnected(cause); });
 }
 
 void Client::SetNickName(std::string name) {
@@ -170,6 +173,13 @@ void Client::SetNickName(std::string name) {
 }
 
 void Client::Service() {
+  if (m_InService) return;  // a callback called Service: the outer call goes on
+  m_InService = true;
+  ServiceOnce();
+  m_InService = false;
+}
+
+void Client::ServiceOnce() {
   m_Retired.reset();
   // Deliver what was queued outside Service (local failures, disconnections).
   std::deque<std::function<void(Callbacks&)>> queued;

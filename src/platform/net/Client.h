@@ -161,6 +161,7 @@ class Client {
     std::uint64_t rtt = 0;
   };
 
+  void ServiceOnce();
   void Send(const std::vector<std::uint8_t>& message, Channel channel = Channel::Reliable);
   bool RequireState(bool ok, const char* operation) const;
   void HandleTransportEvent(const TransportEvent& event);
@@ -215,7 +216,7 @@ class Client {
 
   std::vector<Callbacks*> m_Targets;
   std::deque<std::function<void(Callbacks&)>> m_Queued;
-  std::vector<TransportEvent> m_Events;
+  bool m_InService = false;
 };
 
 }  // namespace net
