@@ -48,9 +48,9 @@ RelayServer::Peer* RelayServer::FindPeer(net::PeerId id) {
   return it == m_Peers.end() ? nullptr : &it->second;
 }
 
-void RelayServer::Service() {
+void RelayServer::Service(std::uint32_t waitMs) {
   m_Events.clear();
-  m_Transport.Poll(m_Events);
+  m_Transport.Wait(m_Events, waitMs);
   for (const auto& event : m_Events) HandleEvent(event);
   SendRoomListChanges();
   const std::uint64_t now = m_Clock.NowMs();

@@ -56,7 +56,8 @@ class RelayServer {
   RelayServer(const RelayServer&) = delete;
   RelayServer& operator=(const RelayServer&) = delete;
 
-  void Service();
+  // Handles what arrived, waiting up to waitMs for it (0: never waits).
+  void Service(std::uint32_t waitMs = 0);
   // Tells every client that the server shuts down and closes their connections.
   void Shutdown();
 

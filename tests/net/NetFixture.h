@@ -63,8 +63,9 @@ struct ObjectLog : net::ObjectHandler {
 };
 
 struct TestClient {
-  TestClient(net::MemoryNetwork& network)
-      : client(network.Clock(), [&network] { return network.CreateClient(); }) {
+  explicit TestClient(net::MemoryNetwork& network)
+      : TestClient(network.Clock(), [&network] { return network.CreateClient(); }) {}
+  TestClient(const net::Clock& clock, net::TransportFactory factory) : client(clock, std::move(factory)) {
     client.AddCallbackTarget(&rec);
     client.SetObjectHandler(&objects);
   }

@@ -46,6 +46,8 @@ class Transport {
   // False when the peer is unknown or the message could not be queued.
   virtual bool Send(PeerId peer, Channel channel, std::span<const std::uint8_t> data) = 0;
   virtual void Poll(std::vector<TransportEvent>& events) = 0;
+  // Like Poll, but may first wait up to timeoutMs for something to arrive (a server's loop).
+  virtual void Wait(std::vector<TransportEvent>& events, std::uint32_t /*timeoutMs*/) { Poll(events); }
   virtual void Disconnect(PeerId peer, std::uint32_t reason) = 0;
   // Sends what is queued now, without waiting for the next Poll.
   virtual void Flush() = 0;
