@@ -350,8 +350,8 @@ bool RelayServer::OnRpc(Peer& peer, detail::RelayRoom& room, MessageReader& r) {
   return true;
 }
 
-bool RelayServer::OnState(Peer& peer, std::span<const std::uint8_t> body) {
-  const auto view = net::PeekStateView(body);
+bool RelayServer::OnStateMessage(Peer& peer, std::span<const std::uint8_t> message, std::span<const std::uint8_t> body) {
+  const auto view = net::ValidateState(body);
   if (!view) return false;
   auto roomIt = m_Rooms.find(peer.room);
   if (peer.room.empty() || roomIt == m_Rooms.end()) return true;  // may race a leave: ignore
@@ -361,8 +361,12 @@ bool RelayServer::OnState(Peer& peer, std::span<const std::uint8_t> body) {
   }
   const detail::RelayRoom& room = roomIt->second;
   if (m_Config.batchWindowMs == 0) {
-    const auto message = MessageWriter(Op::State, 1).Bin(body).Take();
-    Broadcast(room, message, peer.actor, net::Channel::Unreliable);
+    m_Recipients.clear();
+    for (const auto& [actor, player] : room.players)
+      if (actor != peer.actor) m_Recipients.push_back(player.peer);
+    const std::size_t sent = m_Transport.SendToMany(m_Recipients, net::Channel::Unreliable, message);
+    m_Stats.messagesOut += sent;
+    m_Stats.bytesOut += sent * message.size();
     return true;
   }
   for (const auto& [actor, player] : room.players) {

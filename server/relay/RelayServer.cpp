@@ -144,8 +144,12 @@ void RelayServer::Send(net::PeerId id, const std::vector<std::uint8_t>& message,
 
 void RelayServer::Broadcast(const detail::RelayRoom& room, const std::vector<std::uint8_t>& message, int except,
                             net::Channel channel) {
+  m_Recipients.clear();
   for (const auto& [actor, player] : room.players)
-    if (actor != except) Send(player.peer, message, channel);
+    if (actor != except) m_Recipients.push_back(player.peer);
+  const std::size_t sent = m_Transport.SendToMany(m_Recipients, channel, message);
+  m_Stats.messagesOut += sent;
+  m_Stats.bytesOut += sent * message.size();
 }
 
 void RelayServer::OnReceived(net::PeerId id, net::Channel channel, std::span<const std::uint8_t> data) {
@@ -159,6 +163,14 @@ void RelayServer::OnReceived(net::PeerId id, net::Channel channel, std::span<con
                                                               : std::max(m_Config.maxStateBytes, m_Config.maxMessageBytes / 4);
   if (data.size() > bound)
     return Drop(*peer, net::DisconnectCause::ProtocolViolation, fmt::format("message of {} bytes", data.size()));
+  // The hot path: a state message [State, bin8 body] is checked and relayed without decoding.
+  if (channel == net::Channel::Unreliable && data.size() >= 4 && data[0] == 0x92 &&
+      data[1] == static_cast<std::uint8_t>(Op::State) && data[2] == 0xC4 && data[3] == data.size() - 4) {
+    if (!peer->greeted) return Drop(*peer, net::DisconnectCause::ProtocolViolation, "state before hello");
+    if (!OnStateMessage(*peer, data, data.subspan(4)))
+      Drop(*peer, net::DisconnectCause::ProtocolViolation, "malformed state");
+    return;
+  }
   MessageReader r(data, LimitsFor(m_Config));
   if (!r.Ok()) return Drop(*peer, net::DisconnectCause::ProtocolViolation, "malformed message");
   if (!Dispatch(*peer, r, channel)) {
@@ -183,7 +195,8 @@ bool RelayServer::Dispatch(Peer& peer, MessageReader& r, net::Channel channel) {
     if (channel != net::Channel::Unreliable) return false;
     const auto body = r.Bin();
     if (!r.Done()) return false;
-    return OnState(peer, body);
+    const auto message = MessageWriter(Op::State, 1).Bin(body).Take();
+    return OnStateMessage(peer, message, body);
   }
   if (channel != net::Channel::Reliable && op != Op::RaiseEvent) return false;
 

@@ -106,7 +106,8 @@ class RelayServer {
   bool OnDestroy(Peer& peer, detail::RelayRoom& room, net::MessageReader& r);
   bool OnRpc(Peer& peer, detail::RelayRoom& room, net::MessageReader& r);
   bool OnCloseConnection(Peer& peer, detail::RelayRoom& room, net::MessageReader& r);
-  bool OnState(Peer& peer, std::span<const std::uint8_t> data);
+  // message is the whole state message, body its bin item.
+  bool OnStateMessage(Peer& peer, std::span<const std::uint8_t> message, std::span<const std::uint8_t> body);
 
   bool ValidTable(const net::PropertyTable& table) const;
   void EnterRoom(Peer& peer, detail::RelayRoom& room);
@@ -133,6 +134,7 @@ class RelayServer {
   std::set<std::string> m_ListingChanged;
   std::set<std::string> m_Listed;  // rooms the lobby currently shows
   std::vector<net::TransportEvent> m_Events;
+  std::vector<net::PeerId> m_Recipients;
   RelayStats m_Stats;
   RelayStats m_StatsAtLastLine;
   std::uint64_t m_LastStatus;

@@ -133,6 +133,20 @@ bool EnetTransport::Send(PeerId id, Channel channel, std::span<const std::uint8_
   return true;
 }
 
+std::size_t EnetTransport::SendToMany(std::span<const PeerId> ids, Channel channel, std::span<const std::uint8_t> data) {
+  const enet_uint32 flags = channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
+  ENetPacket* packet = enet_packet_create(data.data(), data.size(), flags);
+  if (!packet) return 0;
+  std::size_t sent = 0;
+  for (PeerId id : ids) {
+    ENetPeer* peer = Find(id);
+    if (!peer || peer->state != ENET_PEER_STATE_CONNECTED) continue;
+    if (enet_peer_send(peer, static_cast<enet_uint8>(channel), packet) == 0) ++sent;
+  }
+  if (packet->referenceCount == 0) enet_packet_destroy(packet);  // nobody took it
+  return sent;
+}
+
 void EnetTransport::Handle(const ENetEvent& event, std::vector<TransportEvent>& events) {
   switch (event.type) {
     case ENET_EVENT_TYPE_CONNECT: {
@@ -142,6 +156,9 @@ void EnetTransport::Handle(const ENetEvent& event, std::vector<TransportEvent>& 
         event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
         m_Peers->byId[id] = event.peer;
       }
+      // ENet drops unreliable packets when round trips vary ("throttle"); the state stream is
+      // already newest-only and small, so it is sent whole.
+      enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
       events.push_back({TransportEvent::Kind::Connected, id, Channel::Reliable, {}, 0});
       break;
     }

@@ -31,6 +31,7 @@ class EnetTransport final : public Transport {
   PeerId Connect(std::string_view address) override;
   bool Send(PeerId peer, Channel channel, std::span<const std::uint8_t> data) override;
   void Poll(std::vector<TransportEvent>& events) override;
+  std::size_t SendToMany(std::span<const PeerId> peers, Channel channel, std::span<const std::uint8_t> data) override;
   void Disconnect(PeerId peer, std::uint32_t reason) override;
   void Flush() override;
   std::uint64_t BytesSent() const override;

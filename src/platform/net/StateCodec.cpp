@@ -247,14 +247,17 @@ std::vector<std::uint8_t> EncodeState(const StateMessage& message) {
   return std::move(w.bytes);
 }
 
-std::optional<StateMessage> DecodeState(std::span<const std::uint8_t> body) {
+namespace {
+
+// Reads a body; fills out when given. The relay checks bodies without keeping their items.
+bool Walk(std::span<const std::uint8_t> body, StateMessage& out, bool keep) {
   Reader r(body);
-  StateMessage out;
   const std::uint64_t view = r.Varint();
-  if (view > 0x7FFFFFFF) return std::nullopt;
+  if (view > 0x7FFFFFFF) return false;
   out.viewId = static_cast<std::int32_t>(view);
   out.stamp = static_cast<std::uint16_t>(r.Le(2));
-  std::vector<std::uint8_t> codes;
+  std::uint8_t codes[kMaxStateItems];
+  std::size_t count = 0;
   bool ended = false;
   while (r.ok && !ended) {
     const std::uint8_t b = r.Byte();
@@ -263,18 +266,32 @@ std::optional<StateMessage> DecodeState(std::span<const std::uint8_t> body) {
       if (code == kEnd) {
         ended = true;
       } else {
-        codes.push_back(code);
+        if (count == kMaxStateItems) return false;
+        codes[count++] = code;
       }
     }
-    if (codes.size() > kMaxStateItems) return std::nullopt;
   }
-  if (!r.ok) return std::nullopt;
-  for (std::uint8_t code : codes) {
-    out.items.push_back(GetItem(r, code));
-    if (!r.ok) return std::nullopt;
+  if (!r.ok) return false;
+  for (std::size_t i = 0; i < count; ++i) {
+    Value item = GetItem(r, codes[i]);
+    if (!r.ok) return false;
+    if (keep) out.items.push_back(std::move(item));
   }
-  if (r.at != body.size()) return std::nullopt;
+  return r.at == body.size();
+}
+
+}  // namespace
+
+std::optional<StateMessage> DecodeState(std::span<const std::uint8_t> body) {
+  StateMessage out;
+  if (!Walk(body, out, true)) return std::nullopt;
   return out;
+}
+
+std::optional<std::int32_t> ValidateState(std::span<const std::uint8_t> body) {
+  StateMessage out;
+  if (!Walk(body, out, false)) return std::nullopt;
+  return out.viewId;
 }
 
 std::optional<std::int32_t> PeekStateView(std::span<const std::uint8_t> body) {

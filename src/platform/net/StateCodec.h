@@ -29,7 +29,9 @@ constexpr std::size_t kMaxStateItems = 32;
 std::vector<std::uint8_t> EncodeState(const StateMessage& message);
 // nullopt when the body is malformed (truncated, unknown code, trailing bytes, too many items).
 std::optional<StateMessage> DecodeState(std::span<const std::uint8_t> body);
-// Only the view id, for the relay's owner check; nullopt when unreadable.
+// Checks a body without keeping its items; its view id, or nullopt when it is malformed.
+std::optional<std::int32_t> ValidateState(std::span<const std::uint8_t> body);
+// Only the view id; nullopt when unreadable.
 std::optional<std::int32_t> PeekStateView(std::span<const std::uint8_t> body);
 
 }  // namespace net

@@ -48,6 +48,13 @@ class Transport {
   virtual void Poll(std::vector<TransportEvent>& events) = 0;
   // Like Poll, but may first wait up to timeoutMs for something to arrive (a server's loop).
   virtual void Wait(std::vector<TransportEvent>& events, std::uint32_t /*timeoutMs*/) { Poll(events); }
+  // Sends the same message to several peers; returns how many took it. A transport may share
+  // one buffer between them (ENet does).
+  virtual std::size_t SendToMany(std::span<const PeerId> peers, Channel channel, std::span<const std::uint8_t> data) {
+    std::size_t sent = 0;
+    for (PeerId peer : peers) sent += Send(peer, channel, data) ? 1 : 0;
+    return sent;
+  }
   virtual void Disconnect(PeerId peer, std::uint32_t reason) = 0;
   // Sends what is queued now, without waiting for the next Poll.
   virtual void Flush() = 0;
