@@ -73,7 +73,7 @@ void StopRelay(int) { g_Stop = 1; }
   if (!transport) _exit(1);
   net::SteadyClock clock;
   relay::RelayServer server(*transport, clock, config);
-  while (!g_Stop) server.Service(config.batchWindowMs > 0 ? 0 : 1);
+  while (!g_Stop) server.Service(1);  // wakes as soon as a datagram arrives
   const auto& s = server.Stats();
   char line[256];
   const int n = std::snprintf(line, sizeof line, "%llu %llu %llu %llu\n", static_cast<unsigned long long>(s.messagesIn),

@@ -23,6 +23,8 @@ void WriteObject(MessageWriter& w, const net::InstantiateData& d) {
 
 bool InRoomLobbyState(const std::string& room) { return room.empty(); }
 
+constexpr std::size_t kBatchBytes = 1200;
+
 }  // namespace
 
 // --- matchmaking ---------------------------------------------------------------------------
@@ -139,6 +141,7 @@ void RelayServer::LeaveRoom(Peer& peer, bool tellLeaver) {
   peer.room.clear();
   peer.actor = 0;
   peer.pendingStates.clear();
+  peer.pendingCount = 0;
   if (tellLeaver) Send(peer.id, MessageWriter(Op::LeftRoom, 0).Take());
   if (it == m_Rooms.end()) return;
   detail::RelayRoom& room = it->second;
@@ -371,29 +374,40 @@ bool RelayServer::OnStateMessage(Peer& peer, std::span<const std::uint8_t> messa
   }
   for (const auto& [actor, player] : room.players) {
     if (actor == peer.actor) continue;
-    if (Peer* target = FindPeer(player.peer)) target->pendingStates.emplace_back(body.begin(), body.end());
+    Peer* target = FindPeer(player.peer);
+    if (!target) continue;
+    // Keep one batch under a safe datagram size.
+    if (target->pendingStates.size() + body.size() + 2 > kBatchBytes) FlushBatch(*target);
+    target->pendingStates.push_back(0xC4);  // msgpack bin8: bodies are at most 255 bytes
+    target->pendingStates.push_back(static_cast<std::uint8_t>(body.size()));
+    target->pendingStates.insert(target->pendingStates.end(), body.begin(), body.end());
+    ++target->pendingCount;
   }
   return true;
 }
 
-void RelayServer::FlushBatches() {
-  for (auto& [id, peer] : m_Peers) {
-    if (peer.pendingStates.empty()) continue;
-    // One datagram per recipient, split only to stay under a safe datagram size.
-    std::size_t start = 0;
-    while (start < peer.pendingStates.size()) {
-      std::size_t end = start, bytes = 0;
-      while (end < peer.pendingStates.size() && (end == start || bytes + peer.pendingStates[end].size() + 3 < 1200)) {
-        bytes += peer.pendingStates[end].size() + 3;
-        ++end;
-      }
-      MessageWriter w(Op::StateBatch, end - start);
-      for (std::size_t i = start; i < end; ++i) w.Bin(peer.pendingStates[i]);
-      Send(id, w.Take(), net::Channel::Unreliable);
-      start = end;
-    }
-    peer.pendingStates.clear();
+void RelayServer::FlushBatch(Peer& peer) {
+  if (peer.pendingCount == 0) return;
+  // [StateBatch, bin, bin, ...]: the array header, the op code, then the framed bodies.
+  std::vector<std::uint8_t> message;
+  message.reserve(peer.pendingStates.size() + 4);
+  const std::size_t items = peer.pendingCount + 1;
+  if (items <= 15) {
+    message.push_back(static_cast<std::uint8_t>(0x90 | items));
+  } else {
+    message.push_back(0xDC);
+    message.push_back(static_cast<std::uint8_t>(items >> 8));
+    message.push_back(static_cast<std::uint8_t>(items));
   }
+  message.push_back(static_cast<std::uint8_t>(Op::StateBatch));
+  message.insert(message.end(), peer.pendingStates.begin(), peer.pendingStates.end());
+  Send(peer.id, message, net::Channel::Unreliable);
+  peer.pendingStates.clear();
+  peer.pendingCount = 0;
+}
+
+void RelayServer::FlushBatches() {
+  for (auto& [id, peer] : m_Peers) FlushBatch(peer);
 }
 
 // --- lobby ---------------------------------------------------------------------------------

@@ -18,7 +18,7 @@ bool RunRelay(const RelayConfig& config, const std::atomic<bool>& stop) {
   net::SteadyClock clock;
   RelayServer server(*transport, clock, config);
   engine::Log::Info("relay: listening on UDP port {0}", transport->Port());
-  while (!stop.load()) server.Service(config.batchWindowMs > 0 ? 1 : 5);
+  while (!stop.load()) server.Service(config.batchWindowMs > 0 ? 1 : 5);  // wakes on arrival
   engine::Log::Info("relay: shutting down, telling {0} clients", server.ClientCount());
   server.Shutdown();
   // Give the goodbyes a moment on the wire.

@@ -167,6 +167,8 @@ void RelayServer::OnReceived(net::PeerId id, net::Channel channel, std::span<con
   if (channel == net::Channel::Unreliable && data.size() >= 4 && data[0] == 0x92 &&
       data[1] == static_cast<std::uint8_t>(Op::State) && data[2] == 0xC4 && data[3] == data.size() - 4) {
     if (!peer->greeted) return Drop(*peer, net::DisconnectCause::ProtocolViolation, "state before hello");
+    if (data.size() > m_Config.maxStateBytes)
+      return Drop(*peer, net::DisconnectCause::ProtocolViolation, fmt::format("state of {} bytes", data.size()));
     if (!OnStateMessage(*peer, data, data.subspan(4)))
       Drop(*peer, net::DisconnectCause::ProtocolViolation, "malformed state");
     return;

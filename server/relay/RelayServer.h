@@ -83,7 +83,10 @@ class RelayServer {
     std::string room;  // empty when in no room
     int actor = 0;
     detail::TokenBucket budget;
-    std::vector<std::vector<std::uint8_t>> pendingStates;  // batching window
+    // Batching window: state bodies bound for this client, each already framed as a msgpack
+    // bin item, and how many.
+    std::vector<std::uint8_t> pendingStates;
+    std::size_t pendingCount = 0;
   };
 
   void OnConnected(net::PeerId id);
@@ -122,6 +125,7 @@ class RelayServer {
   void SendRoomListChanges();
   void SendFullRoomList(Peer& peer);
   void FlushBatches();
+  void FlushBatch(Peer& peer);
   Peer* FindPeer(net::PeerId id);
 
   net::Transport& m_Transport;

@@ -197,3 +197,43 @@ TEST(Relay, StatusLineCountsRoomsPlayersAndRates) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Relay, BatchingWindowPacksStatesForOneClient) {
+  relay::RelayConfig config;
+  config.batchWindowMs = 50;
+  NetWorld world({}, config);
+  std::vector<TestClient*> players;
+  for (const char* nick : {"A", "B", "C"}) players.push_back(&world.AddClient(nick));
+  players[0]->client.CreateRoom("room", {});
+  ASSERT_TRUE(world.RunUntil([&] { return players[0]->client.InRoom(); }));
+  for (int i = 1; i < 3; ++i) {
+    players[i]->client.JoinRoom("room");
+    ASSERT_TRUE(world.RunUntil([&] { return players[i]->client.InRoom(); }));
+  }
+  std::vector<net::View*> views;
+  for (auto* p : players) {
+    net::View* v = p->client.Instantiate("Car", {}, {1, 0, 0, 0});
+    const int actor = p->client.LocalPlayer()->actorNumber;
+    v->SetObserver([actor](net::Stream& s, const net::MessageInfo&) { s.SendNext(actor); });
+    views.push_back(v);
+  }
+  ASSERT_TRUE(world.RunUntil([&] { return players[2]->client.Views().size() == 3; }));
+  std::map<int, int> seen;
+  for (auto& [id, view] : players[2]->client.Views())
+    if (!view->IsMine())
+      view->SetObserver([&seen](net::Stream& s, const net::MessageInfo& info) {
+        EXPECT_EQ(s.ReceiveInt(), info.sender);
+        ++seen[info.sender];
+      });
+  const auto outBefore = world.server->Stats().messagesOut;
+  world.Run(1000);
+  EXPECT_GE(seen[1], 15);
+  EXPECT_GE(seen[2], 15);
+  // One by one, three senders at 20 Hz to two receivers each make 120 messages a second;
+  // batched, each receiver gets one datagram per 50 ms window (60), plus the odd pong.
+  EXPECT_LE(world.server->Stats().messagesOut - outBefore, 70u);
+}
+
+}  // namespace
