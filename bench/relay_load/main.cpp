@@ -76,7 +76,8 @@ void StopRelay(int) { g_Stop = 1; }
   while (!g_Stop) server.Service(1);  // wakes as soon as a datagram arrives
   const auto& s = server.Stats();
   char line[256];
-  const int n = std::snprintf(line, sizeof line, "%llu %llu %llu %llu\n", static_cast<unsigned long long>(s.messagesIn),
+  const int n = std::snprintf(line, sizeof line, "%llu %llu %llu %llu %llu\n", static_cast<unsigned long long>(s.messagesIn),
+                              static_cast<unsigned long long>(s.bytesIn),
                               static_cast<unsigned long long>(s.messagesOut), static_cast<unsigned long long>(s.bytesOut),
                               static_cast<unsigned long long>(transport->BytesSent()));
   if (n > 0 && write(out, line, static_cast<std::size_t>(n)) < 0) _exit(2);
@@ -163,6 +164,8 @@ int main(int argc, char** argv) {
   std::atomic<bool> done{false};
   std::atomic<int> ready{0};
   std::vector<std::vector<float>> samples(static_cast<std::size_t>(o.threads));
+  std::vector<double> loopMs(static_cast<std::size_t>(o.threads), 0.0);
+  std::vector<long> loops(static_cast<std::size_t>(o.threads), 0);
   std::vector<std::thread> threads;
   for (int t = 0; t < o.threads; ++t) {
     threads.emplace_back([&, t] {
@@ -176,6 +179,7 @@ int main(int argc, char** argv) {
       }
       int seenPhase = -1;
       while (!done.load()) {
+        const double loopStart = NowMs();
         const int p = phase.load();
         for (auto& s : mine) {
           s->client.Service();
@@ -210,6 +214,10 @@ int main(int argc, char** argv) {
           (void)count;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (measuring.load(std::memory_order_relaxed)) {
+          loopMs[static_cast<std::size_t>(t)] += NowMs() - loopStart;
+          ++loops[static_cast<std::size_t>(t)];
+        }
       }
       (void)ready;
     });
@@ -239,8 +247,8 @@ int main(int argc, char** argv) {
   done = true;
   for (auto& th : threads) th.join();
 
-  unsigned long long in = 0, out = 0, bytesOut = 0, wireOut = 0;
-  if (got > 0) std::sscanf(buffer, "%llu %llu %llu %llu", &in, &out, &bytesOut, &wireOut);
+  unsigned long long in = 0, bytesIn = 0, out = 0, bytesOut = 0, wireOut = 0;
+  if (got > 0) std::sscanf(buffer, "%llu %llu %llu %llu %llu", &in, &bytesIn, &out, &bytesOut, &wireOut);
   std::vector<float> all;
   for (auto& s : samples) all.insert(all.end(), s.begin(), s.end());
   std::sort(all.begin(), all.end());
@@ -252,9 +260,19 @@ int main(int argc, char** argv) {
   std::printf("relay messages in/out total  %llu / %llu\n", in, out);
   std::printf("relay CPU                    %.1f%% of one core\n", cpuShare * 100.0);
   std::printf("clients per relay core       %.0f\n", cpuShare > 0 ? o.clients / cpuShare : 0.0);
-  std::printf("bytes per car-state message  %.1f ENet payload, %.1f on the wire (ENet headers, all traffic)\n",
+  std::printf("bytes per car-state message  %.1f ENet payload as sent (view and stamp included)\n",
+              in ? static_cast<double>(bytesIn) / in : 0.0);
+  std::printf("bytes per relayed datagram   %.1f ENet payload, %.1f on the wire with ENet's headers\n",
               out ? static_cast<double>(bytesOut) / out : 0.0, out ? static_cast<double>(wireOut) / out : 0.0);
   std::printf("added latency                p50 %.2f ms, p99 %.2f ms (%zu samples)\n", pct(0.5), pct(0.99), all.size());
+  double loopSum = 0;
+  long loopCount = 0;
+  for (int t = 0; t < o.threads; ++t) {
+    loopSum += loopMs[static_cast<std::size_t>(t)];
+    loopCount += loops[static_cast<std::size_t>(t)];
+  }
+  std::printf("client loop period           %.2f ms mean (a receiver sees a state up to one period late)\n",
+              loopCount ? loopSum / loopCount : 0.0);
   std::printf("relay memory                 %ld KiB resident, %.1f KiB per client\n", rssAfter,
               o.clients ? static_cast<double>(rssAfter - rssIdle) / o.clients : 0.0);
   return 0;

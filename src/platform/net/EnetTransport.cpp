@@ -5,7 +5,7 @@
 #include <enet/enet.h>
 
 #include <charconv>
-#include <map>
+#include <unordered_map>
 
 namespace net {
 namespace {
@@ -40,7 +40,7 @@ bool ParseAddress(std::string_view text, ENetAddress& out) {
 
 struct EnetTransport::Peers {
   std::shared_ptr<EnetLibrary> library;
-  std::map<PeerId, ENetPeer*> byId;
+  std::unordered_map<PeerId, ENetPeer*> byId;
 };
 
 static std::shared_ptr<EnetLibrary> Library() {
