@@ -5,6 +5,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/engine/detail/HookCall.h"
+#include "platform/engine/detail/TypeName.h"
 
 namespace engine {
 
@@ -83,7 +84,7 @@ RoutineHandle Component::InvokeRepeating(std::function<void()> fn, float delaySe
 }
 
 void detail::LogHookFailure(const Component& c, const char* hook, const char* what) {
-  Log::Error("{0} of {1} on '{2}' failed: {3}", hook, typeid(c).name(), c.name(), what);
+  Log::Error("{0} of {1} on '{2}' failed: {3}", hook, detail::TypeName(typeid(c)), c.name(), what);
 }
 
 }  // namespace engine
