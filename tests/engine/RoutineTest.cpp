@@ -45,6 +45,8 @@ struct WaitCase {
   int expectedFrames;  // -1: never within the limit
 };
 
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
+
 class RoutineWaitTest : public RoutineTest, public ::testing::WithParamInterface<WaitCase> {};
 
 TEST_P(RoutineWaitTest, EveryWaitUnderTimeScaleZeroAndOne) {
