@@ -227,3 +227,23 @@ TEST_F(RoutineTest, InvokeRunsOnTheScaledClockAndStopsLikeARoutine) {
 }
 
 }  // namespace
+
+namespace {
+
+// Starts a routine from OnDestroy; it must not outlive the component.
+struct LastWords : engine::Component {
+  Journal* j = nullptr;
+  void OnDestroy() override { StartRoutine(Forever(*j)); }
+};
+
+TEST_F(RoutineTest, RoutineStartedWhileBeingDestroyedEndsWithTheComponent) {
+  auto& c = world.CreateObject("x").AddComponent<LastWords>();
+  c.j = &journal;
+  engine::Destroy(c.gameObject());
+  EXPECT_EQ(journal, (Journal{"frame destroyed"}));
+  EXPECT_EQ(world.routines().RunningCount(), 0u);
+  Frames(2);
+  EXPECT_EQ(journal, (Journal{"frame destroyed"}));
+}
+
+}  // namespace

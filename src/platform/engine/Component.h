@@ -136,6 +136,8 @@ class Component : public Object {
 
 namespace detail {
 
+// Finds the hooks a type overrides by their member pointers, at compile time. Overrides must
+// therefore be public, like the hooks they override.
 template <class T>
 constexpr std::uint32_t HookMaskOf() {
   std::uint32_t mask = 0;
