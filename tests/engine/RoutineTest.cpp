@@ -247,3 +247,24 @@ TEST_F(RoutineTest, RoutineStartedWhileBeingDestroyedEndsWithTheComponent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RoutineTest, NamedRoutinesAndInvokesStopTogether) {
+  host.StartRoutine("Fade", Forever(journal));
+  host.StartRoutine("Fade", Forever(journal));
+  auto other = host.StartRoutine("Glide", Forever(journal));
+  int calls = 0;
+  host.Invoke([&] { ++calls; }, 0.1f);
+  EXPECT_TRUE(host.IsInvoking());
+  host.StopRoutine(std::string("Fade"));
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "frame destroyed"), 2);
+  EXPECT_TRUE(host.IsRunning(other));
+  host.CancelInvoke();
+  EXPECT_FALSE(host.IsInvoking());
+  EXPECT_TRUE(host.IsRunning(other));
+  Frames(10);
+  EXPECT_EQ(calls, 0);
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include "platform/engine/KeyCode.h"
 #include "platform/engine/LayerMask.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Mathf.h"
 #include "platform/engine/PhysicsHooks.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
