@@ -65,6 +65,7 @@ class Chaos : public engine::Component {
     if (m_Arena->Pick(6) == 0) m_Arena->RandomAct();
   }
   int serial() const { return m_Serial; }
+  engine::Ref<engine::GameObject> friendObject;  // copied and remapped by Instantiate
 
  private:
   Counts& C() { return m_Arena->counts[m_Serial]; }
@@ -74,7 +75,7 @@ class Chaos : public engine::Component {
 
 void Arena::RandomAct() {
   engine::GameObject* target = Any();
-  switch (Pick(9)) {
+  switch (Pick(11)) {
     case 0:
     case 1: {
       auto& go = world->CreateObject("o", target && Pick(2) ? &target->transform() : nullptr);
@@ -106,6 +107,22 @@ void Arena::RandomAct() {
         target->transform().SetParent(other && other != target ? &other->transform() : nullptr, Pick(2) == 0);
       }
       break;
+    case 8:
+      if (target)
+        if (auto* c = target->GetComponent<Chaos>()) {
+          engine::GameObject* other = Any();
+          c->friendObject = other;
+          if (other && other->activeInHierarchy()) c->StartRoutine(Wander(*this));
+        }
+      break;
+    case 9:
+      if (Pick(8) == 0)
+        world->scenes().LoadScene(Pick(2) ? "A" : "B", Pick(2) ? engine::LoadSceneMode::Single
+                                                               : engine::LoadSceneMode::Additive);
+      std::erase_if(objects, [](const engine::Ref<engine::GameObject>& r) { return !r; });
+      target = Any();  // the load may have destroyed the one picked before
+      if (Pick(2) == 0 && target) engine::DontDestroyOnLoad(*target);
+      break;
     default:
       if (target) target->AddComponent<Chaos>(*this);
       break;
@@ -122,13 +139,23 @@ TEST_P(RandomOpsTest, HooksStayBalancedUnderRandomOperations) {
   // Destroys everything while the arena lives, also when an assertion ends the test early.
   // OnDestroy may create objects again, hence the rounds.
   auto tearDown = [&] {
-    for (int round = 0; round < 50 && world.ObjectCount() > 0; ++round)
-      for (engine::GameObject* r : world.RootObjects()) engine::Destroy(*r);
+    for (int round = 0; round < 50 && world.ObjectCount() > 0; ++round) {
+      std::vector<engine::Ref<engine::GameObject>> roots;
+      for (engine::GameObject* r : world.RootObjects()) roots.emplace_back(r);
+      for (auto& r : roots)
+        if (r) engine::Destroy(*r);  // an earlier one's OnDestroy may have taken it
+    }
   };
   struct Guard {
     std::function<void()> fn;
     ~Guard() { fn(); }
   } guard{tearDown};
+  for (const char* name : {"A", "B"})
+    world.scenes().Register(name, [&arena](engine::World& w) {
+      auto& go = w.CreateObject("scene root");
+      go.AddComponent<Chaos>(arena);
+      arena.objects.emplace_back(go);
+    });
   for (int step = 0; step < 1500; ++step) {
     if (step % 3 == 0) {
       world.Step(arena.Pick(4) == 0 ? 0.05f : 0.02f);
