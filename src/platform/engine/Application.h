@@ -1,0 +1,64 @@
+#pragma once
+// The platform facts the game asks about, headless: which platform it runs on, whether the
+// screen may sleep, the quality levels, the target frame rate, the version, quit.
+// ApplicationState lives in each World; Application, Screen and QualitySettings are static
+// accessors on the current context's World. Tests set what a phone would report.
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class RuntimePlatform { LinuxPlayer, WindowsPlayer, OSXPlayer, Android, IPhonePlayer };
+
+struct QualityLevel {
+  std::string name;
+  bool shadows = true;
+};
+
+class ApplicationState {
+ public:
+  ApplicationState();
+
+  RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
+  bool neverSleep = false;         // the screen never dims while the game runs
+  int targetFrameRate = -1;        // -1: the platform's default
+  std::string version = "1.0";
+  bool quitRequested = false;
+  std::vector<QualityLevel> qualityLevels;
+
+  bool isMobilePlatform() const {
+    return platform == RuntimePlatform::Android || platform == RuntimePlatform::IPhonePlayer;
+  }
+  int qualityLevel() const { return m_QualityLevel; }
+  // Out-of-range levels are clamped into the list (logged as a warning).
+  void SetQualityLevel(int level);
+  bool shadowsOn() const;
+
+ private:
+  int m_QualityLevel = 0;
+};
+
+struct Application {
+  static RuntimePlatform platform();
+  static bool isMobilePlatform();
+  static int targetFrameRate();
+  static void SetTargetFrameRate(int fps);
+  static const std::string& version();
+  static void Quit();
+  static bool quitRequested();
+};
+
+struct Screen {
+  static bool neverSleep();
+  static void SetNeverSleep(bool on);
+};
+
+struct QualitySettings {
+  static int GetQualityLevel();
+  static void SetQualityLevel(int level);
+  static std::vector<std::string> names();
+  static bool shadows();  // whether the current level draws shadows
+};
+
+}  // namespace engine

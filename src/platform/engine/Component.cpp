@@ -1,0 +1,90 @@
+#include "platform/engine/Component.h"
+
+#include <typeinfo>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
+#include "platform/engine/detail/HookCall.h"
+#include "platform/engine/detail/TypeName.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return m_GameObject->transform(); }
+World& Component::world() const { return m_GameObject->world(); }
+const std::string& Component::name() const { return m_GameObject->name(); }
+const std::string& Component::tag() const { return m_GameObject->tag(); }
+bool Component::CompareTag(const std::string& tag) const { return m_GameObject->CompareTag(tag); }
+
+void Component::SetEnabled(bool enabled) {
+  if (m_Enabled == enabled) return;
+  m_Enabled = enabled;
+  if (!m_GameObject) return;
+  World::HookScope scope(world());
+  m_GameObject->RefreshComponent(*this);
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+  if (!routine.Valid()) return {};
+  if (!m_GameObject->activeInHierarchy()) {
+    Log::Error("A routine cannot start on '{0}': the object is inactive", name());
+    return {};
+  }
+  World& w = world();
+  World::HookScope scope(w);
+  return w.m_Routines.Start(*this, std::move(routine), w.m_Time);
+}
+
+void Component::StopRoutine(RoutineHandle& handle) {
+  World& w = world();
+  World::HookScope scope(w);
+  w.m_Routines.Stop(handle);
+  handle = {};
+}
+
+void Component::StopAllRoutines() {
+  World& w = world();
+  World::HookScope scope(w);
+  w.m_Routines.StopAll(*this);
+}
+
+bool Component::IsRunning(const RoutineHandle& handle) const { return world().m_Routines.IsRunning(handle); }
+
+namespace {
+
+Routine CallAfter(std::function<void()> fn, float delaySeconds) {
+  co_await WaitForSeconds(delaySeconds);
+  fn();
+}
+
+Routine CallEvery(std::function<void()> fn, float delaySeconds, float repeatSeconds) {
+  co_await WaitForSeconds(delaySeconds);
+  for (;;) {
+    fn();
+    co_await WaitForSeconds(repeatSeconds);
+  }
+}
+
+}  // namespace
+
+RoutineHandle Component::Invoke(std::function<void()> fn, float delaySeconds) {
+  if (!fn) return {};
+  return StartRoutine(CallAfter(std::move(fn), delaySeconds));
+}
+
+RoutineHandle Component::InvokeRepeating(std::function<void()> fn, float delaySeconds, float repeatSeconds) {
+  if (!fn) return {};
+  if (!(repeatSeconds > 0.0f)) {
+    Log::Error("InvokeRepeating on '{0}' needs a repeat time above 0, got {1}; nothing was started", name(),
+               repeatSeconds);
+    return {};
+  }
+  return StartRoutine(CallEvery(std::move(fn), delaySeconds, repeatSeconds));
+}
+
+void detail::LogHookFailure(const Component& c, const char* hook, const char* what) {
+  Log::Error("{0} of {1} on '{2}' failed: {3}", hook, detail::TypeName(typeid(c)), c.name(), what);
+}
+
+}  // namespace engine

@@ -1,0 +1,333 @@
+#include "platform/engine/World.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "platform/engine/GameContext.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/detail/HookCall.h"
+
+namespace engine {
+
+World::World() : m_Scenes(*this) {}
+
+World::~World() {
+  m_ShuttingDown = true;
+  ++m_Depth;  // everything below happens here and now, nothing is deferred to a flush
+  m_Routines.StopAll();
+  // Hooks may create objects while the world shuts down; a few rounds take those too.
+  for (int round = 0; round < 8 && !m_Objects.empty(); ++round) {
+    std::vector<GameObject*> roots = RootObjects();
+    for (GameObject* go : roots) {
+      MarkForDestroy(*go);
+      DestroyNow(*go);
+    }
+    m_PendingDestroy.clear();
+    Sweep();
+  }
+  m_Routines.StopAll();
+  --m_Depth;
+}
+
+World& World::Current() { return Context().Get<World>(); }
+
+World::HookScope::~HookScope() {
+  if (--m_World.m_Depth == 0 && !m_World.m_InFrame && !m_World.m_Flushing) m_World.FlushDeferred();
+}
+
+GameObject& World::NewObject(std::string name) {
+  auto owned = std::make_unique<GameObject>(*this, std::move(name));
+  GameObject& go = *owned;
+  go.m_Serial = m_NextSerial++;
+  go.m_Scene = m_Scenes.SceneForNewObject();
+  m_Objects.push_back(std::move(owned));
+  return go;
+}
+
+GameObject& World::CreateObject(std::string name, Transform* parent) {
+  GameObject& go = NewObject(std::move(name));
+  if (parent) go.transform().SetParent(parent, false);
+  return go;
+}
+
+void World::Register(Component& c) {
+  m_AllComponents.push_back(&c);
+  if (c.m_Hooks & detail::kHookFixedUpdate) m_FixedUpdaters.push_back(&c);
+  if (c.m_Hooks & detail::kHookUpdate) m_Updaters.push_back(&c);
+  if (c.m_Hooks & detail::kHookLateUpdate) m_LateUpdaters.push_back(&c);
+}
+
+void World::EnqueueStart(Component& c) {
+  if (c.m_StartQueued) return;
+  c.m_StartQueued = true;
+  m_StartQueue.push_back(&c);
+}
+
+std::vector<GameObject*> World::Objects() const {
+  std::vector<GameObject*> out;
+  out.reserve(m_Objects.size());
+  for (const auto& go : m_Objects)
+    if (!go->IsDestroying()) out.push_back(go.get());
+  return out;
+}
+
+std::vector<GameObject*> World::RootObjects() const {
+  std::vector<GameObject*> out;
+  for (const auto& go : m_Objects)
+    if (!go->m_Destroyed && !go->transform().parent()) out.push_back(go.get());
+  return out;
+}
+
+std::size_t World::ObjectCount() const { return Objects().size(); }
+
+// ---- Destroy ----
+
+void World::Destroy(GameObject& object, float delaySeconds) {
+  if (delaySeconds > 0.0f) {
+    m_DelayedDestroy.push_back({Ref<Object>(&object), m_Time.frameTime() + delaySeconds});
+    return;
+  }
+  MarkForDestroy(object);
+}
+
+void World::Destroy(Component& component, float delaySeconds) {
+  if (delaySeconds > 0.0f) {
+    m_DelayedDestroy.push_back({Ref<Object>(&component), m_Time.frameTime() + delaySeconds});
+    return;
+  }
+  MarkForDestroy(component);
+}
+
+namespace {
+void MarkTree(GameObject& go, const std::function<void(Object&)>& mark) {
+  mark(go);
+  for (Component* c : go.components()) mark(*c);
+  for (Transform* child : go.transform().children()) MarkTree(child->gameObject(), mark);
+}
+}  // namespace
+
+void World::MarkForDestroy(Object& object) {
+  if (object.IsDestroying()) return;
+  if (auto* go = dynamic_cast<GameObject*>(&object)) {
+    MarkTree(*go, [](Object& o) { o.MarkDestroying(); });
+  } else {
+    object.MarkDestroying();
+  }
+  m_PendingDestroy.emplace_back(&object);
+  if (m_Depth == 0 && !m_InFrame) FlushDeferred();
+}
+
+void World::RunDueDelayedDestroys() {
+  if (m_DelayedDestroy.empty()) return;
+  const double now = m_Time.frameTime();
+  std::vector<Object*> due;
+  std::erase_if(m_DelayedDestroy, [&](const DelayedDestroy& d) {
+    Object* target = d.target.Get();
+    if (!target) return true;
+    if (d.at > now + 1e-7) return false;
+    due.push_back(target);
+    return true;
+  });
+  for (Object* o : due) MarkForDestroy(*o);
+}
+
+void World::FlushDeferred() {
+  if (m_Flushing) return;
+  if (m_PendingDestroy.empty() && !m_Scenes.HasPendingLoads() && !m_NeedsSweep) return;
+  m_Flushing = true;
+  ++m_Depth;
+  for (;;) {
+    if (!m_PendingDestroy.empty()) {
+      std::vector<Ref<Object>> batch;
+      batch.swap(m_PendingDestroy);
+      for (const Ref<Object>& ref : batch) {
+        Object* o = ref.Get();
+        if (!o) continue;  // went with an object destroyed before it in this batch
+        if (auto* go = dynamic_cast<GameObject*>(o)) {
+          DestroyNow(*go);
+        } else {
+          DestroyNow(static_cast<Component&>(*o));
+        }
+      }
+      continue;
+    }
+    if (m_Scenes.HasPendingLoads()) {
+      m_Scenes.RunPending();
+      continue;
+    }
+    break;
+  }
+  Sweep();
+  --m_Depth;
+  m_Flushing = false;
+}
+
+void World::DestroyNow(Component& c) {
+  if (c.m_Destroyed) return;
+  c.MarkDestroying();
+  m_Routines.StopAll(c);
+  if (c.m_Live) {
+    c.m_Live = false;
+    detail::CallHook(c, "OnDisable", [&] { c.OnDisable(); });
+  }
+  c.m_Destroyed = true;
+  if (c.m_Awoken) detail::CallHook(c, "OnDestroy", [&] { c.OnDestroy(); });
+  c.CutAnchor();
+  m_NeedsSweep = true;
+}
+
+namespace {
+void CollectTree(GameObject& go, std::vector<GameObject*>& out) {
+  out.push_back(&go);
+  for (Transform* child : go.transform().children()) CollectTree(child->gameObject(), out);
+}
+}  // namespace
+
+void World::DestroyNow(GameObject& root) {
+  if (root.m_Destroyed) return;
+  // Hooks may hang new children under a dying object: collect again until nothing is new.
+  for (;;) {
+    std::vector<GameObject*> tree;
+    CollectTree(root, tree);
+    std::erase_if(tree, [](GameObject* go) { return go->m_Destroyed; });
+    if (tree.empty()) break;
+    for (GameObject* go : tree) MarkTree(*go, [](Object& o) { o.MarkDestroying(); });
+    for (GameObject* go : tree)
+      for (std::size_t i = 0; i < go->m_Components.size(); ++i) m_Routines.StopAll(*go->m_Components[i]);
+    for (GameObject* go : tree) {
+      for (std::size_t i = 0; i < go->m_Components.size(); ++i) {
+        Component& c = *go->m_Components[i];
+        if (!c.m_Live) continue;
+        c.m_Live = false;
+        detail::CallHook(c, "OnDisable", [&] { c.OnDisable(); });
+      }
+    }
+    for (GameObject* go : tree) {
+      for (std::size_t i = 0; i < go->m_Components.size(); ++i) {
+        Component& c = *go->m_Components[i];
+        if (c.m_Destroyed) continue;
+        m_Routines.StopAll(c);  // a routine started by OnDisable ends too
+        c.m_Destroyed = true;
+        if (c.m_Awoken) detail::CallHook(c, "OnDestroy", [&] { c.OnDestroy(); });
+        c.CutAnchor();
+      }
+      go->m_Destroyed = true;
+      go->m_ActiveInHierarchy = false;
+    }
+  }
+  root.m_Transform.DetachFromParent();
+  std::vector<GameObject*> tree;
+  CollectTree(root, tree);
+  for (GameObject* go : tree) go->CutAnchor();
+  m_NeedsSweep = true;
+}
+
+void World::Sweep() {
+  if (!m_NeedsSweep) return;
+  m_NeedsSweep = false;
+  auto dead = [](Component* c) { return c == nullptr || c->m_Destroyed; };
+  std::erase_if(m_AllComponents, dead);
+  std::erase_if(m_FixedUpdaters, dead);
+  std::erase_if(m_Updaters, dead);
+  std::erase_if(m_LateUpdaters, dead);
+  std::erase_if(m_StartQueue, dead);
+  for (auto& go : m_Objects)
+    if (!go->m_Destroyed)
+      std::erase_if(go->m_Components, [](const std::unique_ptr<Component>& c) { return c->m_Destroyed; });
+  std::erase_if(m_Objects, [](const std::unique_ptr<GameObject>& go) { return go->m_Destroyed; });
+}
+
+// ---- The frame ----
+
+void World::Step(float deltaSeconds) {
+  if (m_InFrame || m_Depth > 0) {
+    Log::Error("World::Step was called from inside a frame or a hook; the call is ignored");
+    return;
+  }
+  m_InFrame = true;
+  ++m_Depth;
+  m_Time.BeginFrame(deltaSeconds);
+  m_Input.BeginFrame(m_Time.unscaledDeltaTime());
+  RunDueDelayedDestroys();
+  RunStarts();
+  while (m_Time.BeginFixedStep()) {
+    RunFixedUpdate();
+    if (m_Physics) {
+      try {
+        m_Physics->Step(m_Time.fixedDeltaTime());
+      } catch (const std::exception& e) {
+        Log::Error("The physics step failed: {0}", e.what());
+      }
+    }
+    m_Routines.ResumeFixed(m_Time);
+    m_Time.EndFixedStep();
+  }
+  RunStarts();
+  RunUpdate();
+  m_Routines.ResumeFrame(m_Time);
+  RunLateUpdate();
+  FlushDeferred();
+  --m_Depth;
+  m_InFrame = false;
+}
+
+void World::RunStarts() {
+  for (std::size_t i = 0; i < m_StartQueue.size(); ++i) {  // Start may make more components live
+    Component* c = m_StartQueue[i];
+    c->m_StartQueued = false;
+    if (c->m_Live && !c->m_Started && !c->IsDestroying()) {
+      c->m_Started = true;
+      detail::CallHook(*c, "Start", [c] { c->Start(); });
+    }
+  }
+  m_StartQueue.clear();
+}
+
+// The three per-frame loops read the list by index: components added meanwhile are appended
+// and wait for the next pass; nothing is freed before the frame's end.
+void World::RunFixedUpdate() {
+  const std::size_t count = m_FixedUpdaters.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = m_FixedUpdaters[i];
+    if (c->m_Live && c->m_Started && !c->IsDestroying())
+      detail::CallHook(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
+  }
+}
+
+void World::RunUpdate() {
+  const std::size_t count = m_Updaters.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = m_Updaters[i];
+    if (c->m_Live && c->m_Started && !c->IsDestroying()) detail::CallHook(*c, "Update", [c] { c->Update(); });
+  }
+}
+
+void World::RunLateUpdate() {
+  const std::size_t count = m_LateUpdaters.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = m_LateUpdaters[i];
+    if (c->m_Live && c->m_Started && !c->IsDestroying())
+      detail::CallHook(*c, "LateUpdate", [c] { c->LateUpdate(); });
+  }
+}
+
+// ---- Free functions ----
+
+void Destroy(GameObject& object, float delaySeconds) { object.world().Destroy(object, delaySeconds); }
+void Destroy(Component& component, float delaySeconds) { component.world().Destroy(component, delaySeconds); }
+void Destroy(GameObject* object, float delaySeconds) {
+  if (object) Destroy(*object, delaySeconds);
+}
+void Destroy(Component* component, float delaySeconds) {
+  if (component) Destroy(*component, delaySeconds);
+}
+
+GameObject& Instantiate(const GameObject& original, Transform* parent) {
+  return original.world().Instantiate(original, parent);
+}
+GameObject& Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
+                        Transform* parent) {
+  return original.world().Instantiate(original, position, rotation, parent);
+}
+
+}  // namespace engine

@@ -1,0 +1,218 @@
+#pragma once
+// engine::World: the objects, clocks, input and scenes of one running game. There is one World
+// per GameContext (World::Current() is the current context's); worlds share nothing.
+//
+// The frame (World::Step(deltaSeconds), the caller gives the real time since the last frame;
+// nothing inside reads the wall clock):
+//   1. the clocks advance (Time.h) and input takes this frame's state (Input.h);
+//   2. objects whose delayed Destroy is due are marked for destruction;
+//   3. Start of every component that became live since the last Start point;
+//   4. fixed steps, 0..n of them so that fixed time catches up with game time (none while the
+//      time scale is 0; at most maximumDeltaTime of game time per frame, so one slow frame
+//      cannot spiral). Each fixed step: FixedUpdate of every live behaviour, then the physics
+//      step (PhysicsHooks.h) with its collision and trigger hooks, then routines waiting for
+//      the fixed step;
+//   5. Start of components that became live during the fixed steps;
+//   6. Update of every live, started behaviour;
+//   7. routines waiting for the next frame, for game or real seconds, or for a condition;
+//   8. LateUpdate of every live, started behaviour;
+//   9. destruction of everything destroyed during the frame: for each object (parents before
+//      children) its routines stop, then OnDisable of its live components, then OnDestroy of
+//      every component that woke; each hook at most once. Then Refs to them read empty;
+//  10. scene loads requested during the frame (SceneManager.h), in the order asked.
+// Behaviours run in the order their components were created. Components created during a
+// phase first run in the next phase of their kind.
+//
+// Destroy:
+// - During a frame (and inside any hook) it is deferred: the object is marked (IsDestroying,
+//   lookups such as GetComponent and FindObjectsOfType no longer find it, it gets no further
+//   per-frame hooks) but stays usable and its Refs read present until step 9.
+// - Outside a frame, from plain code such as a test or a set-up, it happens at once; when
+//   called from a hook that the engine runs outside a frame (Awake during set-up, say), it
+//   happens as soon as that outermost engine call returns.
+// - Destroying an object destroys its children. Destroy(x, delay) destroys after `delay`
+//   seconds of game time.
+// - Scene loads follow the same rule: at the frame's end, or at once outside a frame.
+//
+// Hooks that throw are logged as errors; the frame goes on.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/LayerMask.h"
+#include "platform/engine/PhysicsHooks.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/detail/RoutineScheduler.h"
+
+namespace engine {
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The current context's World (created on first use).
+  static World& Current();
+
+  // Runs one frame; see the contract above. Negative or non-finite deltas count as 0.
+  void Step(float deltaSeconds);
+  bool InFrame() const { return m_InFrame; }
+
+  GameObject& CreateObject(std::string name = "GameObject", Transform* parent = nullptr);
+
+  // Deep-copies `original` with its children and components; Refs into the copied tree point
+  // into the copy. The copy keeps the original's local pose and active flags, under `parent`
+  // (or at the root). An inactive template gives an inactive copy.
+  GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
+  GameObject& Instantiate(const GameObject& original, const glm::vec3& position,
+                          const glm::quat& rotation, Transform* parent = nullptr);
+  // Copies the component's object tree and returns the copy of the component (nullptr when
+  // that component could not be copied; the error is in the log).
+  template <class T>
+  T* Instantiate(const T& component, Transform* parent = nullptr) {
+    static_assert(std::is_base_of_v<Component, T>);
+    return dynamic_cast<T*>(InstantiateComponent(component, parent));
+  }
+
+  void Destroy(GameObject& object, float delaySeconds = 0.0f);
+  void Destroy(Component& component, float delaySeconds = 0.0f);
+
+  // Components of type T on active objects (all objects with includeInactive), in creation order.
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (Component* c : m_AllComponents)
+      if (c && !c->IsDestroying() && (includeInactive || c->gameObject().activeInHierarchy()))
+        if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+    return out;
+  }
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (Component* c : m_AllComponents)
+      if (c && !c->IsDestroying() && (includeInactive || c->gameObject().activeInHierarchy()))
+        if (T* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+  }
+  // Every object not being destroyed, in creation order.
+  std::vector<GameObject*> Objects() const;
+  std::vector<GameObject*> RootObjects() const;
+  std::size_t ObjectCount() const;
+
+  TimeState& time() { return m_Time; }
+  const TimeState& time() const { return m_Time; }
+  InputState& input() { return m_Input; }
+  const InputState& input() const { return m_Input; }
+  SceneState& scenes() { return m_Scenes; }
+  LayerNames& layers() { return m_Layers; }
+  const LayerNames& layers() const { return m_Layers; }
+  ApplicationState& application() { return m_Application; }
+
+  void SetPhysicsStep(IPhysicsStep* physics) { m_Physics = physics; }
+  IPhysicsStep* physicsStep() const { return m_Physics; }
+
+  detail::RoutineScheduler& routines() { return m_Routines; }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class SceneState;
+  friend void DispatchCollisionEnter(GameObject&, const Collision&);
+  friend void DispatchTriggerEnter(GameObject&, GameObject&);
+  friend void DispatchTriggerExit(GameObject&, GameObject&);
+
+  // Held while the engine calls hooks; destroys and scene loads requested meanwhile wait for
+  // the outermost scope to close (or for the frame's end).
+  class HookScope {
+   public:
+    explicit HookScope(World& world) : m_World(world) { ++m_World.m_Depth; }
+    ~HookScope();
+    HookScope(const HookScope&) = delete;
+    HookScope& operator=(const HookScope&) = delete;
+
+   private:
+    World& m_World;
+  };
+
+  GameObject& NewObject(std::string name);
+  void Register(Component& component);
+  void EnqueueStart(Component& component);
+  Component* InstantiateComponent(const Component& component, Transform* parent);
+  // The copy behind every Instantiate: copies the tree, remaps Refs, places it, wakes it.
+  // Returns the copy of `original` and, through `copyOfComponent`, that of one of its components.
+  GameObject& CopyTree(const GameObject& original, Transform* parent, const glm::vec3* position,
+                       const glm::quat* rotation, const Component* component, Component** copyOfComponent);
+  void MarkForDestroy(Object& object);
+  void FlushDeferred();
+  void DestroyNow(GameObject& object);
+  void DestroyNow(Component& component);
+  void Sweep();  // drops destroyed entries from the lists and frees them
+  void RunDueDelayedDestroys();
+  void RunStarts();
+  void RunFixedUpdate();
+  void RunUpdate();
+  void RunLateUpdate();
+
+  TimeState m_Time;
+  InputState m_Input;
+  SceneState m_Scenes;
+  LayerNames m_Layers;
+  ApplicationState m_Application;
+  detail::RoutineScheduler m_Routines;
+  IPhysicsStep* m_Physics = nullptr;
+
+  std::vector<std::unique_ptr<GameObject>> m_Objects;  // creation order
+  std::vector<Component*> m_AllComponents;             // creation order
+  std::vector<Component*> m_FixedUpdaters;
+  std::vector<Component*> m_Updaters;
+  std::vector<Component*> m_LateUpdaters;
+  std::vector<Component*> m_StartQueue;
+  std::vector<Ref<Object>> m_PendingDestroy;
+  struct DelayedDestroy {
+    Ref<Object> target;
+    double at;
+  };
+  std::vector<DelayedDestroy> m_DelayedDestroy;
+  std::uint64_t m_NextSerial = 1;
+  int m_Depth = 0;
+  bool m_InFrame = false;
+  bool m_Flushing = false;
+  bool m_NeedsSweep = false;
+  bool m_ShuttingDown = false;
+};
+
+// Destroy on the object's own World; see the contract above.
+void Destroy(GameObject& object, float delaySeconds = 0.0f);
+void Destroy(Component& component, float delaySeconds = 0.0f);
+void Destroy(GameObject* object, float delaySeconds = 0.0f);  // nullptr: nothing
+void Destroy(Component* component, float delaySeconds = 0.0f);
+
+// Instantiate into the original's World.
+GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
+GameObject& Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
+                        Transform* parent = nullptr);
+template <class T>
+T* Instantiate(const T& component, Transform* parent = nullptr) {
+  return component.world().Instantiate(component, parent);
+}
+
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+  return World::Current().FindObjectsOfType<T>(includeInactive);
+}
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+  return World::Current().FindObjectOfType<T>(includeInactive);
+}
+
+}  // namespace engine
