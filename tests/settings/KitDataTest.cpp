@@ -1,6 +1,9 @@
 #include "ContentFixture.h"
 
+#include "platform/engine/Application.h"
 #include "platform/engine/Prefs.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/World.h"
 #include "platform/kit/data/GameOptions.h"
 #include "platform/kit/data/PlayerProfile.h"
 #include "platform/kit/data/WorldLoading.h"
@@ -152,23 +155,22 @@ TEST_F(KitData, OptionsControlQualityAndAI) {
   EXPECT_EQ(controls, std::vector<kit::ControlType>{kit::ControlType::SteerWheel});
   EXPECT_EQ(Prefs::Current().GetInt("Control"), 1);
 
-  int engineLevel = 3, fps = -1;
-  bool mobile = true;
-  GameOptions::SetEngineHooks({[&] { return engineLevel; }, [&](int l) { engineLevel = l; }, [&](int f) { fps = f; },
-                               [&] { return mobile; }, [] { return 1.0f; }});
+  engine::ApplicationState& app = engine::World::Current().application();
+  app.platform = engine::RuntimePlatform::Android;
+  engine::QualitySettings::SetQualityLevel(3);
   EXPECT_EQ(GameOptions::Quality(), 3);  // nothing stored: the engine's level, and nothing is written
   EXPECT_FALSE(Prefs::Current().HasKey("Quality"));
   std::vector<int> qualities;
   auto q = GameOptions::OnQualityChanged().Subscribe([&](int l) { qualities.push_back(l); });
   GameOptions::SetQuality(3);  // same as the engine: only the frame rate
   EXPECT_TRUE(qualities.empty());
-  EXPECT_EQ(fps, 30);
-  mobile = false;
+  EXPECT_EQ(engine::Application::targetFrameRate(), 30);
+  app.platform = engine::RuntimePlatform::LinuxPlayer;
   GameOptions::SetQuality(1);
-  EXPECT_EQ(engineLevel, 1);
+  EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 1);
   EXPECT_EQ(Prefs::Current().GetInt("Quality"), 1);
   EXPECT_EQ(qualities, std::vector<int>{1});
-  EXPECT_EQ(fps, 60);
+  EXPECT_EQ(engine::Application::targetFrameRate(), 60);
 
   EXPECT_TRUE(GameOptions::EnableAI());
   WorldLoading::SetLoadingTrack(Track("HairpinValley"));
@@ -180,12 +182,11 @@ TEST_F(KitData, OptionsControlQualityAndAI) {
 }
 
 TEST_F(KitData, MixerSnapshotFollowsMuteAndPause) {
-  float timeScale = 1;
-  GameOptions::SetEngineHooks({nullptr, nullptr, nullptr, nullptr, [&] { return timeScale; }});
+  engine::Time::SetTimeScale(1);
   GameOptions::UpdateAudioMixer();
   EXPECT_EQ(GameOptions::LastMixerSnapshot().snapshot.name, "Standart");
   EXPECT_FLOAT_EQ(GameOptions::LastMixerSnapshot().transition, 0.5f);
-  timeScale = 0;
+  engine::Time::SetTimeScale(0);
   GameOptions::UpdateAudioMixer();
   EXPECT_EQ(GameOptions::LastMixerSnapshot().snapshot.name, "Pause");
   GameOptions::SetMute(true);  // muted wins over paused
