@@ -1,0 +1,25 @@
+#pragma once
+// What the physics world keeps beside each Box2D fixture and body (in their user data).
+// Box2D 2.4 only offers non-const access to user data, hence the casts.
+
+#include "platform/physics/ContactReceiver.h"
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_fixture.h>
+
+namespace physics::detail {
+
+struct ColliderInfo {
+  int layer = 0;
+  bool surface = false;
+  void* user = nullptr;
+};
+
+inline ColliderInfo* InfoOf(const b2Fixture* fixture) {
+  return reinterpret_cast<ColliderInfo*>(const_cast<b2Fixture*>(fixture)->GetUserData().pointer);
+}
+inline ContactReceiver* ReceiverOf(const b2Body* body) {
+  return reinterpret_cast<ContactReceiver*>(const_cast<b2Body*>(body)->GetUserData().pointer);
+}
+
+}  // namespace physics::detail

@@ -1,0 +1,79 @@
+#pragma once
+// A flat test track for the handling tests: a square of borders, far apart, and one car on
+// its own Box2D body driven through the car model at the fixed step.
+
+#include "platform/engine/AnimationCurve.h"
+#include "platform/kit/detail/car/CarDynamics.h"
+#include "platform/physics/PhysicsWorld.h"
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+namespace handling {
+
+inline constexpr float kDt = 0.02f;
+
+// A sporty rear-driven car whose tuning the tests predict from.
+inline CarConfig SportConfig() {
+  CarConfig c;
+  c.MaxSteerAngle = 32;
+  c.DriveType = DriveType::RWD;
+  c.MaxMotorTorque = 200;
+  c.MotorTorqueFromRpmCurve =
+      engine::AnimationCurve::Smooth({{0, 0.55f}, {2500, 0.85f}, {4500, 1.0f}, {7000, 0.82f}});
+  c.MaxRPM = 7000;
+  c.MinRPM = 900;
+  c.RpmToNextGear = 6500;
+  c.RpmToPrevGear = 3500;
+  c.GearsRatio = {3.3f, 2.1f, 1.5f, 1.15f, 0.92f};
+  c.MainRatio = 3.9f;
+  c.ReversGearRatio = 3.2f;
+  c.MaxBrakeTorque = 1200;
+  return c;
+}
+
+inline kit::CarRegimeTuning DriftRegime() {
+  kit::CarRegimeTuning r;
+  r.SteerAngleChangeSpeed = 150;
+  r.MinSpeedForSteerHelp = 20;
+  return r;
+}
+
+class FlatTrack {
+ public:
+  explicit FlatTrack(const CarConfig& config = SportConfig(), const CarBody& body = CarBody{},
+                     const kit::CarRegimeTuning& regime = DriftRegime(), float halfSize = 1500.0f)
+      : car(config, body, regime) {
+    physics::Body borders = world.CreateBody({.type = physics::BodyType::Static});
+    physics::ChainShape loop;
+    loop.points = {{-halfSize, -halfSize}, {halfSize, -halfSize}, {halfSize, halfSize},
+                   {-halfSize, halfSize}};
+    loop.loop = true;
+    world.AddChain(borders, loop, {.layer = 8});
+    // The car starts at the bottom, facing +y (world +z).
+    car.CreateBody(world, {.position = {0.0f, -halfSize + 20.0f}}, 1);
+  }
+
+  physics::Body Body() const { return car.Body(); }
+
+  void Step(const kit::CarInput& input) {
+    car.SetInput(input);
+    car.Step(kDt);
+    world.Step(kDt);
+  }
+  // Drives for a time with a controller that picks the input each step.
+  void Drive(float seconds, const std::function<kit::CarInput()>& control) {
+    const int steps = static_cast<int>(std::lround(seconds / kDt));
+    for (int i = 0; i < steps; ++i) Step(control());
+  }
+  void Launch(float speed) {
+    physics::Body b = Body();
+    b.SetVelocity(b.Forward() * speed);
+  }
+
+  physics::PhysicsWorld world;
+  kit::detail::CarDynamics car;
+};
+
+}  // namespace handling

@@ -1,0 +1,174 @@
+#include "HandlingFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+using namespace handling;
+using kit::CarInput;
+
+constexpr float kPi = 3.14159265f;
+
+// Top speed from the tuning alone: the automatic box shifts up while a gear reaches
+// RpmToNextGear with drive to spare; in the last gear reached the car runs until drag and
+// rolling resistance eat the drive, or until the limiter.
+float PredictTopSpeed(const CarConfig& c, const CarBody& b) {
+  const float weight = b.Mass * 9.81f;
+  auto resist = [&](float v) { return 0.5f * 1.225f * b.DragArea * v * v + b.RollingResistance * weight; };
+  auto rpmAt = [&](float v, int gear) {
+    return v / b.WheelRadius * c.GearsRatio[gear] * c.MainRatio * 60.0f / (2.0f * kPi);
+  };
+  auto drive = [&](float v, int gear) {
+    const float rpm = rpmAt(v, gear);
+    if (rpm >= c.MaxRPM) return 0.0f;
+    return c.MaxMotorTorque * c.MotorTorqueFromRpmCurve.Evaluate(rpm) * c.GearsRatio[gear] *
+           c.MainRatio / b.WheelRadius;
+  };
+  int gear = 0;
+  while (gear + 1 < static_cast<int>(c.GearsRatio.size())) {
+    const float vShift = c.RpmToNextGear / (c.GearsRatio[gear] * c.MainRatio * 60.0f / (2.0f * kPi)) * b.WheelRadius;
+    if (drive(vShift, gear) <= resist(vShift)) break;
+    ++gear;
+  }
+  float top = 0.0f;
+  for (float v = 0.5f; v < 150.0f; v += 0.01f) {
+    if (drive(v, gear) < resist(v)) break;
+    top = v;
+  }
+  return top;
+}
+
+TEST(Handling, FullThrottleReachesThePredictedTopSpeed) {
+  FlatTrack track;
+  const float predicted = PredictTopSpeed(SportConfig(), CarBody{});
+  float best = 0.0f;
+  track.Drive(60.0f, [&] {
+    best = std::max(best, track.car.CurrentSpeed());
+    return CarInput{0.0f, 1.0f, false};
+  });
+  std::printf("top speed %.1f km/h, predicted %.1f km/h, gear %d, rpm %.0f\n", best * 3.6f,
+              predicted * 3.6f, track.car.Gear(), track.car.EngineRPM());
+  EXPECT_NEAR(best, predicted, 0.1f * predicted);
+  EXPECT_EQ(track.car.Gear(), 5);
+}
+
+TEST(Handling, FullBrakeFrom100StopsInAPlausibleDistance) {
+  FlatTrack track;
+  track.Drive(0.2f, [] { return CarInput{}; });
+  track.Launch(100.0f / 3.6f);
+  const glm::vec2 start = track.Body().Position();
+  int steps = 0;
+  while (track.car.ForwardSpeed() > 0.05f && steps++ < 1000) track.Step({0.0f, -1.0f, false});
+  const float distance = glm::distance(start, track.Body().Position());
+  std::printf("braking distance from 100 km/h: %.1f m in %.2f s\n", distance, steps * kDt);
+  EXPECT_GT(distance, 35.0f);
+  EXPECT_LT(distance, 60.0f);
+  EXPECT_LT(std::abs(track.Body().Position().x - start.x), 1.0f);  // straight
+}
+
+// Angle between nose and travel, positive when the car's tail is out to the left in a turn
+// to the right.
+float Drift(const FlatTrack& t) { return -t.car.VelocityAngle(); }
+
+TEST(Handling, HandBrakeTurnStartsADriftThatCounterSteerAndThrottleHold) {
+  FlatTrack track;
+  track.Drive(0.2f, [] { return CarInput{}; });
+  track.Launch(60.0f / 3.6f);
+  // Turn in and pull the hand brake.
+  track.Drive(0.6f, [] { return CarInput{1.0f, 0.4f, true}; });
+  float peak = 0.0f;
+  float held = 0.0f, longestHeld = 0.0f, mostCounterSteer = 0.0f;
+  const float target = 35.0f;
+  float previous = Drift(track);
+  track.Drive(5.0f, [&] {
+    const float d = Drift(track);
+    const float rate = (d - previous) / kDt;
+    previous = d;
+    peak = std::max(peak, d);
+    mostCounterSteer = std::min(mostCounterSteer, track.car.SteerAngle());
+    held = d > 20.0f ? held + kDt : 0.0f;
+    longestHeld = std::max(longestHeld, held);
+    // Counter-steer against the slide, more the further it goes past the target; throttle
+    // keeps the rear wheels spinning and the slide alive.
+    const float error = d - target;
+    const float steer = std::clamp(-0.3f - 0.04f * error - 0.012f * rate, -1.0f, 1.0f);
+    const float throttle = std::clamp(0.8f - 0.03f * error - 0.01f * rate, 0.2f, 1.0f);
+    return CarInput{steer, throttle, false};
+  });
+  std::printf("drift peak %.1f, held above 20 for %.2f s, %.0f km/h at the end\n", peak,
+              longestHeld, track.car.CurrentSpeed() * 3.6f);
+  EXPECT_GT(peak, 20.0f);
+  EXPECT_GE(longestHeld, 2.0f);
+  EXPECT_LT(peak, 80.0f) << "held, not spun";
+  EXPECT_GT(track.car.CurrentSpeed() * 3.6f, 20.0f) << "the throttle keeps the car going";
+  // The rear wheels slide while the fronts steer against the slide.
+  EXPECT_TRUE(track.car.Wheels()[2].Sliding);
+  EXPECT_LT(mostCounterSteer, -5.0f);
+}
+
+}  // namespace
+
+namespace {
+
+struct Hits final : physics::ContactReceiver {
+  std::vector<physics::Collision> list;
+  void OnCollisionEnter(const physics::Collision& c) override { list.push_back(c); }
+};
+
+bool Inside(const FlatTrack& t, float half) {
+  const physics::Body b = t.Body();
+  const CarBody spec;
+  for (float sx : {-0.5f, 0.5f})
+    for (float sy : {-0.5f, 0.5f}) {
+      const glm::vec2 p = b.WorldPoint({sx * spec.Width, sy * spec.Length});
+      if (std::abs(p.x) > half || std::abs(p.y) > half) return false;
+    }
+  return true;
+}
+
+class IntoTheWall : public ::testing::TestWithParam<float> {};
+
+TEST_P(IntoTheWall, TopSpeedNeverLeavesThroughTheBorder) {
+  const float half = 60.0f;
+  FlatTrack track(SportConfig(), CarBody{}, DriftRegime(), half);
+  Hits hits;
+  track.world.SetReceiver(track.Body(), &hits);
+  physics::Body b = track.Body();
+  b.SetTransform({0.0f, 0.0f}, GetParam() * physics::kDegToRad);
+  track.Launch(65.0f);
+  bool inside = true;
+  track.Drive(4.0f, [&] {
+    inside = inside && Inside(track, half + 0.05f);
+    return CarInput{0.3f, 1.0f, false};
+  });
+  EXPECT_TRUE(inside);
+  ASSERT_FALSE(hits.list.empty());
+  // The first impact is at close to the launch speed, less the wall's angle.
+  EXPECT_GT(glm::length(hits.list[0].relativeVelocity), 5.0f);
+  EXPECT_LT(glm::length(hits.list[0].relativeVelocity), 70.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, IntoTheWall, ::testing::Values(0.0f, 30.0f, 80.0f, 135.0f));
+
+TEST(Handling, HeadOnImpactReportsTheClosingSpeed) {
+  const float half = 60.0f;
+  FlatTrack track(SportConfig(), CarBody{}, DriftRegime(), half);
+  Hits hits;
+  track.world.SetReceiver(track.Body(), &hits);
+  track.Body().SetTransform({0.0f, 0.0f}, 0.0f);
+  track.Launch(30.0f);
+  float before = 0.0f;
+  track.Drive(3.0f, [&] {
+    if (hits.list.empty()) before = track.car.CurrentSpeed();
+    return CarInput{};
+  });
+  ASSERT_FALSE(hits.list.empty());
+  EXPECT_NEAR(glm::length(hits.list[0].relativeVelocity), before, 0.5f);
+  EXPECT_GT(before, 25.0f);
+  EXPECT_EQ(hits.list[0].other.layer, 8);
+}
+
+}  // namespace

@@ -1,0 +1,257 @@
+#include "platform/engine/Log.h"
+#include "platform/physics/PhysicsWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace physics;
+
+struct Recorder final : ContactReceiver {
+  std::vector<Collision> hits;
+  std::vector<std::string> triggers;  // "enter:<layer>" / "exit:<layer>"
+  void OnCollisionEnter(const Collision& c) override { hits.push_back(c); }
+  void OnTriggerEnter(const TriggerContact& t) override {
+    triggers.push_back("enter:" + std::to_string(t.other.layer));
+  }
+  void OnTriggerExit(const TriggerContact& t) override {
+    triggers.push_back("exit:" + std::to_string(t.other.layer));
+  }
+};
+
+constexpr float kDt = 0.02f;
+
+Body Wall(PhysicsWorld& world, float x, ContactReceiver* receiver = nullptr, int layer = 3) {
+  Body wall = world.CreateBody({.type = BodyType::Static, .receiver = receiver});
+  ChainShape chain;
+  chain.points = {{x, -50.0f}, {x, 50.0f}};
+  world.AddChain(wall, chain, {.layer = layer});
+  return wall;
+}
+
+Body Box(PhysicsWorld& world, glm::vec2 at, glm::vec2 velocity, ContactReceiver* receiver,
+         int layer = 1) {
+  Body body = world.CreateBody({.position = at, .receiver = receiver});
+  world.AddBox(body, {.halfSize = {0.9f, 2.2f}}, {.layer = layer});
+  body.SetMass(1200.0f, 2000.0f);
+  body.SetVelocity(velocity);
+  return body;
+}
+
+TEST(PhysicsWorld, CollisionReachesBothSidesWithTheImpactVelocity) {
+  PhysicsWorld world;
+  Recorder car, wall;
+  Wall(world, 10.0f, &wall);
+  Box(world, {0.0f, 0.0f}, {20.0f, 0.0f}, &car);
+  for (int i = 0; i < 50 && car.hits.empty(); ++i) world.Step(kDt);
+
+  ASSERT_EQ(car.hits.size(), 1u);
+  ASSERT_EQ(wall.hits.size(), 1u);
+  const Collision& c = car.hits[0];
+  EXPECT_NEAR(glm::length(c.relativeVelocity), 20.0f, 0.5f);
+  EXPECT_LT(c.relativeVelocity.x, 0.0f);  // the wall comes toward the car
+  EXPECT_NEAR(c.normal.x, 1.0f, 1e-3f);   // from the car toward the wall
+  EXPECT_EQ(c.other.layer, 3);
+  EXPECT_EQ(c.other.receiver, &wall);
+  EXPECT_NEAR(c.point.x, 10.0f, 0.1f);
+  EXPECT_NEAR(wall.hits[0].relativeVelocity.x, 20.0f, 0.5f);
+  EXPECT_EQ(wall.hits[0].other.receiver, &car);
+}
+
+TEST(PhysicsWorld, FastBodiesNeverTunnelThroughBorders) {
+  for (float speed : {30.0f, 70.0f, 95.0f}) {
+    PhysicsWorld world;
+    Wall(world, 5.0f);
+    Body small = world.CreateBody({.position = {0.0f, 0.0f}, .bullet = true});
+    world.AddBox(small, {.halfSize = {0.05f, 0.05f}}, {});
+    small.SetVelocity({speed, 0.0f});
+    for (int i = 0; i < 100; ++i) {
+      world.Step(kDt);
+      small.SetVelocity({speed, small.Velocity().y});  // keep pushing into the wall
+    }
+    EXPECT_LT(small.Position().x, 5.0f) << "at " << speed << " m/s";
+  }
+}
+
+TEST(PhysicsWorld, ChainsHoldFromBothSidesUnlessOneSided) {
+  PhysicsWorld world;
+  Wall(world, -5.0f);
+  Body body = Box(world, {0.0f, 0.0f}, {-20.0f, 0.0f}, nullptr);
+  for (int i = 0; i < 60; ++i) world.Step(kDt);
+  EXPECT_GT(body.Position().x, -5.0f);
+}
+
+TEST(PhysicsWorld, TriggersReportEnterAndExitOnBothSides) {
+  PhysicsWorld world;
+  Recorder zone, car;
+  Body sensor = world.CreateBody({.type = BodyType::Static, .receiver = &zone});
+  world.AddBox(sensor, {.halfSize = {1.0f, 5.0f}, .center = {10.0f, 0.0f}},
+               {.layer = 7, .isTrigger = true});
+  Body body = Box(world, {0.0f, 0.0f}, {20.0f, 0.0f}, &car);
+  for (int i = 0; i < 100; ++i) world.Step(kDt);
+
+  EXPECT_EQ(zone.triggers, (std::vector<std::string>{"enter:1", "exit:1"}));
+  EXPECT_EQ(car.triggers, (std::vector<std::string>{"enter:7", "exit:7"}));
+  EXPECT_TRUE(car.hits.empty());
+  EXPECT_GT(body.Position().x, 30.0f);  // a trigger never pushes
+}
+
+TEST(PhysicsWorld, IgnoredLayersPassThrough) {
+  PhysicsWorld world;
+  world.Layers().SetIgnore(1, 20, true);
+  Recorder car;
+  Wall(world, 10.0f, nullptr, 20);
+  Body body = Box(world, {0.0f, 0.0f}, {20.0f, 0.0f}, &car, 1);
+  for (int i = 0; i < 60; ++i) world.Step(kDt);
+  EXPECT_TRUE(car.hits.empty());
+  EXPECT_GT(body.Position().x, 15.0f);
+
+  world.Layers().SetIgnore(1, 20, false);
+  world.RefreshFilters();
+  body.SetTransform({0.0f, 0.0f}, 0.0f);
+  body.SetVelocity({20.0f, 0.0f});
+  for (int i = 0; i < 60; ++i) world.Step(kDt);
+  EXPECT_EQ(car.hits.size(), 1u);
+}
+
+TEST(PhysicsWorld, DestroyedBodyLeavesZoneAndIsReadAsGone) {
+  PhysicsWorld world;
+  Recorder zone, car;
+  Body sensor = world.CreateBody({.type = BodyType::Static, .receiver = &zone});
+  world.AddBox(sensor, {.halfSize = {5.0f, 5.0f}}, {.layer = 7, .isTrigger = true});
+  Body body = Box(world, {0.0f, 0.0f}, {0.0f, 0.0f}, &car);
+  world.Step(kDt);
+  ASSERT_EQ(zone.triggers.size(), 1u);
+
+  world.DestroyBody(body);
+  EXPECT_FALSE(body);
+  world.Step(kDt);
+  EXPECT_EQ(zone.triggers, (std::vector<std::string>{"enter:1", "exit:1"}));
+  EXPECT_EQ(car.triggers.size(), 1u);  // the destroyed side hears nothing more
+}
+
+TEST(PhysicsWorld, DisabledBodyLeavesZonesAndComesBackIn) {
+  PhysicsWorld world;
+  Recorder zone;
+  Body sensor = world.CreateBody({.type = BodyType::Static, .receiver = &zone});
+  world.AddBox(sensor, {.halfSize = {5.0f, 5.0f}}, {.layer = 7, .isTrigger = true});
+  Body body = Box(world, {0.0f, 0.0f}, {0.0f, 0.0f}, nullptr);
+  world.Step(kDt);
+  body.SetEnabled(false);
+  world.Step(kDt);
+  body.SetEnabled(true);
+  world.Step(kDt);
+  EXPECT_EQ(zone.triggers, (std::vector<std::string>{"enter:1", "exit:1", "enter:1"}));
+}
+
+struct Destroyer final : ContactReceiver {
+  PhysicsWorld* world = nullptr;
+  Body* victim = nullptr;
+  int hits = 0;
+  void OnCollisionEnter(const Collision&) override {
+    ++hits;
+    world->DestroyBody(*victim);
+  }
+};
+
+TEST(PhysicsWorld, HooksMayDestroyTheOtherBody) {
+  PhysicsWorld world;
+  Destroyer wallSide;
+  Recorder car;
+  wallSide.world = &world;
+  Wall(world, 10.0f, &wallSide);
+  Body body = Box(world, {0.0f, 0.0f}, {20.0f, 0.0f}, &car);
+  wallSide.victim = &body;
+  for (int i = 0; i < 50; ++i) world.Step(kDt);
+  EXPECT_EQ(wallSide.hits, 1);
+  EXPECT_FALSE(body);
+  EXPECT_EQ(world.BodyCount(), 1);
+}
+
+TEST(PhysicsWorld, RaycastFindsNearestSolidAndSkipsTriggersUnlessAsked) {
+  PhysicsWorld world;
+  Wall(world, 10.0f, nullptr, 3);
+  Wall(world, 20.0f, nullptr, 4);
+  Body sensor = world.CreateBody({.type = BodyType::Static});
+  world.AddBox(sensor, {.halfSize = {1.0f, 1.0f}, .center = {5.0f, 0.0f}},
+               {.layer = 9, .isTrigger = true});
+
+  auto hit = world.Raycast({0.0f, 0.0f}, {30.0f, 0.0f});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->hit.layer, 3);
+  EXPECT_NEAR(hit->distance, 10.0f, 0.05f);
+  EXPECT_NEAR(hit->normal.x, -1.0f, 1e-3f);
+
+  hit = world.Raycast({0.0f, 0.0f}, {30.0f, 0.0f}, {.mask = MaskOf(4)});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->hit.layer, 4);
+
+  hit = world.Raycast({0.0f, 0.0f}, {30.0f, 0.0f}, {.triggers = true});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->hit.layer, 9);
+
+  EXPECT_FALSE(world.Raycast({0.0f, 0.0f}, {-30.0f, 0.0f}));
+}
+
+TEST(PhysicsWorld, OverlapBoxListsWhatItTouches) {
+  PhysicsWorld world;
+  Box(world, {0.0f, 0.0f}, {}, nullptr, 2);
+  Box(world, {10.0f, 0.0f}, {}, nullptr, 5);
+  std::vector<ContactSide> found;
+  EXPECT_EQ(world.OverlapBox({1.0f, 0.0f}, {0.5f, 0.5f}, 0.0f, {}, found), 1);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].layer, 2);
+  found.clear();
+  EXPECT_EQ(world.OverlapBox({5.0f, 0.0f}, {6.0f, 1.0f}, 0.0f, {.mask = MaskOf(5)}, found), 1);
+  EXPECT_EQ(world.OverlapPoint({30.0f, 0.0f}, {}, found), 0);
+}
+
+TEST(PhysicsWorld, SurfacesAreFoundUnderPointsAndReportNothing) {
+  PhysicsWorld world;
+  Recorder car;
+  Body ground = world.CreateBody({.type = BodyType::Static});
+  // An L-shaped patch of grass: concave, so it is split into triangles.
+  PolygonShape grass;
+  grass.points = {{0, 0}, {10, 0}, {10, 2}, {2, 2}, {2, 10}, {0, 10}};
+  ASSERT_TRUE(world.AddPolygon(ground, grass, {.layer = 12, .isSurface = true}));
+  Body body = Box(world, {1.0f, 1.0f}, {}, &car);
+  world.Step(kDt);
+
+  EXPECT_EQ(body.SurfaceLayerAt({1.0f, 1.0f}, 0), 12);
+  EXPECT_EQ(body.SurfaceLayerAt({1.5f, -0.5f}, 0), 0);  // beside the patch: the road
+  EXPECT_TRUE(car.triggers.empty());
+  EXPECT_FALSE(world.Raycast({-1.0f, 5.0f}, {5.0f, 5.0f}, {.triggers = true}));
+}
+
+TEST(PhysicsWorld, BadShapesAreLoggedAndGiveNoCollider) {
+  PhysicsWorld world;
+  engine::LogCapture log;
+  Body body = world.CreateBody({.type = BodyType::Static});
+  EXPECT_FALSE(world.AddBox(body, {.halfSize = {0.0f, 1.0f}}, {}));
+  EXPECT_FALSE(world.AddChain(body, {.points = {{0, 0}}}, {}));
+  EXPECT_FALSE(world.AddChain(body, {.points = {{0, 0}, {0, 0}, {1, 1}}, .loop = true}, {}));
+  EXPECT_FALSE(world.AddPolygon(body, {.points = {{0, 0}, {1, 1}, {2, 2}}}, {}));
+  EXPECT_FALSE(world.AddCircle(body, {.radius = -1.0f}, {}));
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 5);
+}
+
+TEST(PhysicsWorld, ThreeDimensionalViewsMapYawAndAxes) {
+  PhysicsWorld world;
+  Body body = world.CreateBody({});
+  world.AddBox(body, {}, {});
+  body.SetRotation3(YawRotation(0.5f * kPi));  // facing world +x
+  EXPECT_NEAR(body.Forward().x, 1.0f, 1e-5f);
+  const glm::vec3 forward = body.Rotation3() * glm::vec3(0, 0, 1);
+  EXPECT_NEAR(forward.x, 1.0f, 1e-5f);
+  body.SetPosition3({3.0f, 0.0f, -4.0f});
+  EXPECT_EQ(body.Position(), glm::vec2(3.0f, -4.0f));
+  body.SetAngularVelocity3({1.0f, 2.0f, 3.0f});
+  EXPECT_EQ(body.AngularVelocity3(), glm::vec3(0.0f, 2.0f, 0.0f));
+  body.SetVelocity3({1.0f, 5.0f, 2.0f});
+  EXPECT_EQ(body.Velocity3(), glm::vec3(1.0f, 0.0f, 2.0f));
+}
+
+}  // namespace
