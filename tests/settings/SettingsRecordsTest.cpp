@@ -51,7 +51,7 @@ TEST_F(Records, NewAssetsStartWithTheirDefaults) {
   MultiplayerSettings mp;
   EXPECT_EQ(mp.MaxPlayersInRoom(), 4);
   EXPECT_EQ(mp.SecondsToEndGame(), 20);
-  EXPECT_EQ(mp.ShowNickNameCode(), "Tab");
+  EXPECT_EQ(mp.ShowNickNameCode(), engine::KeyCode::Tab);
   GraphicsSettings graphics;
   EXPECT_EQ(graphics.TargetFPS(false), 60);
   EXPECT_EQ(graphics.TargetFPS(true), 30);
