@@ -90,7 +90,7 @@ TEST_F(Records, DisconnectCauseText) {
   EXPECT_FALSE(mp.ShowDisconnectCause(DisconnectCause::DisconnectByClientLogic, [&] { ++closed; }));
   EXPECT_EQ(closed, 1);
   EXPECT_EQ(mp.ShowDisconnectCause(DisconnectCause::MaxCcuReached), "Max CCU has reached, try connecting later.");
-  EXPECT_EQ(mp.ShowDisconnectCause(DisconnectCause::ServerTimeout, [&] { ++closed; }), "ServerTimeout");
+  EXPECT_EQ(mp.ShowDisconnectCause(DisconnectCause::ClientTimeout, [&] { ++closed; }), "ClientTimeout");
   EXPECT_EQ(closed, 1);
 }
 
