@@ -1,0 +1,169 @@
+// The kit's per-step cost on a shipped track (CoastlineCircuit).
+//
+// KitStepOf8Cars is the figure to read: one fixed step of 8 cars racing from the grid, each
+// with its handling model (engine, gearbox, four tyres), the Box2D step against the track's
+// walls, the ground under each wheel, positioning along the route, lap timing and drift
+// scoring. Goal: <= 10 us per step on
+// one core. A simple line-following driver steers each car; its cost is included.
+
+#include "common/PhysicsLayers.h"
+#include "platform/kit/GroundMap.h"
+#include "platform/kit/TrackFile.h"
+#include "platform/kit/TrackScene.h"
+#include "platform/kit/WaypointCircuit.h"
+#include "platform/kit/detail/DriftScorer.h"
+#include "platform/kit/detail/LapClock.h"
+#include "platform/kit/detail/ProgressTracker.h"
+#include "platform/kit/detail/TrackPhysics.h"
+#include "platform/kit/detail/car/CarDynamics.h"
+#include "platform/physics/Plane.h"
+
+#include <benchmark/benchmark.h>
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr float kDt = 0.02f;
+
+kit::TrackData LoadShipped() {
+  auto loaded = kit::LoadTrackFile(kit::TrackFilePath(COUNTERSTEER_CONTENT_DIR, "CoastlineCircuit"));
+  return *loaded.Track;
+}
+
+CarConfig BenchCar() {
+  CarConfig c;
+  c.MaxSteerAngle = 30;
+  c.MaxMotorTorque = 220;
+  c.MotorTorqueFromRpmCurve = engine::AnimationCurve::Smooth({{0, 0.55f}, {2500, 0.85f}, {4500, 1.0f}, {7000, 0.82f}});
+  c.MinRPM = 900;
+  c.RpmToPrevGear = 3500;
+  c.GearsRatio = {3.3f, 2.1f, 1.5f, 1.15f, 0.92f};
+  c.MainRatio = 3.9f;
+  c.ReversGearRatio = 3.2f;
+  c.MaxBrakeTorque = 1200;
+  return c;
+}
+
+struct Racer {
+  std::unique_ptr<kit::detail::CarDynamics> car;
+  kit::detail::ProgressTracker tracker;
+  kit::detail::LapClock clock;
+  kit::detail::DriftScorer drift;
+  int laps = 0;
+};
+
+class Race {
+ public:
+  Race() : m_Track(LoadShipped()), m_Route(m_Track.Waypoints), m_Ground(m_Track, kit::GameLayerOf) {
+    m_Route.SetOrigin(m_Route.CrossingDistance(m_Track.FinishLine.From, m_Track.FinishLine.To));
+    m_Bodies = kit::detail::AddTrackToWorld(m_World, m_Track, {8, 9, 10}, "ResetCarTrigger");
+    kit::CarRegimeTuning regime;
+    regime.SteerAngleChangeSpeed = 150;
+    regime.RoadLayer = PhysicsLayers::Road;
+    regime.BrakingGroundMask = physics::MaskOf(PhysicsLayers::Grass) | physics::MaskOf(PhysicsLayers::Gravel);
+    for (int i = 0; i < 8; ++i) {
+      Racer& r = m_Racers[i];
+      r.car = std::make_unique<kit::detail::CarDynamics>(BenchCar(), CarBody{}, regime);
+      const auto& start = m_Track.StartPositions[i];
+      r.car->CreateBody(m_World, {.position = start.Position,
+                                  .angle = physics::BodyAngleFromYaw(start.Heading * physics::kDegToRad)}, 1);
+      r.car->SetGroundLookup([this](const glm::vec3& p) { return m_Ground.LayerAt(p); });
+      r.tracker = kit::detail::ProgressTracker(&m_Route, m_Track.RouteTolerance);
+      r.tracker.Place(start.Position);
+    }
+  }
+
+  void Step() {
+    for (Racer& r : m_Racers) {
+      r.car->SetInput(Drive(r));
+      r.car->Step(kDt);
+    }
+    m_World.Step(kDt);
+    for (Racer& r : m_Racers) {
+      r.tracker.Step(r.car->Body().Position());
+      r.clock.Step(kDt);
+      if (r.tracker.CompletedLaps() > r.laps) {
+        r.laps = r.tracker.CompletedLaps();
+        r.clock.LapCompleted();
+      }
+      r.drift.Step(kDt, r.car->VelocityAngle(), r.car->CurrentSpeed());
+    }
+  }
+
+ private:
+  kit::CarInput Drive(const Racer& r) const {
+    physics::Body body = r.car->Body();
+    const float speed = r.car->CurrentSpeed();
+    const float progress = r.tracker.Progress();
+    const glm::vec3 aim = m_Route.GetRoutePoint(progress + 6.0f + 0.5f * speed).position;
+    const glm::vec2 to = glm::vec2(aim.x, aim.z) - body.Position();
+    const float angle = std::atan2(glm::dot(to, body.Right()), glm::dot(to, body.Forward())) * physics::kRadToDeg;
+    const auto here = m_Route.GetRoutePoint(progress), ahead = m_Route.GetRoutePoint(progress + 25.0f);
+    const float bend = std::acos(std::clamp(glm::dot(here.direction, ahead.direction), -1.0f, 1.0f));
+    const float target = bend > 0.05f ? std::sqrt(6.0f * 25.0f / bend) : 45.0f;
+    kit::CarInput input;
+    input.Horizontal = std::clamp(angle / 30.0f, -1.0f, 1.0f);
+    input.Vertical = speed < target ? 1.0f : (speed > target + 2.0f ? -1.0f : 0.2f);
+    if (speed > 3.0f && std::abs(r.car->VelocityAngle()) > 8.0f && input.Vertical > 0.0f) input.Vertical = 0.0f;
+    return input;
+  }
+
+  kit::TrackData m_Track;
+  kit::WaypointCircuit m_Route;
+  kit::GroundMap m_Ground;
+  physics::PhysicsWorld m_World;
+  kit::detail::TrackBodies m_Bodies;
+  std::array<Racer, 8> m_Racers;
+};
+
+void KitStepOf8Cars(benchmark::State& state) {
+  // A fresh race every 9,000 steps (a three-minute race), built outside the timing.
+  std::unique_ptr<Race> race;
+  int steps = 0;
+  for (auto _ : state) {
+    if (!race || steps == 9000) {
+      state.PauseTiming();
+      race = std::make_unique<Race>();
+      steps = 0;
+      state.ResumeTiming();
+    }
+    race->Step();
+    ++steps;
+  }
+
+}
+BENCHMARK(KitStepOf8Cars)->Unit(benchmark::kMicrosecond);
+
+// Positioning alone: 8 cars at 40 m/s following the route a little off its centre line.
+void PositioningOf8Cars(benchmark::State& state) {
+  const kit::TrackData track = LoadShipped();
+  const kit::WaypointCircuit route(track.Waypoints);
+  std::array<kit::detail::ProgressTracker, 8> trackers;
+  std::array<float, 8> along{};
+  for (int i = 0; i < 8; ++i) {
+    trackers[i] = kit::detail::ProgressTracker(&route, track.RouteTolerance);
+    along[i] = -5.0f - 6.0f * float(i);
+    const auto p = route.GetRoutePosition(along[i]);
+    trackers[i].Place({p.x, p.z});
+  }
+  for (auto _ : state) {
+    for (int i = 0; i < 8; ++i) {
+      along[i] += 40.0f * kDt;
+      const auto p = route.GetRoutePoint(along[i]);
+      const float lateral = 3.0f * float((i % 3) - 1);
+      trackers[i].Step({p.position.x + p.direction.z * lateral, p.position.z - p.direction.x * lateral});
+    }
+    benchmark::DoNotOptimize(trackers[0].Progress());
+  }
+}
+BENCHMARK(PositioningOf8Cars)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,72 @@
+#pragma once
+// Stored preferences: int, float and string values by key that survive restarts.
+//
+// Contract:
+// - One Prefs per GameContext (Prefs::Current()). A default-made Prefs lives in memory, which is
+//   what tests use; the game opens its profile's file with Prefs::ForProfile.
+// - The file is SQLite in WAL mode with full sync: every write is its own transaction and is
+//   durable when the call returns.
+// - Batch runs several writes as one transaction: all of them land or none does, even if the
+//   process dies half way (a purchase lowers the money and marks the car bought at once).
+// - Reading a key stored with another type answers the default and logs a warning; a missing
+//   key answers the default. Nothing is ever thrown.
+// - A corrupt or unreadable file is logged, moved aside under a timestamped name (never
+//   deleted) and replaced by a fresh one, so the game starts from defaults.
+// - Keys only ever reach SQL as bound parameters.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+namespace detail {
+class PrefsStore;
+}
+
+class Prefs {
+ public:
+  enum class Type { Int = 0, Float = 1, String = 2 };
+
+  Prefs();  // in memory
+  explicit Prefs(const std::filesystem::path& file);
+  ~Prefs();
+  Prefs(const Prefs&) = delete;
+  Prefs& operator=(const Prefs&) = delete;
+
+  // The file of a user profile: $XDG_DATA_HOME (or ~/.local/share)/countersteer/<profile>.db.
+  // A profile name is letters, digits, '-' and '_' (1 to 64 of them); any other name is
+  // refused with an error and "default" is used, so a name can never point outside the folder.
+  static std::filesystem::path ProfilePath(std::string_view profile);
+  static std::unique_ptr<Prefs> ForProfile(std::string_view profile);
+
+  // The preferences of the current game context (created in memory on first use).
+  static Prefs& Current();
+
+  int GetInt(std::string_view key, int defaultValue = 0) const;
+  float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+  std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+
+  void SetInt(std::string_view key, int value);
+  void SetFloat(std::string_view key, float value);
+  void SetString(std::string_view key, std::string_view value);
+
+  bool HasKey(std::string_view key) const;
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+
+  // Runs the writes as one transaction. When `writes` returns false (or throws) nothing of
+  // it is kept. Answers whether the transaction was committed. Batches may nest; the inner
+  // ones join the outer transaction.
+  bool Batch(const std::function<bool()>& writes);
+
+  // The file in use; empty in memory (or when the file could not be used at all).
+  const std::filesystem::path& File() const;
+
+ private:
+  std::unique_ptr<detail::PrefsStore> m_Store;
+};
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+#include "platform/kit/LoadingScreenUI.h"
+
+#include "platform/engine/GameContext.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace kit {
+namespace {
+
+// The loads asked through the screen, per game.
+struct LoadingState {
+  int asked = 0;
+  int done = 0;
+  std::vector<std::string> waiting;  // names not yet built, in the order asked
+  engine::Subscription loaded;
+};
+
+LoadingState& State() { return engine::Context().Get<LoadingState>(); }
+
+void Ask(const std::string& name, engine::LoadSceneMode mode) {
+  LoadingState& state = State();
+  engine::SceneState& scenes = engine::World::Current().scenes();
+  if (!state.loaded.Active()) {
+    state.loaded = scenes.sceneLoaded().Subscribe([](engine::Scene scene, engine::LoadSceneMode) {
+      LoadingState& s = State();
+      auto it = std::find(s.waiting.begin(), s.waiting.end(), scene.name);
+      if (it == s.waiting.end()) return;
+      s.waiting.erase(it);
+      ++s.done;
+    });
+  }
+  if (!scenes.IsRegistered(name)) {
+    engine::Log::Error("LoadingScreenUI: no scene named \"{0}\"", name);
+    return;  // nothing will come of it, so nothing is waited for
+  }
+  ++state.asked;
+  state.waiting.push_back(name);
+  scenes.LoadScene(name, mode);
+}
+
+}  // namespace
+
+void LoadingScreenUI::LoadScene(const std::string& sceneName, engine::LoadSceneMode mode) {
+  Ask(sceneName, mode);
+  if (LoadingScreenUI* screen = Instance()) screen->Update();
+}
+
+void LoadingScreenUI::LoadScene(const std::string& trackSceneName, const std::string& regimeSceneName) {
+  Ask(trackSceneName, engine::LoadSceneMode::Single);
+  Ask(regimeSceneName, engine::LoadSceneMode::Additive);
+  if (LoadingScreenUI* screen = Instance()) screen->Update();
+}
+
+void LoadingScreenUI::ReloadCurrentScene() {
+  engine::SceneState& scenes = engine::World::Current().scenes();
+  const engine::Scene active = scenes.GetActiveScene();
+  if (!active.IsValid()) return;
+  std::vector<std::string> others;
+  for (const engine::Scene& s : scenes.loadedScenes())
+    if (!(s == active)) others.push_back(s.name);
+  Ask(active.name, engine::LoadSceneMode::Single);
+  for (const auto& name : others) Ask(name, engine::LoadSceneMode::Additive);
+}
+
+bool LoadingScreenUI::IsLoaded() {
+  engine::GameContext* context = engine::GameContext::Current();
+  const LoadingState* state = context ? context->Find<LoadingState>() : nullptr;
+  return !state || state->waiting.empty();
+}
+
+void LoadingScreenUI::Awake() {
+  Singleton<LoadingScreenUI>::Awake();
+  if (IsDuplicate()) return;
+  Update();
+}
+
+void LoadingScreenUI::Update() {
+  engine::GameContext* context = engine::GameContext::Current();
+  const LoadingState* state = context ? context->Find<LoadingState>() : nullptr;
+  m_Shown = state && !state->waiting.empty();
+  m_Progress = (!state || state->asked == 0) ? 1.0f : float(state->done) / float(state->asked);
+  if (!m_Shown && state) {
+    // Start counting afresh for the next load.
+    LoadingState& s = State();
+    s.asked = s.done = 0;
+  }
+}
+
+}  // namespace kit

@@ -1,0 +1,44 @@
+#pragma once
+// The loading screen: loads scenes behind itself and tells the race scene when loading is done.
+//
+// Contract:
+// - LoadScene(name, mode) asks the engine to load a scene (single or additive) and shows the
+//   screen; LoadScene(track, regime) loads the track scene single and the regime scene
+//   additively; ReloadCurrentScene loads the active scene again single and the other loaded
+//   scenes again additively, as they were.
+// - IsLoaded is true while no load asked through the screen is outstanding (so it is true in a
+//   scene opened directly), false from a LoadScene call until every scene it asked for has
+//   been built. Then the screen hides.
+// - The static operations work with or without a screen object; the screen object (a
+//   singleton kept across loads) only shows the state: Shown() and Progress() (0..1).
+// - Unknown scene names are logged by the engine and count as done, so IsLoaded never hangs.
+
+#include "platform/engine/SceneManager.h"
+#include "platform/kit/Singleton.h"
+
+#include <string>
+
+namespace kit {
+
+class LoadingScreenUI : public Singleton<LoadingScreenUI> {
+ public:
+  LoadingScreenUI() { KeepAlive = true; }
+  LoadingScreenUI(const LoadingScreenUI&) = default;
+
+  static void LoadScene(const std::string& sceneName, engine::LoadSceneMode mode = engine::LoadSceneMode::Single);
+  static void LoadScene(const std::string& trackSceneName, const std::string& regimeSceneName);
+  static void ReloadCurrentScene();
+  static bool IsLoaded();
+
+  bool Shown() const { return m_Shown; }
+  float Progress() const { return m_Progress; }
+
+  void Awake() override;
+  void Update() override;
+
+ private:
+  bool m_Shown = false;
+  float m_Progress = 1.0f;
+};
+
+}  // namespace kit

@@ -1,0 +1,124 @@
+#include "platform/kit/TrackScene.h"
+
+#include "common/PhysicsLayers.h"
+#include "platform/engine/GameContext.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
+#include "platform/kit/LimitSpeedTriggerZone.h"
+#include "platform/kit/PositioningSystem.h"
+#include "platform/kit/TrackCheck.h"
+#include "platform/kit/TrackFile.h"
+#include "platform/physics/Plane.h"
+
+#include <fmt/format.h>
+
+namespace kit {
+namespace {
+
+struct TrackSceneSlot {
+  engine::Ref<TrackScene> current;
+};
+
+TrackSceneSlot* Slot(bool create) {
+  engine::GameContext* context = engine::GameContext::Current();
+  if (!context) return nullptr;
+  return create ? &context->Get<TrackSceneSlot>() : context->Find<TrackSceneSlot>();
+}
+
+glm::vec2 Centre(const std::vector<glm::vec2>& polygon) {
+  glm::vec2 sum(0.0f);
+  for (auto p : polygon) sum += p;
+  return polygon.empty() ? sum : sum / float(polygon.size());
+}
+
+engine::GameObject& Child(engine::World& world, engine::GameObject& parent, std::string name, int layer) {
+  engine::GameObject& child = world.CreateObject(std::move(name), &parent.transform());
+  child.SetLayer(layer);
+  return child;
+}
+
+}  // namespace
+
+int GameLayerOf(const std::string& name) {
+  const auto layer = PhysicsLayers::FromName(name);
+  return layer ? *layer : -1;
+}
+
+TrackScene* TrackScene::Current() {
+  TrackSceneSlot* slot = Slot(false);
+  return slot ? slot->current.Get() : nullptr;
+}
+
+void TrackScene::Awake() {
+  if (TrackSceneSlot* slot = Slot(true)) slot->current = this;
+}
+
+void TrackScene::OnDestroy() {
+  TrackSceneSlot* slot = Slot(false);
+  if (slot && slot->current.Get() == this) slot->current = {};
+}
+
+engine::GameObject& BuildTrackScene(engine::World& world, const TrackData& track) {
+  engine::GameObject& root = world.CreateObject("Track " + track.SceneName);
+  root.SetActive(false);  // woken once complete, so its components see the whole scene
+
+  auto& positioning = root.AddComponent<PositioningSystem>();
+  positioning.SetRoute(track.Waypoints, track.FinishLine, track.RouteTolerance);
+  auto& scene = root.AddComponent<TrackScene>();
+  scene.m_Track = std::make_shared<const TrackData>(track);
+  scene.m_Ground = std::make_shared<const GroundMap>(track, GameLayerOf);
+  scene.m_Positioning = &positioning;
+
+  engine::GameObject& walls = Child(world, root, "Walls", PhysicsLayers::Border);
+  walls.SetTag(TrackScene::kWallTag);
+
+  engine::GameObject& grid = Child(world, root, "Start Positions", PhysicsLayers::Default);
+  for (std::size_t i = 0; i < track.StartPositions.size(); ++i) {
+    const TrackStartPosition& s = track.StartPositions[i];
+    engine::GameObject& marker = Child(world, grid, fmt::format("Start Position {}", i), PhysicsLayers::Default);
+    marker.transform().SetPositionAndRotation(physics::ToWorld(s.Position),
+                                              physics::YawRotation(s.Heading * physics::kDegToRad));
+    scene.m_StartPositions.emplace_back(&marker);
+  }
+
+  engine::GameObject& finish = Child(world, root, TrackScene::kFinishLineName, PhysicsLayers::Trigger);
+  finish.transform().SetPosition(physics::ToWorld((track.FinishLine.From + track.FinishLine.To) * 0.5f));
+
+  for (const TrackSpeedLimitZone& z : track.SpeedLimitZones) {
+    engine::GameObject& zone = Child(world, root, "Speed Limit " + z.Name, PhysicsLayers::Trigger);
+    zone.transform().SetPosition(physics::ToWorld(Centre(z.Polygon)));
+    zone.AddComponent<LimitSpeedTriggerZone>(z.Limit, z.Brake);
+  }
+  for (const TrackTaggedObject& o : track.Objects) {
+    engine::GameObject& object =
+        Child(world, root, o.Name, o.Trigger ? PhysicsLayers::Trigger : PhysicsLayers::ResetDrift);
+    object.SetTag(o.Tag);
+    object.transform().SetPosition(physics::ToWorld(Centre(o.Polygon)));
+  }
+  root.SetActive(true);
+  return root;
+}
+
+std::vector<std::string> RegisterTrackScenes(engine::SceneState& scenes, const std::filesystem::path& contentDir) {
+  std::vector<std::string> faults;
+  std::error_code ec;
+  const auto folder = TrackFolder(contentDir);
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+  if (ec) return {folder.string() + ": cannot be read (" + ec.message() + ")"};
+  std::sort(files.begin(), files.end());
+  for (const auto& file : files) {
+    auto found = CheckTrackFile(file);
+    if (!found.empty()) {
+      for (auto& f : found) engine::Log::Error("{0}", f);
+      faults.insert(faults.end(), found.begin(), found.end());
+      continue;
+    }
+    auto track = std::make_shared<const TrackData>(*LoadTrackFile(file).Track);
+    scenes.Register(track->SceneName, [track](engine::World& world) { BuildTrackScene(world, *track); });
+  }
+  return faults;
+}
+
+}  // namespace kit

@@ -1,0 +1,76 @@
+#pragma once
+// A track's scene: what BuildTrackScene makes from a track file, and the component on its root
+// object through which the race scene and the cars find its parts.
+//
+// The scene's objects (children of the root "Track <SceneName>"):
+//   "Walls"            tag TrackScene::kWallTag, layer Border: the border chains
+//   "Start Positions"  one child "Start Position <i>" per grid slot, in race order, placed and
+//                      turned as the slot (the race controller's CarPositions)
+//   "Finish Line"      a trigger strip across the road, layer Trigger
+//   "Speed Limit ..."  a LimitSpeedTriggerZone each, layer Trigger
+//   one object per tagged object, with its tag: triggers on layer Trigger, obstacles on layer
+//   ResetDrift
+// The root holds the PositioningSystem (the route) and the TrackScene (the data and the ground
+// map, GroundLayerAt, which cars use to find the ground under a wheel).
+//
+// RegisterTrackScenes makes every sound track file of content/tracks loadable as an engine
+// scene by its scene name; files with faults are left out, and their faults are returned.
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+#include "platform/kit/GroundMap.h"
+#include "platform/kit/TrackData.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class World;
+class SceneState;
+}
+
+namespace kit {
+
+class PositioningSystem;
+
+class TrackScene : public engine::Component {
+ public:
+  static constexpr const char* kWallTag = "TrackBorder";
+  static constexpr const char* kFinishLineName = "Finish Line";
+
+  TrackScene() = default;
+  TrackScene(const TrackScene&) = default;
+
+  // The track scene of the current game, or nullptr.
+  static TrackScene* Current();
+
+  const TrackData& Data() const { return *m_Track; }
+  const GroundMap& Ground() const { return *m_Ground; }
+  int GroundLayerAt(const glm::vec3& worldPoint) const { return m_Ground->LayerAt(worldPoint); }
+  const std::vector<engine::Ref<engine::GameObject>>& StartPositions() const { return m_StartPositions; }
+  PositioningSystem* Positioning() const { return m_Positioning.Get(); }
+
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  friend engine::GameObject& BuildTrackScene(engine::World& world, const TrackData& track);
+
+  std::shared_ptr<const TrackData> m_Track = std::make_shared<TrackData>();
+  std::shared_ptr<const GroundMap> m_Ground = std::make_shared<GroundMap>();
+  std::vector<engine::Ref<engine::GameObject>> m_StartPositions;
+  engine::Ref<PositioningSystem> m_Positioning;
+};
+
+// Makes the track's objects in the world (into the scene being built); returns the root.
+engine::GameObject& BuildTrackScene(engine::World& world, const TrackData& track);
+
+// Registers the scenes of the folder's sound track files; returns the faults of the others.
+std::vector<std::string> RegisterTrackScenes(engine::SceneState& scenes, const std::filesystem::path& contentDir);
+
+// The layer number of a layer name the game uses ("Road", "Grass"...), or -1.
+int GameLayerOf(const std::string& name);
+
+}  // namespace kit

@@ -1,0 +1,219 @@
+#include "platform/kit/WaypointCircuit.h"
+
+#include "platform/kit/detail/PlanarGeometry.h"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace kit {
+namespace {
+
+constexpr float kSampleSpacing = 1.0f;  // metres between route samples
+
+// Drops points that repeat their predecessor (also the last against the first).
+std::vector<glm::vec2> Distinct(std::vector<glm::vec2> points) {
+  std::vector<glm::vec2> out;
+  for (auto p : points)
+    if (out.empty() || glm::length(p - out.back()) > 1e-3f) out.push_back(p);
+  while (out.size() > 1 && glm::length(out.front() - out.back()) <= 1e-3f) out.pop_back();
+  return out;
+}
+
+// Centripetal Catmull-Rom between p1 and p2 at s in [0, 1] (Barry and Goldman's form).
+glm::vec2 CatmullRom(glm::vec2 p0, glm::vec2 p1, glm::vec2 p2, glm::vec2 p3, float s) {
+  auto knot = [](glm::vec2 a, glm::vec2 b) { return std::sqrt(std::max(glm::length(b - a), 1e-4f)); };
+  const float t0 = 0.0f;
+  const float t1 = t0 + knot(p0, p1);
+  const float t2 = t1 + knot(p1, p2);
+  const float t3 = t2 + knot(p2, p3);
+  const float t = t1 + (t2 - t1) * s;
+  const glm::vec2 a1 = p0 * ((t1 - t) / (t1 - t0)) + p1 * ((t - t0) / (t1 - t0));
+  const glm::vec2 a2 = p1 * ((t2 - t) / (t2 - t1)) + p2 * ((t - t1) / (t2 - t1));
+  const glm::vec2 a3 = p2 * ((t3 - t) / (t3 - t2)) + p3 * ((t - t2) / (t3 - t2));
+  const glm::vec2 b1 = a1 * ((t2 - t) / (t2 - t0)) + a2 * ((t - t0) / (t2 - t0));
+  const glm::vec2 b2 = a2 * ((t3 - t) / (t3 - t1)) + a3 * ((t - t1) / (t3 - t1));
+  return b1 * ((t2 - t) / (t2 - t1)) + b2 * ((t - t1) / (t2 - t1));
+}
+
+glm::vec3 Lift(glm::vec2 p) { return {p.x, 0.0f, p.y}; }
+
+}  // namespace
+
+WaypointCircuit::WaypointCircuit(const std::vector<glm::vec3>& waypoints) {
+  std::vector<glm::vec2> flat;
+  flat.reserve(waypoints.size());
+  for (const auto& w : waypoints) flat.emplace_back(w.x, w.z);
+  Build(std::move(flat));
+}
+
+WaypointCircuit::WaypointCircuit(const std::vector<glm::vec2>& waypoints) { Build(waypoints); }
+
+void WaypointCircuit::Build(std::vector<glm::vec2> input) {
+  const std::vector<glm::vec2> points = Distinct(std::move(input));
+  for (auto p : points) m_Waypoints.push_back(Lift(p));
+  const int n = static_cast<int>(points.size());
+  if (n < 3) return;
+
+  for (int i = 0; i < n; ++i) {
+    const glm::vec2 p0 = points[(i + n - 1) % n], p1 = points[i];
+    const glm::vec2 p2 = points[(i + 1) % n], p3 = points[(i + 2) % n];
+    const int steps = std::max(2, static_cast<int>(std::ceil(glm::length(p2 - p1) / kSampleSpacing)));
+    for (int k = 0; k < steps; ++k) m_Samples.push_back(CatmullRom(p0, p1, p2, p3, float(k) / float(steps)));
+  }
+
+  const std::size_t count = m_Samples.size();
+  m_SampleDistance.resize(count);
+  float total = 0.0f;
+  for (std::size_t i = 0; i < count; ++i) {
+    m_SampleDistance[i] = total;
+    total += glm::length(m_Samples[(i + 1) % count] - m_Samples[i]);
+  }
+  m_Length = total;
+
+  m_Tangent.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const glm::vec2 d = m_Samples[(i + 1) % count] - m_Samples[(i + count - 1) % count];
+    m_Tangent[i] = glm::length(d) > 0.0f ? glm::normalize(d) : glm::vec2(0.0f, 1.0f);
+  }
+}
+
+float WaypointCircuit::Wrap(float distance) const {
+  if (Empty()) return 0.0f;
+  // Most distances are within a lap of the range; fmod is the slow way for the rest.
+  if (distance >= 0.0f && distance < m_Length) return distance;
+  if (distance < 0.0f && distance >= -m_Length) return distance + m_Length < m_Length ? distance + m_Length : 0.0f;
+  if (distance >= m_Length && distance < 2.0f * m_Length) return distance - m_Length;
+  float d = std::fmod(distance, m_Length);
+  if (d < 0.0f) d += m_Length;
+  if (d >= m_Length) d = 0.0f;  // fmod rounding at the very end
+  return d;
+}
+
+float WaypointCircuit::Delta(float from, float to) const {
+  if (Empty()) return 0.0f;
+  float d = Wrap(to - from);
+  if (d >= m_Length * 0.5f) d -= m_Length;
+  return d;
+}
+
+void WaypointCircuit::SetOrigin(float origin) { m_Origin = Wrap(m_Origin + origin); }
+
+int WaypointCircuit::SegmentAt(float fromFirst) const {
+  auto it = std::upper_bound(m_SampleDistance.begin(), m_SampleDistance.end(), fromFirst);
+  return static_cast<int>(std::max<std::ptrdiff_t>(0, (it - m_SampleDistance.begin()) - 1));
+}
+
+WaypointCircuit::RoutePoint WaypointCircuit::GetRoutePoint(float distance) const {
+  RoutePoint point;
+  if (Empty()) return point;
+  const float fromFirst = Wrap(distance + m_Origin);
+  const int i = SegmentAt(fromFirst);
+  const std::size_t count = m_Samples.size();
+  const std::size_t j = (static_cast<std::size_t>(i) + 1) % count;
+  const float segLength = (j == 0 ? m_Length : m_SampleDistance[j]) - m_SampleDistance[i];
+  const float s = segLength > 0.0f ? (fromFirst - m_SampleDistance[i]) / segLength : 0.0f;
+  point.position = Lift(m_Samples[i] + (m_Samples[j] - m_Samples[i]) * s);
+  glm::vec2 dir = m_Tangent[i] + (m_Tangent[j] - m_Tangent[i]) * s;
+  if (glm::length(dir) < 1e-6f) dir = m_Tangent[i];
+  point.direction = Lift(glm::normalize(dir));
+  return point;
+}
+
+glm::vec3 WaypointCircuit::GetRoutePosition(float distance) const { return GetRoutePoint(distance).position; }
+
+// Squared distance from p to segment i and where along it (0..1) the nearest point lies. Kept
+// free of wrapping so the searches below stay cheap per segment.
+inline float WaypointCircuit::NearestOnSegment(int i, glm::vec2 p, float& t) const {
+  const std::size_t j = (static_cast<std::size_t>(i) + 1 == m_Samples.size()) ? 0 : static_cast<std::size_t>(i) + 1;
+  const glm::vec2 a = m_Samples[i];
+  const glm::vec2 ab = m_Samples[j] - a;
+  const glm::vec2 ap = p - a;
+  const float len2 = ab.x * ab.x + ab.y * ab.y;
+  t = len2 > 0.0f ? std::clamp((ap.x * ab.x + ap.y * ab.y) / len2, 0.0f, 1.0f) : 0.0f;
+  const glm::vec2 off = ap - ab * t;
+  return off.x * off.x + off.y * off.y;
+}
+
+float WaypointCircuit::DistanceOn(int i, float t) const {
+  const std::size_t j = static_cast<std::size_t>(i) + 1;
+  const float segLength = (j == m_Samples.size() ? m_Length : m_SampleDistance[j]) - m_SampleDistance[i];
+  return Wrap(m_SampleDistance[i] + segLength * t - m_Origin);
+}
+
+WaypointCircuit::Projection WaypointCircuit::Project(glm::vec2 p) const {
+  if (Empty()) return {0.0f, 0.0f};
+  float best = std::numeric_limits<float>::max(), bestT = 0.0f;
+  int bestIndex = 0;
+  for (int i = 0; i < static_cast<int>(m_Samples.size()); ++i) {
+    float t;
+    const float d2 = NearestOnSegment(i, p, t);
+    if (d2 < best) {
+      best = d2;
+      bestT = t;
+      bestIndex = i;
+    }
+  }
+  return {DistanceOn(bestIndex, bestT), std::sqrt(best)};
+}
+
+WaypointCircuit::Projection WaypointCircuit::ProjectNear(glm::vec2 p, float around, float window) const {
+  if (Empty()) return {0.0f, 0.0f};
+  window = std::min(window, m_Length * 0.5f);
+  const int count = static_cast<int>(m_Samples.size());
+  int i = SegmentAt(Wrap(around - window + m_Origin));
+  const int last = SegmentAt(Wrap(around + window + m_Origin));
+  float best = std::numeric_limits<float>::max(), bestT = 0.0f;
+  int bestIndex = i;
+  for (int guard = 0; guard <= count; ++guard) {
+    float t;
+    const float d2 = NearestOnSegment(i, p, t);
+    if (d2 < best) {
+      best = d2;
+      bestT = t;
+      bestIndex = i;
+    }
+    if (i == last) break;
+    i = (i + 1 == count) ? 0 : i + 1;
+  }
+  return {around + Delta(around, DistanceOn(bestIndex, bestT)), std::sqrt(best)};
+}
+
+WaypointCircuit::Projection WaypointCircuit::ProjectWithin(glm::vec2 p, float around, float tolerance) const {
+  Projection best{around, -1.0f};
+  if (Empty()) return best;
+  const float tolerance2 = tolerance * tolerance;
+  float bestGap = std::numeric_limits<float>::max();
+  for (int i = 0; i < static_cast<int>(m_Samples.size()); ++i) {
+    float t;
+    const float d2 = NearestOnSegment(i, p, t);
+    if (d2 > tolerance2) continue;
+    const float delta = Delta(around, DistanceOn(i, t));
+    if (std::abs(delta) < bestGap) {
+      bestGap = std::abs(delta);
+      best = {around + delta, std::sqrt(d2)};
+    }
+  }
+  return best;
+}
+
+float WaypointCircuit::CrossingDistance(glm::vec2 a, glm::vec2 b) const {
+  if (Empty()) return -1.0f;
+  const std::size_t count = m_Samples.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const glm::vec2 c = m_Samples[i], d = m_Samples[(i + 1) % count];
+    if (!detail::SegmentsIntersect(a, b, c, d)) continue;
+    // Where along cd the crossing lies.
+    const glm::vec2 r = d - c, s = b - a;
+    const float denom = detail::Cross(r, s);
+    float t = 0.0f;
+    if (std::abs(denom) > 1e-9f) t = std::clamp(detail::Cross(a - c, s) / denom, 0.0f, 1.0f);
+    const float segLength = ((i + 1) % count == 0 ? m_Length : m_SampleDistance[i + 1]) - m_SampleDistance[i];
+    return Wrap(m_SampleDistance[i] + segLength * t - m_Origin);
+  }
+  return -1.0f;
+}
+
+}  // namespace kit

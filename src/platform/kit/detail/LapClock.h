@@ -1,0 +1,35 @@
+#pragma once
+// The engine-free timing behind CarStatistic: race time, the running lap's time, each lap's
+// time and the best lap. Times are seconds of game time, advanced one physics step at a time
+// while the race runs; a best lap or race time of 0 means "no record yet".
+
+#include <vector>
+
+namespace kit::detail {
+
+class LapClock {
+ public:
+  // One physics step of the running race.
+  void Step(float dt);
+  // The car crossed the finish line completing a lap: the running lap's time is recorded.
+  void LapCompleted();
+  // The car finished: the clock stops.
+  void Finish() { m_Finished = true; }
+  // The race time measured elsewhere (a networked car's owner) replaces ours.
+  void SetRaceTime(float seconds) { m_Total = seconds; }
+
+  float TotalRaceTime() const { return m_Total; }
+  float CurrentLapTime() const { return m_Lap; }
+  float BestLapTime() const { return m_Best; }
+  const std::vector<float>& LapTimes() const { return m_Laps; }
+  bool Finished() const { return m_Finished; }
+
+ private:
+  float m_Total = 0.0f;
+  float m_Lap = 0.0f;
+  float m_Best = 0.0f;
+  std::vector<float> m_Laps;
+  bool m_Finished = false;
+};
+
+}  // namespace kit::detail

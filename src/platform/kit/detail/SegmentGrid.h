@@ -1,0 +1,42 @@
+#pragma once
+// A uniform grid over segments, so that "does this segment hit any wall" and "what is near this
+// point" look at a handful of segments instead of all of them.
+
+#include <glm/vec2.hpp>
+
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+namespace kit::detail {
+
+class SegmentGrid {
+ public:
+  explicit SegmentGrid(float cellSize = 8.0f) : m_CellSize(cellSize) {}
+
+  // Adds the segment ab with a caller's id; returns its index.
+  int Add(glm::vec2 a, glm::vec2 b, int id);
+
+  // Calls visit(index) once for each segment whose cells the box around ab (grown by margin)
+  // touches. Stops early when visit returns true; returns whether it did.
+  bool Visit(glm::vec2 a, glm::vec2 b, float margin, const std::function<bool(int)>& visit) const;
+
+  struct Segment {
+    glm::vec2 a, b;
+    int id;
+  };
+  const Segment& At(int index) const { return m_Segments[index]; }
+  int Count() const { return static_cast<int>(m_Segments.size()); }
+
+ private:
+  long long Key(int x, int y) const { return (static_cast<long long>(x) << 32) ^ static_cast<unsigned>(y); }
+  int Cell(float v) const;
+
+  float m_CellSize;
+  std::vector<Segment> m_Segments;
+  std::unordered_map<long long, std::vector<int>> m_Cells;
+  mutable std::vector<int> m_Seen;  // visit stamps, to report each segment once
+  mutable int m_Stamp = 0;
+};
+
+}  // namespace kit::detail

@@ -1,0 +1,227 @@
+#include "platform/engine/GameContext.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using engine::LogCapture;
+using engine::LogLevel;
+using engine::Prefs;
+
+namespace {
+
+// A fresh folder per test, removed afterwards.
+class PrefsFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_Dir = fs::temp_directory_path() /
+            ("cs-prefs-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(m_Dir);
+    fs::create_directories(m_Dir);
+  }
+  void TearDown() override { fs::remove_all(m_Dir); }
+  fs::path File() const { return m_Dir / "profile.db"; }
+  int FilesStartingWith(const std::string& prefix) const {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(m_Dir))
+      if (e.path().filename().string().rfind(prefix, 0) == 0) ++n;
+    return n;
+  }
+  fs::path m_Dir;
+};
+
+TEST(Prefs, ValuesByKeyWithDefaults) {
+  Prefs prefs;
+  EXPECT_EQ(prefs.GetInt("Money"), 0);
+  EXPECT_EQ(prefs.GetInt("EnableAI", 1), 1);
+  EXPECT_EQ(prefs.GetString("st"), "");
+  EXPECT_FALSE(prefs.HasKey("Money"));
+
+  prefs.SetInt("Money", 5000);
+  prefs.SetFloat("TimeInRace", 12.5f);
+  prefs.SetString("nn", "Player 42");
+  EXPECT_EQ(prefs.GetInt("Money"), 5000);
+  EXPECT_FLOAT_EQ(prefs.GetFloat("TimeInRace"), 12.5f);
+  EXPECT_EQ(prefs.GetString("nn"), "Player 42");
+
+  prefs.SetInt("Coupe_Bought", 0);  // presence is the flag
+  EXPECT_TRUE(prefs.HasKey("Coupe_Bought"));
+  prefs.DeleteKey("Coupe_Bought");
+  EXPECT_FALSE(prefs.HasKey("Coupe_Bought"));
+
+  prefs.SetInt("Money", -3);  // overwrite, and a second type on the same key replaces it
+  EXPECT_EQ(prefs.GetInt("Money"), -3);
+  prefs.SetString("Money", "lots");
+  EXPECT_EQ(prefs.GetString("Money"), "lots");
+}
+
+TEST(Prefs, ReadingAnotherTypeAnswersTheDefaultAndWarns) {
+  Prefs prefs;
+  prefs.SetString("Money", "100");
+  LogCapture log;
+  EXPECT_EQ(prefs.GetInt("Money", 7), 7);
+  EXPECT_FLOAT_EQ(prefs.GetFloat("Money", 1.5f), 1.5f);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "\"Money\" is stored as string but was read as int"));
+  EXPECT_EQ(prefs.GetString("Money"), "100");  // the stored value is untouched
+}
+
+TEST(Prefs, KeysAreDataNotSql) {
+  Prefs prefs;
+  const std::string evil = "x'); DROP TABLE prefs; --";
+  prefs.SetInt(evil, 1);
+  prefs.SetInt("other", 2);
+  EXPECT_EQ(prefs.GetInt(evil), 1);
+  EXPECT_EQ(prefs.GetInt("other"), 2);
+  EXPECT_FALSE(prefs.HasKey("x"));
+}
+
+TEST(Prefs, BatchKeepsAllOrNothing) {
+  Prefs prefs;
+  prefs.SetInt("Money", 5000);
+  const bool failed = prefs.Batch([&] {
+    prefs.SetInt("Money", 2000);
+    prefs.SetInt("Roadster_Bought", 0);
+    return false;  // something went wrong after both writes
+  });
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(prefs.GetInt("Money"), 5000);
+  EXPECT_FALSE(prefs.HasKey("Roadster_Bought"));
+
+  EXPECT_FALSE(prefs.Batch([&]() -> bool {
+    prefs.SetInt("Money", 1);
+    throw std::runtime_error("boom");
+  }));
+  EXPECT_EQ(prefs.GetInt("Money"), 5000);
+
+  EXPECT_TRUE(prefs.Batch([&] {
+    prefs.SetInt("Money", 2000);
+    prefs.SetInt("Roadster_Bought", 0);
+    return true;
+  }));
+  EXPECT_EQ(prefs.GetInt("Money"), 2000);
+  EXPECT_TRUE(prefs.HasKey("Roadster_Bought"));
+}
+
+TEST(Prefs, AFailedInnerBatchUndoesTheOuterOne) {
+  Prefs prefs;
+  EXPECT_FALSE(prefs.Batch([&] {
+    prefs.SetInt("a", 1);
+    prefs.Batch([&] {
+      prefs.SetInt("b", 2);
+      return false;
+    });
+    return true;
+  }));
+  EXPECT_FALSE(prefs.HasKey("a"));
+  EXPECT_FALSE(prefs.HasKey("b"));
+}
+
+TEST(Prefs, EachContextHasItsOwn) {
+  engine::GameContext a;
+  engine::GameContext b;
+  {
+    engine::ContextScope scope(a);
+    Prefs::Current().SetInt("Money", 10);
+  }
+  engine::ContextScope scope(b);
+  EXPECT_FALSE(Prefs::Current().HasKey("Money"));
+}
+
+TEST_F(PrefsFile, WritesSurviveClosingAndReopening) {
+  {
+    Prefs prefs(File());
+    prefs.SetInt("Money", 1234);
+    prefs.SetFloat("RaceTime_Coastline", 95.25f);
+    prefs.SetString("nn", "Kestrel");
+  }
+  Prefs again(File());
+  EXPECT_EQ(again.File(), File());
+  EXPECT_EQ(again.GetInt("Money"), 1234);
+  EXPECT_FLOAT_EQ(again.GetFloat("RaceTime_Coastline"), 95.25f);
+  EXPECT_EQ(again.GetString("nn"), "Kestrel");
+}
+
+TEST_F(PrefsFile, WriteIsDurableWhenTheCallReturns) {
+  // The child writes and dies at once, with no chance to close or flush anything.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    engine::Log::SetPrinting(false);
+    Prefs prefs(File());
+    prefs.SetInt("Money", 777);
+    ::kill(::getpid(), SIGKILL);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  Prefs prefs(File());
+  EXPECT_EQ(prefs.GetInt("Money"), 777);
+}
+
+TEST_F(PrefsFile, KillInsideAPurchaseLosesNoMoneyAndGivesNoCar) {
+  {
+    Prefs prefs(File());
+    prefs.SetInt("Money", 5000);
+  }
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    engine::Log::SetPrinting(false);
+    Prefs prefs(File());
+    prefs.Batch([&] {
+      prefs.SetInt("Money", 2000);
+      ::kill(::getpid(), SIGKILL);  // dies between the two writes
+      prefs.SetInt("Roadster_Bought", 0);
+      return true;
+    });
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  Prefs prefs(File());
+  EXPECT_EQ(prefs.GetInt("Money"), 5000);
+  EXPECT_FALSE(prefs.HasKey("Roadster_Bought"));
+}
+
+TEST_F(PrefsFile, CorruptFileIsMovedAsideAndDefaultsStart) {
+  {
+    std::ofstream out(File(), std::ios::binary);
+    out << "this is not a database, just some bytes that a crash left behind";
+  }
+  LogCapture log;
+  Prefs prefs(File());
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "is corrupt or unreadable"));
+  EXPECT_EQ(prefs.GetInt("Money", 0), 0);
+  EXPECT_EQ(FilesStartingWith("profile.db.corrupt-"), 1);  // kept, never deleted
+  prefs.SetInt("Money", 5);
+  Prefs again(File());
+  EXPECT_EQ(again.GetInt("Money"), 5);  // the fresh file works
+}
+
+TEST(PrefsProfile, PathFollowsXdgAndRefusesUnsafeNames) {
+  const char* old = std::getenv("XDG_DATA_HOME");
+  const std::string saved = old ? old : "";
+  ::setenv("XDG_DATA_HOME", "/tmp/xdg-test", 1);
+  EXPECT_EQ(Prefs::ProfilePath("alice"), fs::path("/tmp/xdg-test/countersteer/alice.db"));
+  LogCapture log;
+  EXPECT_EQ(Prefs::ProfilePath("../../etc/passwd"), fs::path("/tmp/xdg-test/countersteer/default.db"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "not a valid profile name"));
+  ::setenv("XDG_DATA_HOME", "relative/path", 1);  // relative values are ignored, as XDG says
+  EXPECT_EQ(Prefs::ProfilePath("bob").filename(), "bob.db");
+  EXPECT_TRUE(Prefs::ProfilePath("bob").is_absolute());
+  if (old) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  else ::unsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+#include "platform/kit/RaceHost.h"
+
+#include "platform/engine/GameContext.h"
+#include "platform/kit/detail/Rating.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakeHost : public kit::RaceHost {
+ public:
+  bool started = false;
+  bool RaceIsStarted() const override { return started; }
+  bool RaceIsEnded() const override { return false; }
+  kit::CarController* PlayerCar() const override { return nullptr; }
+  std::vector<kit::CarController*> AllCars() const override { return {}; }
+  engine::Event<>& FixedUpdateAction() override { return fixedUpdate; }
+  bool IsMultiplayer() const override { return true; }
+  void RaiseEndGame() override {}
+  void SendFinishEvent() override {}
+  void RaiseRatingOfPlayersChanged() override {}
+  engine::Event<> fixedUpdate;
+};
+
+TEST(RaceHost, WithNoHostTheKitReadsNoRace) {
+  engine::GameContext context;
+  engine::ContextScope scope(context);
+  EXPECT_EQ(kit::CurrentRaceHost(), nullptr);
+  EXPECT_FALSE(kit::race::IsStarted());
+  EXPECT_FALSE(kit::race::IsEnded());
+  EXPECT_FALSE(kit::race::IsMultiplayer());
+  EXPECT_EQ(kit::race::PlayerCar(), nullptr);
+}
+
+TEST(RaceHost, RegisteredPerContextAndGoneWithItsRegistration) {
+  engine::GameContext a, b;
+  FakeHost host;
+  host.started = true;
+  {
+    engine::ContextScope scope(a);
+    kit::RaceHostRegistration registration(host);
+    EXPECT_TRUE(kit::race::IsStarted());
+    {
+      engine::ContextScope other(b);
+      EXPECT_FALSE(kit::race::IsStarted());  // another game does not see it
+    }
+  }
+  engine::ContextScope scope(a);
+  EXPECT_EQ(kit::CurrentRaceHost(), nullptr);
+
+  // A newer host replaces an older one; the older one's end leaves it in place.
+  FakeHost newer;
+  auto older = std::make_unique<kit::RaceHostRegistration>(host);
+  kit::RaceHostRegistration current(newer);
+  older.reset();
+  EXPECT_EQ(kit::CurrentRaceHost(), &newer);
+}
+
+TEST(Rating, ReSortsStablyOnlyWhenSomeoneIsAhead) {
+  struct Entry {
+    char name;
+    float key;
+  };
+  auto key = [](const Entry& e) { return e.key; };
+  std::vector<Entry> inOrder = {{'a', 5}, {'b', 5}, {'c', 2}};
+  EXPECT_FALSE(kit::detail::SortIfOvertaken(inOrder, key));
+
+  std::vector<Entry> mixed = {{'a', 1}, {'b', 3}, {'c', 1}, {'d', 3}, {'e', 2}};
+  EXPECT_TRUE(kit::detail::SortIfOvertaken(mixed, key));
+  std::string order;
+  for (const auto& e : mixed) order += e.name;
+  EXPECT_EQ(order, "bdeac");
+
+  std::vector<Entry> single = {{'a', 1}};
+  EXPECT_FALSE(kit::detail::SortIfOvertaken(single, key));
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#include "platform/kit/TrackCheck.h"
+#include "platform/kit/TrackFile.h"
+#include "platform/kit/WaypointCircuit.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+const std::filesystem::path kContent = COUNTERSTEER_CONTENT_DIR;
+
+TEST(TrackFile, EveryShippedTrackLoadsAndPassesItsChecks) {
+  const char* scenes[] = {"CoastlineCircuit", "HairpinValley", "DriftPark"};
+  for (const char* scene : scenes) {
+    const auto path = kit::TrackFilePath(kContent, scene);
+    const auto loaded = kit::LoadTrackFile(path);
+    ASSERT_TRUE(loaded.Track) << loaded.Error;
+    EXPECT_EQ(loaded.Track->SceneName, scene);
+    EXPECT_GE(loaded.Track->StartPositions.size(), 8u) << scene;
+    EXPECT_TRUE(kit::CheckTrackFile(path).empty()) << kit::CheckTrackFile(path).front();
+  }
+  EXPECT_TRUE(kit::CheckTrackFolder(kit::TrackFolder(kContent)).empty());
+}
+
+TEST(TrackFile, ShippedLayoutsHaveTheirCharacter) {
+  auto length = [](const char* scene) {
+    const auto loaded = kit::LoadTrackFile(kit::TrackFilePath(kContent, scene));
+    return kit::WaypointCircuit(loaded.Track->Waypoints).Length();
+  };
+  EXPECT_GT(length("CoastlineCircuit"), 2000.0f);
+  EXPECT_LT(length("CoastlineCircuit"), 3000.0f);
+  EXPECT_GT(length("HairpinValley"), 800.0f);
+  EXPECT_GT(length("DriftPark"), 800.0f);
+}
+
+TEST(TrackFile, WritesWhatItReads) {
+  const auto loaded = kit::LoadTrackFile(kit::TrackFilePath(kContent, "HairpinValley"));
+  ASSERT_TRUE(loaded.Track);
+  const auto again = kit::ParseTrack(kit::TrackToJson(*loaded.Track), "copy.json");
+  ASSERT_TRUE(again.Track) << again.Error;
+  EXPECT_EQ(again.Track->Waypoints.size(), loaded.Track->Waypoints.size());
+  EXPECT_EQ(again.Track->Objects.size(), loaded.Track->Objects.size());
+  EXPECT_EQ(again.Track->SpeedLimitZones.size(), loaded.Track->SpeedLimitZones.size());
+  EXPECT_EQ(again.Track->GroundAreas.size(), loaded.Track->GroundAreas.size());
+  EXPECT_TRUE(kit::CheckTrack(*again.Track, "copy.json").empty());
+}
+
+TEST(TrackFile, FormatFaultsNameTheFileAndThePlace) {
+  struct Case {
+    const char* json;
+    const char* expected;
+  } cases[] = {
+      {"{not json", "bad.json: not valid JSON"},
+      {"[]", "bad.json: expected an object at the top"},
+      {R"({"borders": []})", "bad.json: missing \"sceneName\""},
+      {R"({"sceneName": "X", "borders": [], "waypoints": [[0, 0], [1]], "startPositions": [],
+          "finishLine": {"from": [0, 0], "to": [1, 0]}})",
+       "bad.json: waypoints[1]: expected a point [x, z]"},
+      {R"({"sceneName": "X", "borders": [{"role": "middle", "points": []}], "waypoints": []})",
+       "bad.json: borders[0].role: role must be"},
+      {R"({"sceneName": "X", "borders": [], "waypoints": [], "startPositions": [{"heading": 0}]})",
+       "bad.json: startPositions[0]: missing \"position\""},
+  };
+  for (const auto& c : cases) {
+    const auto result = kit::ParseTrack(c.json, "bad.json");
+    EXPECT_FALSE(result.Track) << c.json;
+    EXPECT_NE(result.Error.find(c.expected), std::string::npos) << result.Error;
+  }
+  const auto missing = kit::LoadTrackFile("/nonexistent/NoSuchTrack.json");
+  EXPECT_FALSE(missing.Track);
+  EXPECT_NE(missing.Error.find("NoSuchTrack.json: cannot be read"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TrackFile, OnlyPlainSceneNamesNameAFile) {
+  EXPECT_FALSE(kit::TrackFilePath("/c", "HairpinValley").empty());
+  for (const char* bad : {"", "../secret", "a/b", "x.json", "a\\b"}) EXPECT_TRUE(kit::TrackFilePath("/c", bad).empty()) << bad;
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+#include "engine/EngineFixture.h"
+#include "common/PhysicsLayers.h"
+#include "platform/engine/Log.h"
+#include "platform/kit/LimitSpeedTriggerZone.h"
+#include "platform/kit/PositioningSystem.h"
+#include "platform/kit/TrackFile.h"
+#include "platform/kit/TrackScene.h"
+
+#include <glm/geometric.hpp>
+
+#include <fstream>
+
+namespace {
+
+using TrackSceneTest = enginetest::EngineTest;
+
+TEST_F(TrackSceneTest, EveryShippedTrackIsASceneByItsName) {
+  EXPECT_TRUE(kit::RegisterTrackScenes(world.scenes(), COUNTERSTEER_CONTENT_DIR).empty());
+  for (const char* name : {"CoastlineCircuit", "HairpinValley", "DriftPark"}) EXPECT_TRUE(world.scenes().IsRegistered(name));
+
+  engine::SceneManager::LoadScene("HairpinValley");
+  kit::TrackScene* scene = kit::TrackScene::Current();
+  ASSERT_NE(scene, nullptr);
+  const kit::TrackData& data = scene->Data();
+  EXPECT_EQ(data.SceneName, "HairpinValley");
+
+  // The grid: one marker per slot, in order, placed and turned as the slot.
+  ASSERT_EQ(scene->StartPositions().size(), data.StartPositions.size());
+  for (std::size_t i = 0; i < data.StartPositions.size(); ++i) {
+    const engine::Transform& marker = scene->StartPositions()[i]->transform();
+    EXPECT_EQ(scene->StartPositions()[i]->name(), "Start Position " + std::to_string(i));
+    EXPECT_NEAR(marker.position().x, data.StartPositions[i].Position.x, 1e-3f);
+    EXPECT_NEAR(marker.position().z, data.StartPositions[i].Position.y, 1e-3f);
+    const float yaw = glm::radians(data.StartPositions[i].Heading);
+    EXPECT_NEAR(glm::dot(marker.forward(), glm::vec3(std::sin(yaw), 0, std::cos(yaw))), 1.0f, 1e-4f);
+  }
+  // The route starts at the finish line, the pole slot a few metres behind it.
+  const auto& route = kit::PositioningSystem::PositioningAndAiPath();
+  ASSERT_FALSE(route.Empty());
+  const glm::vec2 finish = (data.FinishLine.From + data.FinishLine.To) * 0.5f;
+  const glm::vec3 origin = route.GetRoutePoint(0.0f).position;
+  EXPECT_LT(glm::length(glm::vec2(origin.x, origin.z) - finish), 0.5f);
+  const float pole = route.Project(data.StartPositions[0].Position).distance;
+  EXPECT_GT(pole, route.Length() - 20.0f);
+
+  EXPECT_EQ(world.FindObjectsOfType<kit::LimitSpeedTriggerZone>().size(), data.SpeedLimitZones.size());
+  EXPECT_NE(engine::GameObject::FindWithTag("ResetDriftCollision"), nullptr);
+  EXPECT_NE(engine::GameObject::FindWithTag(kit::TrackScene::kWallTag), nullptr);
+  for (const auto& w : data.Waypoints) EXPECT_EQ(scene->GroundLayerAt({w.x, 0, w.y}), PhysicsLayers::Road);
+
+  // Another track replaces it.
+  engine::SceneManager::LoadScene("DriftPark");
+  ASSERT_NE(kit::TrackScene::Current(), nullptr);
+  EXPECT_EQ(kit::TrackScene::Current()->Data().SceneName, "DriftPark");
+}
+
+TEST_F(TrackSceneTest, BadTrackFilesAreLeftOutWithTheirFaults) {
+  const auto dir = std::filesystem::temp_directory_path() / "countersteer-track-scene-test";
+  std::filesystem::create_directories(dir / "tracks");
+  const auto good = kit::LoadTrackFile(kit::TrackFilePath(COUNTERSTEER_CONTENT_DIR, "DriftPark"));
+  ASSERT_TRUE(good.Track);
+  std::ofstream(dir / "tracks" / "DriftPark.json") << kit::TrackToJson(*good.Track);
+  kit::TrackData bad = *good.Track;
+  bad.SceneName = "Broken";
+  bad.Waypoints.resize(2);
+  std::ofstream(dir / "tracks" / "Broken.json") << kit::TrackToJson(bad);
+
+  engine::LogCapture log;
+  const auto faults = kit::RegisterTrackScenes(world.scenes(), dir);
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_NE(faults[0].find("Broken.json: has fewer than 3 waypoints"), std::string::npos) << faults[0];
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Broken.json"));
+  EXPECT_TRUE(world.scenes().IsRegistered("DriftPark"));
+  EXPECT_FALSE(world.scenes().IsRegistered("Broken"));
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
