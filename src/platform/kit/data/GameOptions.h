@@ -1,0 +1,69 @@
+#pragma once
+// The player's stored options: touch control scheme, graphics quality, mute, computer cars;
+// and the choice of the audio mixer's snapshot that follows from them.
+//
+// Contract:
+// - CurrentControl is the stored "Control" (Arrows when none). Setting another value stores it
+//   and raises OnControlChanged.
+// - Quality is the stored "Quality"; when none is stored it is the engine's current level and
+//   nothing is stored. SetQuality with a level other than the engine's current one sets the
+//   engine's level, stores it and raises OnQualityChanged; in every case the target frame rate
+//   then becomes GraphicsSettings.TargetFPS.
+// - Mute is "Mute" == 1; EnableAI is "EnableAI" == 1, on when none is stored.
+// - UpdateAudioMixer picks the mute snapshot when muted, else the pause snapshot when the time
+//   scale is 0, else the standard one, with a transition of 0.5 s. Headless, the mixer is the
+//   recorded choice (LastMixerSnapshot).
+//
+// The engine's quality level, frame rate, platform and time scale are reached through
+// EngineHooks, which the game's start-up points at the engine; by default they are kept here.
+
+#include "platform/engine/Event.h"
+#include "settings/NamedRef.h"
+
+#include <functional>
+#include <string>
+
+namespace kit {
+
+enum class ControlType { Arrows = 0, SteerWheel = 1, Accelerometr = 2 };
+
+class GameOptions {
+ public:
+  struct EngineHooks {
+    std::function<int()> qualityLevel;
+    std::function<void(int)> setQualityLevel;
+    std::function<void(int)> setTargetFrameRate;
+    std::function<bool()> isMobilePlatform;
+    std::function<float()> timeScale;
+  };
+  static void SetEngineHooks(EngineHooks hooks);
+
+  static ControlType CurrentControl();
+  static void SetCurrentControl(ControlType control);
+  static engine::Event<ControlType>& OnControlChanged();
+
+  static int Quality();
+  static void SetQuality(int level);
+  static engine::Event<int>& OnQualityChanged();
+  // Sets the target frame rate from the graphics settings (done at start-up and by SetQuality).
+  static void ApplyTargetFrameRate();
+
+  static bool Mute();
+  static void SetMute(bool mute);  // stores, then updates the mixer
+  static bool EnableAI();
+  static void SetEnableAI(bool enable);
+
+  struct MixerChoice {
+    GameBalance::AudioMixerSnapshot snapshot;
+    std::string which;  // "Mute", "Pause" or "Standart"
+    float transition = 0;
+  };
+  static constexpr float kMixerTransition = 0.5f;
+  static void UpdateAudioMixer();
+  static const MixerChoice& LastMixerSnapshot();
+  // The engine-side values when no hooks are set (tests read them).
+  static int EngineQualityLevel();
+  static int TargetFrameRate();
+};
+
+}  // namespace kit
