@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/GameContext.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 
 namespace enginetest {

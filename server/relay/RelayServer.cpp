@@ -1,0 +1,274 @@
+#include "server/relay/RelayServer.h"
+
+#include "platform/engine/Log.h"
+#include "platform/net/StateCodec.h"
+#include "platform/net/Wire.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace relay {
+
+using net::ErrorCode;
+using net::MessageReader;
+using net::MessageWriter;
+using net::Op;
+
+namespace {
+
+net::WireLimits LimitsFor(const RelayConfig& c) {
+  net::WireLimits limits;
+  limits.maxString = std::max(c.maxStringLength, c.maxNameLength);
+  limits.maxTableEntries = std::max(c.maxPropertiesPerRoom, c.maxEventItems);
+  limits.maxArray = limits.maxTableEntries;
+  limits.maxDepth = 3;
+  limits.maxBin = c.maxStateBytes;
+  return limits;
+}
+
+}  // namespace
+
+RelayServer::RelayServer(net::Transport& transport, const net::Clock& clock, RelayConfig config)
+    : m_Transport(transport),
+      m_Clock(clock),
+      m_Config(config),
+      m_Start(clock.NowMs()),
+      m_Random(config.seed ? config.seed : static_cast<std::uint32_t>(clock.NowMs() * 2654435761u + 1)),
+      m_LastStatus(clock.NowMs()) {}
+
+std::size_t RelayServer::PlayerCount() const {
+  std::size_t n = 0;
+  for (const auto& [name, room] : m_Rooms) n += room.players.size();
+  return n;
+}
+
+RelayServer::Peer* RelayServer::FindPeer(net::PeerId id) {
+  auto it = m_Peers.find(id);
+  return it == m_Peers.end() ? nullptr : &it->second;
+}
+
+void RelayServer::Service(std::uint32_t waitMs) {
+  m_Events.clear();
+  m_Transport.Wait(m_Events, waitMs);
+  for (const auto& event : m_Events) HandleEvent(event);
+  SendRoomListChanges();
+  const std::uint64_t now = m_Clock.NowMs();
+  if (m_Config.batchWindowMs > 0 && now - m_LastBatchFlush >= m_Config.batchWindowMs) {
+    FlushBatches();
+    m_LastBatchFlush = now;
+  }
+  if (m_Config.statusIntervalMs > 0 && now - m_LastStatus >= m_Config.statusIntervalMs)
+    engine::Log::Info("relay: {0}", StatusLine());
+  m_Transport.Flush();
+}
+
+void RelayServer::Shutdown() {
+  FlushBatches();
+  std::vector<net::PeerId> ids;
+  for (const auto& [id, peer] : m_Peers) ids.push_back(id);
+  for (net::PeerId id : ids) m_Transport.Disconnect(id, static_cast<std::uint32_t>(net::DisconnectCause::ServerShutdown));
+  m_Peers.clear();
+  m_Rooms.clear();
+  m_Listed.clear();
+  m_ListingChanged.clear();
+  m_Transport.Flush();
+}
+
+std::string RelayServer::StatusLine() {
+  const std::uint64_t now = m_Clock.NowMs();
+  const double seconds = std::max<double>(1.0, static_cast<double>(now - m_LastStatus)) / 1000.0;
+  const auto rate = [&](std::uint64_t a, std::uint64_t b) { return static_cast<std::uint64_t>((a - b) / seconds); };
+  std::string line = fmt::format("rooms {}, players {}, in {} msg/s, out {} msg/s, in {} B/s, out {} B/s",
+                                 m_Rooms.size(), PlayerCount(), rate(m_Stats.messagesIn, m_StatsAtLastLine.messagesIn),
+                                 rate(m_Stats.messagesOut, m_StatsAtLastLine.messagesOut),
+                                 rate(m_Stats.bytesIn, m_StatsAtLastLine.bytesIn),
+                                 rate(m_Stats.bytesOut, m_StatsAtLastLine.bytesOut));
+  m_StatsAtLastLine = m_Stats;
+  m_LastStatus = now;
+  return line;
+}
+
+void RelayServer::HandleEvent(const net::TransportEvent& event) {
+  switch (event.kind) {
+    case net::TransportEvent::Kind::Connected: OnConnected(event.peer); break;
+    case net::TransportEvent::Kind::Received: OnReceived(event.peer, event.channel, event.data); break;
+    case net::TransportEvent::Kind::Disconnected: OnDisconnected(event.peer); break;
+  }
+}
+
+void RelayServer::OnConnected(net::PeerId id) {
+  if (m_Peers.size() >= m_Config.maxClients) {
+    m_Transport.Disconnect(id, static_cast<std::uint32_t>(net::DisconnectCause::MaxCcuReached));
+    return;
+  }
+  Peer peer;
+  peer.id = id;
+  peer.budget = detail::TokenBucket(m_Config.messageBurst);
+  m_Peers[id] = std::move(peer);
+}
+
+void RelayServer::OnDisconnected(net::PeerId id) {
+  Peer* peer = FindPeer(id);
+  if (!peer) return;
+  LeaveRoom(*peer, false);
+  LeaveLobby(*peer);
+  m_Peers.erase(id);
+}
+
+void RelayServer::Drop(Peer& peer, net::DisconnectCause cause, const std::string& why) {
+  engine::Log::Warning("relay: dropped client {0}: {1}", peer.id, why);
+  ++m_Stats.dropped;
+  const net::PeerId id = peer.id;
+  LeaveRoom(peer, false);
+  LeaveLobby(peer);
+  m_Peers.erase(id);
+  m_Transport.Disconnect(id, static_cast<std::uint32_t>(cause));
+}
+
+void RelayServer::Refuse(Peer& peer, Op op, ErrorCode code) {
+  ++m_Stats.refused;
+  Send(peer.id, MessageWriter(Op::OpFailed, 3)
+                    .Int(static_cast<int>(op))
+                    .Int(static_cast<int>(code))
+                    .String(net::ErrorText(code))
+                    .Take());
+}
+
+void RelayServer::Send(net::PeerId id, const std::vector<std::uint8_t>& message, net::Channel channel) {
+  if (m_Transport.Send(id, channel, message)) {
+    ++m_Stats.messagesOut;
+    m_Stats.bytesOut += message.size();
+  }
+}
+
+void RelayServer::Broadcast(const detail::RelayRoom& room, const std::vector<std::uint8_t>& message, int except,
+                            net::Channel channel) {
+  m_Recipients.clear();
+  for (const auto& [actor, player] : room.players)
+    if (actor != except) m_Recipients.push_back(player.peer);
+  const std::size_t sent = m_Transport.SendToMany(m_Recipients, channel, message);
+  m_Stats.messagesOut += sent;
+  m_Stats.bytesOut += sent * message.size();
+}
+
+void RelayServer::OnReceived(net::PeerId id, net::Channel channel, std::span<const std::uint8_t> data) {
+  Peer* peer = FindPeer(id);
+  if (!peer) return;
+  ++m_Stats.messagesIn;
+  m_Stats.bytesIn += data.size();
+  if (!peer->budget.Take(m_Clock.NowMs(), m_Config.messagesPerSecond, m_Config.messageBurst))
+    return Drop(*peer, net::DisconnectCause::ProtocolViolation, "message rate above the bound");
+  const std::size_t bound = channel == net::Channel::Reliable ? m_Config.maxMessageBytes
+                                                              : std::max(m_Config.maxStateBytes, m_Config.maxMessageBytes / 4);
+  if (data.size() > bound)
+    return Drop(*peer, net::DisconnectCause::ProtocolViolation, fmt::format("message of {} bytes", data.size()));
+  // The hot path: a state message [State, bin8 body] is checked and relayed without decoding.
+  if (channel == net::Channel::Unreliable && data.size() >= 4 && data[0] == 0x92 &&
+      data[1] == static_cast<std::uint8_t>(Op::State) && data[2] == 0xC4 && data[3] == data.size() - 4) {
+    if (!peer->greeted) return Drop(*peer, net::DisconnectCause::ProtocolViolation, "state before hello");
+    if (data.size() > m_Config.maxStateBytes)
+      return Drop(*peer, net::DisconnectCause::ProtocolViolation, fmt::format("state of {} bytes", data.size()));
+    if (!OnStateMessage(*peer, data, data.subspan(4)))
+      Drop(*peer, net::DisconnectCause::ProtocolViolation, "malformed state");
+    return;
+  }
+  MessageReader r(data, LimitsFor(m_Config));
+  if (!r.Ok()) return Drop(*peer, net::DisconnectCause::ProtocolViolation, "malformed message");
+  if (!Dispatch(*peer, r, channel)) {
+    // Dispatch may have removed the peer already (it never does for a false return).
+    if (Peer* still = FindPeer(id))
+      Drop(*still, net::DisconnectCause::ProtocolViolation,
+           fmt::format("malformed or out-of-place operation {}", static_cast<int>(r.Code())));
+  }
+}
+
+bool RelayServer::Dispatch(Peer& peer, MessageReader& r, net::Channel channel) {
+  const Op op = r.Code();
+  if (op == Op::Ping) {
+    const auto clientTime = r.Int(0, INT64_MAX);
+    if (!r.Done()) return false;
+    Send(peer.id, MessageWriter(Op::Pong, 2).Int(clientTime).Int(static_cast<std::int64_t>(ServerTimeMs())).Take());
+    return true;
+  }
+  if (op == Op::Hello) return OnHello(peer, r);
+  if (!peer.greeted) return false;
+  if (op == Op::State) {
+    if (channel != net::Channel::Unreliable) return false;
+    const auto body = r.Bin();
+    if (!r.Done()) return false;
+    const auto message = MessageWriter(Op::State, 1).Bin(body).Take();
+    return OnStateMessage(peer, message, body);
+  }
+  if (channel != net::Channel::Reliable && op != Op::RaiseEvent) return false;
+
+  switch (op) {
+    case Op::SetNickName: {
+      std::string name = r.String();
+      if (!r.Done() || name.size() > m_Config.maxNameLength) return false;
+      peer.nickName = std::move(name);
+      return true;
+    }
+    case Op::JoinLobby:
+      if (!r.Done() || !peer.room.empty()) return false;
+      peer.inLobby = true;
+      Send(peer.id, MessageWriter(Op::LobbyJoined, 0).Take());
+      SendFullRoomList(peer);
+      return true;
+    case Op::LeaveLobby:
+      if (!r.Done()) return false;
+      LeaveLobby(peer);
+      Send(peer.id, MessageWriter(Op::LobbyLeft, 0).Take());
+      return true;
+    case Op::CreateRoom: return OnCreateRoom(peer, r);
+    case Op::JoinRoom: return OnJoinRoom(peer, r);
+    case Op::JoinRandom: return OnJoinRandom(peer, r);
+    default: break;
+  }
+
+  // Everything else needs a room.
+  auto roomIt = m_Rooms.find(peer.room);
+  if (peer.room.empty() || roomIt == m_Rooms.end()) return false;
+  detail::RelayRoom& room = roomIt->second;
+  switch (op) {
+    case Op::LeaveRoom:
+      if (!r.Done()) return false;
+      LeaveRoom(peer, true);
+      return true;
+    case Op::SetPlayerProperties: return OnSetPlayerProperties(peer, room, r);
+    case Op::SetRoomProperties: return OnSetRoomProperties(peer, room, r);
+    case Op::SetRoomState: return OnSetRoomState(peer, room, r);
+    case Op::RaiseEvent: return OnRaiseEvent(peer, room, r, channel);
+    case Op::Instantiate: return OnInstantiate(peer, room, r);
+    case Op::Destroy: return OnDestroy(peer, room, r);
+    case Op::Rpc: return OnRpc(peer, room, r);
+    case Op::CloseConnection: return OnCloseConnection(peer, room, r);
+    default: return false;  // a server-to-client code, or unknown
+  }
+}
+
+bool RelayServer::OnHello(Peer& peer, MessageReader& r) {
+  const auto version = r.Int(0, UINT32_MAX);
+  std::string nick = r.String();
+  if (!r.Done() || peer.greeted || nick.size() > m_Config.maxNameLength) return false;
+  if (version != net::kProtocolVersion) {
+    Drop(peer, net::DisconnectCause::ProtocolViolation, fmt::format("protocol version {}", version));
+    return true;
+  }
+  peer.greeted = true;
+  peer.nickName = std::move(nick);
+  Send(peer.id, MessageWriter(Op::Welcome, 1).Int(static_cast<std::int64_t>(ServerTimeMs())).Take());
+  return true;
+}
+
+bool RelayServer::ValidTable(const net::PropertyTable& table) const {
+  for (const auto& [key, value] : table) {
+    if (key.size() > m_Config.maxKeyLength) return false;
+    if (const auto* s = value.As<std::string>(); s && s->size() > m_Config.maxStringLength) return false;
+  }
+  return true;
+}
+
+void RelayServer::LeaveLobby(Peer& peer) { peer.inLobby = false; }
+
+}  // namespace relay

@@ -1,0 +1,148 @@
+#pragma once
+// The networking service's server: lobby, rooms and relaying, over any transport.
+//
+// It holds the lobby's room list, the rooms with their players and properties, and relays
+// events, remote calls and state streams between the players of a room. It enforces what the
+// clients only assume:
+// - a player sets only its own properties; only the master client changes the room's
+//   properties after creation, its openness and visibility, or closes another player's
+//   connection;
+// - a full, closed or missing room is refused with its code; random joins find only open,
+//   visible rooms that match the filter;
+// - a state stream, remote call or destruction is accepted only from the owner of its view;
+// - sizes, counts and rates are bounded (RelayConfig).
+// Refusals are answered with OpFailed. A malformed, oversized or out-of-place message, or a
+// sender over its message rate, drops that sender only; the room and the server go on.
+//
+// Objects created for all and cached events are kept for late joiners; a player's objects and
+// its room-cached events go when it leaves. The master client moves to the player with the
+// lowest actor number when it leaves. Nothing happens between calls: Service() polls the
+// transport and answers.
+
+#include "server/relay/RelayConfig.h"
+#include "server/relay/detail/RelayRoom.h"
+#include "server/relay/detail/TokenBucket.h"
+
+#include "platform/net/Clock.h"
+#include "platform/net/Errors.h"
+#include "platform/net/Transport.h"
+
+#include <cstdint>
+#include <map>
+#include <random>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace net {
+class MessageReader;
+}
+
+namespace relay {
+
+struct RelayStats {
+  std::uint64_t messagesIn = 0;
+  std::uint64_t messagesOut = 0;
+  std::uint64_t bytesIn = 0;
+  std::uint64_t bytesOut = 0;
+  std::uint64_t dropped = 0;   // clients dropped for bad messages or floods
+  std::uint64_t refused = 0;   // operations refused
+};
+
+class RelayServer {
+ public:
+  RelayServer(net::Transport& transport, const net::Clock& clock, RelayConfig config = {});
+  RelayServer(const RelayServer&) = delete;
+  RelayServer& operator=(const RelayServer&) = delete;
+
+  // Handles what arrived, waiting up to waitMs for it (0: never waits).
+  void Service(std::uint32_t waitMs = 0);
+  // Tells every client that the server shuts down and closes their connections.
+  void Shutdown();
+
+  // The same handling Service() gives transport events; used by Service, the fuzzer and tests.
+  void HandleEvent(const net::TransportEvent& event);
+
+  std::uint64_t ServerTimeMs() const { return m_Clock.NowMs() - m_Start; }
+  std::size_t ClientCount() const { return m_Peers.size(); }
+  std::size_t RoomCount() const { return m_Rooms.size(); }
+  std::size_t PlayerCount() const;
+  const RelayStats& Stats() const { return m_Stats; }
+  const RelayConfig& Config() const { return m_Config; }
+  // "rooms 3, players 12, in 240 msg/s, out 1680 msg/s, in 9600 B/s, out 67200 B/s" since the
+  // previous status line.
+  std::string StatusLine();
+
+ private:
+  struct Peer {
+    net::PeerId id = 0;
+    bool greeted = false;
+    std::string nickName;
+    bool inLobby = false;
+    std::string room;  // empty when in no room
+    int actor = 0;
+    detail::TokenBucket budget;
+    // Batching window: state bodies bound for this client, each already framed as a msgpack
+    // bin item, and how many.
+    std::vector<std::uint8_t> pendingStates;
+    std::size_t pendingCount = 0;
+  };
+
+  void OnConnected(net::PeerId id);
+  void OnReceived(net::PeerId id, net::Channel channel, std::span<const std::uint8_t> data);
+  void OnDisconnected(net::PeerId id);
+  void Drop(Peer& peer, net::DisconnectCause cause, const std::string& why);
+  void Refuse(Peer& peer, net::Op op, net::ErrorCode code);
+
+  // Operations; each returns false when the message was malformed or out of place.
+  bool Dispatch(Peer& peer, net::MessageReader& r, net::Channel channel);
+  bool OnHello(Peer& peer, net::MessageReader& r);
+  bool OnCreateRoom(Peer& peer, net::MessageReader& r);
+  bool OnJoinRoom(Peer& peer, net::MessageReader& r);
+  bool OnJoinRandom(Peer& peer, net::MessageReader& r);
+  bool OnSetPlayerProperties(Peer& peer, detail::RelayRoom& room, net::MessageReader& r);
+  bool OnSetRoomProperties(Peer& peer, detail::RelayRoom& room, net::MessageReader& r);
+  bool OnSetRoomState(Peer& peer, detail::RelayRoom& room, net::MessageReader& r);
+  bool OnRaiseEvent(Peer& peer, detail::RelayRoom& room, net::MessageReader& r, net::Channel channel);
+  bool OnInstantiate(Peer& peer, detail::RelayRoom& room, net::MessageReader& r);
+  bool OnDestroy(Peer& peer, detail::RelayRoom& room, net::MessageReader& r);
+  bool OnRpc(Peer& peer, detail::RelayRoom& room, net::MessageReader& r);
+  bool OnCloseConnection(Peer& peer, detail::RelayRoom& room, net::MessageReader& r);
+  // message is the whole state message, body its bin item.
+  bool OnStateMessage(Peer& peer, std::span<const std::uint8_t> message, std::span<const std::uint8_t> body);
+
+  bool ValidTable(const net::PropertyTable& table) const;
+  void EnterRoom(Peer& peer, detail::RelayRoom& room);
+  void LeaveRoom(Peer& peer, bool tellLeaver);
+  void LeaveLobby(Peer& peer);
+  void SendJoined(Peer& peer, const detail::RelayRoom& room);
+  void Send(net::PeerId id, const std::vector<std::uint8_t>& message, net::Channel channel = net::Channel::Reliable);
+  // To the room's players; skips the actor `except` (0: nobody).
+  void Broadcast(const detail::RelayRoom& room, const std::vector<std::uint8_t>& message, int except = 0,
+                 net::Channel channel = net::Channel::Reliable);
+  void MarkListing(const std::string& room) { m_ListingChanged.insert(room); }
+  void SendRoomListChanges();
+  void SendFullRoomList(Peer& peer);
+  void FlushBatches();
+  void FlushBatch(Peer& peer);
+  Peer* FindPeer(net::PeerId id);
+
+  net::Transport& m_Transport;
+  const net::Clock& m_Clock;
+  RelayConfig m_Config;
+  std::uint64_t m_Start;
+  std::mt19937 m_Random;
+  std::map<net::PeerId, Peer> m_Peers;
+  std::map<std::string, detail::RelayRoom> m_Rooms;
+  std::set<std::string> m_ListingChanged;
+  std::set<std::string> m_Listed;  // rooms the lobby currently shows
+  std::vector<net::TransportEvent> m_Events;
+  std::vector<net::PeerId> m_Recipients;
+  RelayStats m_Stats;
+  RelayStats m_StatsAtLastLine;
+  std::uint64_t m_LastStatus;
+  std::uint64_t m_LastBatchFlush = 0;
+};
+
+}  // namespace relay

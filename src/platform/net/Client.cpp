@@ -1,0 +1,873 @@
+#include "platform/net/Client.h"
+
+#include "platform/engine/Log.h"
+#include "platform/net/ServerTime.h"
+#include "platform/net/StateCodec.h"
+#include "platform/net/Wire.h"
+
+#include <algorithm>
+
+namespace net {
+namespace {
+
+// What the client accepts from a server: roomier than the server's bounds for clients, since
+// one message may hold a whole room.
+WireLimits ServerMessageLimits() {
+  WireLimits limits;
+  limits.maxTableEntries = 256;
+  limits.maxArray = 8192;
+  limits.maxDepth = 6;
+  return limits;
+}
+
+Vector3 ReadVector(MessageReader& r) {
+  const Value v = r.Val();
+  if (!v.As<Vector3>()) r.Fail();
+  return v.Or(Vector3(0.0f));
+}
+
+Quaternion ReadQuaternion(MessageReader& r) {
+  const Value v = r.Val();
+  if (!v.As<Quaternion>()) r.Fail();
+  return v.Or(Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
+}
+
+InstantiateData ReadInstantiation(MessageReader& r) {
+  InstantiateData d;
+  d.viewId = static_cast<std::int32_t>(r.Int(1, 0x7FFFFFFF));
+  d.owner = static_cast<int>(r.Int(1, kMaxActorNumber));
+  d.templateName = r.String();
+  d.position = ReadVector(r);
+  d.rotation = ReadQuaternion(r);
+  d.group = static_cast<std::uint8_t>(r.Int(0, 255));
+  d.data = r.Values();
+  return d;
+}
+
+}  // namespace
+
+Client::Client(const Clock& clock, TransportFactory makeTransport)
+    : m_Clock(clock), m_MakeTransport(std::move(makeTransport)) {}
+
+Client::~Client() {
+  if (m_Transport && m_Server) {
+    m_Transport->Disconnect(m_Server, static_cast<std::uint32_t>(DisconnectCause::DisconnectByClientLogic));
+    m_Transport->Flush();
+  }
+}
+
+bool Client::IsConnectedAndReady() const {
+  switch (m_State) {
+    case ClientState::ConnectedToMaster:
+    case ClientState::JoiningLobby:
+    case ClientState::InLobby:
+    case ClientState::Joining:
+    case ClientState::InRoom:
+    case ClientState::Leaving: return true;
+    default: return false;
+  }
+}
+
+std::uint64_t Client::ServerTimeMs() const {
+  const std::int64_t t = static_cast<std::int64_t>(m_Clock.NowMs()) + m_ServerOffset;
+  return t < 0 ? 0 : static_cast<std::uint64_t>(t);
+}
+
+const Player* Client::LocalPlayer() const { return m_Room ? m_Room->GetPlayer(m_LocalActor) : nullptr; }
+
+bool Client::IsMasterClient() const { return m_Room && m_Room->masterClientId == m_LocalActor; }
+
+// --- connection ----------------------------------------------------------------------------
+
+bool Client::Connect(const ConnectionSettings& settings) {
+  if (IsConnected()) Disconnect();
+  m_Settings = settings;
+  m_LastCause = DisconnectCause::None;
+  ++m_Generation;
+  m_Transport = m_MakeTransport ? m_MakeTransport() : nullptr;
+  if (!m_Transport) {
+    engine::Log::Error("Could not open a network host to connect with");
+    QueueNotify([](Callbacks& c) { c.OnDisconnected(DisconnectCause::ExceptionOnConnect); });
+    return false;
+  }
+  const auto& regions = m_Settings.regions;
+  if (!m_Settings.fixedRegion.empty()) {
+    auto it = std::find_if(regions.begin(), regions.end(),
+                           [&](const Region& r) { return r.token == m_Settings.fixedRegion; });
+    if (it == regions.end()) {
+      engine::Log::Error("Region \"{0}\" is not among the regions of the settings", m_Settings.fixedRegion);
+      m_Transport.reset();
+      m_LastCause = DisconnectCause::InvalidRegion;
+      QueueNotify([](Callbacks& c) { c.OnDisconnected(DisconnectCause::InvalidRegion); });
+      return false;
+    }
+    ConnectTo(*it);
+    return true;
+  }
+  if (regions.empty()) {
+    engine::Log::Error("No regions to connect to: the connection settings list none");
+    m_Transport.reset();
+    m_LastCause = DisconnectCause::InvalidRegion;
+    QueueNotify([](Callbacks& c) { c.OnDisconnected(DisconnectCause::InvalidRegion); });
+    return false;
+  }
+  if (regions.size() == 1) {
+    ConnectTo(regions.front());
+    return true;
+  }
+  // Best region: connect to all, ping each once, keep the fastest.
+  m_Probes.clear();
+  for (std::size_t i = 0; i < regions.size(); ++i) {
+    const PeerId peer = m_Transport->Connect(regions[i].address);
+    Probe probe{i, peer};
+    probe.failed = peer == 0;
+    m_Probes.push_back(probe);
+  }
+  m_ProbeStart = m_Clock.NowMs();
+  m_State = ClientState::ChoosingRegion;
+  return true;
+}
+
+void Client::ConnectTo(const Region& region) {
+  m_RegionToken = region.token;
+  m_Server = m_Transport->Connect(region.address);
+  m_State = ClientState::Connecting;
+  m_LastHeard = m_Clock.NowMs();
+  if (m_Server == 0) {
+    engine::Log::Error("Cannot read the server address \"{0}\"", region.address);
+    Lost(DisconnectCause::ExceptionOnConnect);
+  }
+}
+
+void Client::Disconnect() {
+  if (!IsConnected()) return;
+  if (m_Transport) {
+    if (m_Server) m_Transport->Disconnect(m_Server, static_cast<std::uint32_t>(DisconnectCause::DisconnectByClientLogic));
+    for (const Probe& p : m_Probes)
+      if (p.peer && p.peer != m_Server) m_Transport->Disconnect(p.peer, 0);
+    m_Transport->Flush();
+  }
+  Lost(DisconnectCause::DisconnectByClientLogic);
+}
+
+void Client::Lost(DisconnectCause cause) {
+  if (m_State == ClientState::Disconnected) return;
+  ClearRoom();
+  m_State = ClientState::Disconnected;
+  m_LastCause = cause;
+  m_Server = 0;
+  m_Probes.clear();
+  m_RoomList.clear();
+  ++m_Generation;
+  // Destroyed at the next Service: the host may be mid-Poll.
+  m_Retired = std::move(m_Transport);
+  if (m_InService)
+    Notify([cause](Callbacks& c) { c.OnDisconnected(cause); });
+  else
+    QueueNotify([cause](Callbacks& c) { c.OnDisconnected(cause); });
+}
+
+void Client::SetNickName(std::string name) {
+  m_NickName = std::move(name);
+  if (IsConnectedAndReady()) Send(MessageWriter(Op::SetNickName, 1).String(m_NickName).Take());
+}
+
+void Client::Service() {
+  if (m_InService) return;  // a callback called Service: the outer call goes on
+  m_InService = true;
+  ServiceOnce();
+  m_InService = false;
+}
+
+void Client::ServiceOnce() {
+  m_Retired.reset();
+  // Deliver what was queued outside Service (local failures, disconnections).
+  std::deque<std::function<void(Callbacks&)>> queued;
+  queued.swap(m_Queued);
+  for (auto& call : queued) Notify(call);
+
+  if (!m_Transport) return;
+  const std::uint64_t generation = m_Generation;
+  std::vector<TransportEvent> events;
+  m_Transport->Poll(events);
+  for (const TransportEvent& event : events) {
+    if (generation != m_Generation) return;  // a callback disconnected or reconnected
+    if (m_State == ClientState::ChoosingRegion)
+      HandleProbeEvent(event);
+    else
+      HandleTransportEvent(event);
+  }
+  if (generation != m_Generation || !m_Transport) return;
+
+  const std::uint64_t now = m_Clock.NowMs();
+  if (m_State == ClientState::ChoosingRegion) {
+    if (now - m_ProbeStart >= m_Settings.regionPingTimeoutMs) FinishRegionChoice();
+    return;
+  }
+  if (now - m_LastHeard > m_Settings.disconnectTimeoutMs) {
+    engine::Log::Warning("The server did not answer for {0} ms: disconnected", m_Settings.disconnectTimeoutMs);
+    Lost(m_State == ClientState::Connecting ? DisconnectCause::ExceptionOnConnect : DisconnectCause::ClientTimeout);
+    return;
+  }
+  if (IsConnectedAndReady() && now - m_LastPingSent >= m_Settings.pingIntervalMs) SendPing();
+  if (m_State == ClientState::InRoom) SendStates();
+  if (m_Transport) m_Transport->Flush();
+}
+
+void Client::HandleProbeEvent(const TransportEvent& event) {
+  auto it = std::find_if(m_Probes.begin(), m_Probes.end(), [&](const Probe& p) { return p.peer == event.peer; });
+  if (it == m_Probes.end()) return;
+  const std::uint64_t now = m_Clock.NowMs();
+  switch (event.kind) {
+    case TransportEvent::Kind::Connected: {
+      const auto ping = MessageWriter(Op::Ping, 1).Int(static_cast<std::int64_t>(now)).Take();
+      m_Transport->Send(event.peer, Channel::Reliable, ping);
+      break;
+    }
+    case TransportEvent::Kind::Received: {
+      MessageReader r(event.data, ServerMessageLimits());
+      if (!r.Ok() || r.Code() != Op::Pong) break;
+      const auto sent = static_cast<std::uint64_t>(r.Int(0, INT64_MAX));
+      const auto serverTime = r.Int(0, INT64_MAX);
+      if (!r.Done() || sent > now) break;
+      it->answered = true;
+      it->rtt = now - sent;
+      if (it->rtt == 0) it->rtt = 1;
+      (void)serverTime;
+      break;
+    }
+    case TransportEvent::Kind::Disconnected: it->failed = true; break;
+  }
+  const bool allDone = std::all_of(m_Probes.begin(), m_Probes.end(), [](const Probe& p) { return p.answered || p.failed; });
+  if (allDone) FinishRegionChoice();
+}
+
+void Client::FinishRegionChoice() {
+  const Probe* best = nullptr;
+  for (const Probe& p : m_Probes)
+    if (p.answered && (!best || p.rtt < best->rtt)) best = &p;
+  if (!best) {
+    engine::Log::Error("No region answered: cannot connect");
+    Lost(DisconnectCause::ExceptionOnConnect);
+    return;
+  }
+  const Probe chosen = *best;
+  for (const Probe& p : m_Probes)
+    if (p.peer && p.peer != chosen.peer && !p.failed) m_Transport->Disconnect(p.peer, 0);
+  m_Probes.clear();
+  m_RegionToken = m_Settings.regions[chosen.region].token;
+  engine::Log::Info("Best region is \"{0}\" ({1} ms)", m_RegionToken, chosen.rtt);
+  m_Server = chosen.peer;
+  m_Ping = static_cast<int>(chosen.rtt);
+  m_State = ClientState::Connecting;
+  m_LastHeard = m_Clock.NowMs();
+  Notify([](Callbacks& c) { c.OnConnected(); });
+  Send(MessageWriter(Op::Hello, 2).Int(kProtocolVersion).String(m_NickName).Take());
+}
+
+void Client::HandleTransportEvent(const TransportEvent& event) {
+  if (event.peer != m_Server) return;  // a leftover probe
+  switch (event.kind) {
+    case TransportEvent::Kind::Connected:
+      m_LastHeard = m_Clock.NowMs();
+      Notify([](Callbacks& c) { c.OnConnected(); });
+      Send(MessageWriter(Op::Hello, 2).Int(kProtocolVersion).String(m_NickName).Take());
+      break;
+    case TransportEvent::Kind::Received:
+      m_LastHeard = m_Clock.NowMs();
+      HandleMessage(event.data, event.channel);
+      break;
+    case TransportEvent::Kind::Disconnected: {
+      DisconnectCause cause = DisconnectCause::ClientTimeout;
+      if (m_State == ClientState::Connecting) cause = DisconnectCause::ExceptionOnConnect;
+      if (event.reason != kTimeoutReason && event.reason > 0 &&
+          event.reason <= static_cast<std::uint32_t>(DisconnectCause::ProtocolViolation))
+        cause = static_cast<DisconnectCause>(event.reason);
+      m_Server = 0;
+      Lost(cause);
+      break;
+    }
+  }
+}
+
+void Client::Send(const std::vector<std::uint8_t>& message, Channel channel) {
+  if (m_Transport && m_Server) m_Transport->Send(m_Server, channel, message);
+}
+
+void Client::SendPing() {
+  m_LastPingSent = m_Clock.NowMs();
+  Send(MessageWriter(Op::Ping, 1).Int(static_cast<std::int64_t>(m_LastPingSent)).Take());
+}
+
+bool Client::RequireState(bool ok, const char* operation) const {
+  if (!ok) engine::Log::Error("{0} is not possible now: the client is not connected and ready for it", operation);
+  return ok;
+}
+
+void Client::ProtocolError(const char* what) {
+  engine::Log::Error("The server sent a malformed {0} message; it was ignored", what);
+}
+
+// --- notifications -------------------------------------------------------------------------
+
+void Client::AddCallbackTarget(Callbacks* target) {
+  if (target && std::find(m_Targets.begin(), m_Targets.end(), target) == m_Targets.end()) m_Targets.push_back(target);
+}
+
+void Client::RemoveCallbackTarget(Callbacks* target) {
+  m_Targets.erase(std::remove(m_Targets.begin(), m_Targets.end(), target), m_Targets.end());
+}
+
+template <class F>
+void Client::Notify(F&& call) {
+  const std::vector<Callbacks*> snapshot = m_Targets;
+  for (Callbacks* target : snapshot) {
+    if (std::find(m_Targets.begin(), m_Targets.end(), target) == m_Targets.end()) continue;
+    call(*target);
+  }
+}
+
+void Client::QueueNotify(std::function<void(Callbacks&)> call) { m_Queued.push_back(std::move(call)); }
+
+// --- lobby and rooms -----------------------------------------------------------------------
+
+bool Client::JoinLobby() {
+  if (!RequireState(m_State == ClientState::ConnectedToMaster, "Joining the lobby")) return false;
+  m_State = ClientState::JoiningLobby;
+  Send(MessageWriter(Op::JoinLobby, 0).Take());
+  return true;
+}
+
+bool Client::LeaveLobby() {
+  if (!RequireState(m_State == ClientState::InLobby, "Leaving the lobby")) return false;
+  Send(MessageWriter(Op::LeaveLobby, 0).Take());
+  return true;
+}
+
+bool Client::CreateRoom(const std::string& name, const RoomOptions& options) {
+  if (!RequireState(m_State == ClientState::ConnectedToMaster || m_State == ClientState::InLobby, "Creating a room"))
+    return false;
+  m_WasInLobby = m_State == ClientState::InLobby;
+  m_State = ClientState::Joining;
+  m_CreatingRoom = true;
+  MessageWriter w(Op::CreateRoom, 2);
+  w.String(name).Array(5).Bool(options.isVisible).Bool(options.isOpen).Int(options.maxPlayers);
+  w.Table(options.customProperties).Strings(options.customRoomPropertiesForLobby);
+  Send(w.Take());
+  return true;
+}
+
+bool Client::JoinRoom(const std::string& name) {
+  if (!RequireState(m_State == ClientState::ConnectedToMaster || m_State == ClientState::InLobby, "Joining a room"))
+    return false;
+  m_WasInLobby = m_State == ClientState::InLobby;
+  m_State = ClientState::Joining;
+  m_CreatingRoom = false;
+  Send(MessageWriter(Op::JoinRoom, 1).String(name).Take());
+  return true;
+}
+
+bool Client::JoinRandomRoom(const PropertyTable& filter, std::uint8_t maxPlayers) {
+  if (!RequireState(m_State == ClientState::ConnectedToMaster || m_State == ClientState::InLobby,
+                    "Joining a random room"))
+    return false;
+  m_WasInLobby = m_State == ClientState::InLobby;
+  m_State = ClientState::Joining;
+  m_CreatingRoom = false;
+  Send(MessageWriter(Op::JoinRandom, 2).Table(filter).Int(maxPlayers).Take());
+  return true;
+}
+
+bool Client::LeaveRoom(bool /*becomeInactive*/) {
+  if (!RequireState(m_State == ClientState::InRoom, "Leaving the room")) return false;
+  m_State = ClientState::Leaving;
+  Send(MessageWriter(Op::LeaveRoom, 0).Take());
+  return true;
+}
+
+bool Client::SetPlayerProperties(const PropertyTable& properties) {
+  return SetPlayerProperties(m_LocalActor, properties);
+}
+
+bool Client::SetPlayerProperties(int actorNumber, const PropertyTable& properties) {
+  if (!RequireState(m_State == ClientState::InRoom, "Setting player properties")) return false;
+  if (actorNumber != m_LocalActor) {
+    engine::Log::Error("Player {0} cannot set the properties of player {1}: a player sets only its own",
+                       m_LocalActor, actorNumber);
+    return false;
+  }
+  if (properties.Empty()) return true;
+  Send(MessageWriter(Op::SetPlayerProperties, 2).Int(actorNumber).Table(properties).Take());
+  return true;
+}
+
+bool Client::SetRoomProperties(const PropertyTable& properties) {
+  if (!RequireState(m_State == ClientState::InRoom, "Setting room properties")) return false;
+  if (!IsMasterClient()) {
+    engine::Log::Error("Only the master client sets the room's properties");
+    return false;
+  }
+  if (properties.Empty()) return true;
+  Send(MessageWriter(Op::SetRoomProperties, 1).Table(properties).Take());
+  return true;
+}
+
+bool Client::SetRoomOpen(bool open) {
+  if (!RequireState(m_State == ClientState::InRoom, "Opening or closing the room")) return false;
+  if (!IsMasterClient()) {
+    engine::Log::Error("Only the master client opens or closes the room");
+    return false;
+  }
+  Send(MessageWriter(Op::SetRoomState, 2).Bool(open).Bool(m_Room->isVisible).Take());
+  m_Room->isOpen = open;  // so that a following SetRoomVisible keeps it
+  return true;
+}
+
+bool Client::SetRoomVisible(bool visible) {
+  if (!RequireState(m_State == ClientState::InRoom, "Showing or hiding the room")) return false;
+  if (!IsMasterClient()) {
+    engine::Log::Error("Only the master client shows or hides the room");
+    return false;
+  }
+  Send(MessageWriter(Op::SetRoomState, 2).Bool(m_Room->isOpen).Bool(visible).Take());
+  m_Room->isVisible = visible;
+  return true;
+}
+
+bool Client::CloseConnection(int actorNumber) {
+  if (!RequireState(m_State == ClientState::InRoom, "Closing a player's connection")) return false;
+  if (!IsMasterClient()) {
+    engine::Log::Error("Only the master client closes another player's connection");
+    return false;
+  }
+  Send(MessageWriter(Op::CloseConnection, 1).Int(actorNumber).Take());
+  return true;
+}
+
+bool Client::RaiseEvent(std::uint8_t code, std::vector<Value> content, const RaiseEventOptions& options,
+                        const SendOptions& send) {
+  if (!RequireState(m_State == ClientState::InRoom, "Raising an event")) return false;
+  MessageWriter w(Op::RaiseEvent, 4);
+  w.Int(code).Values(content).Int(static_cast<int>(options.receivers)).Int(static_cast<int>(options.caching));
+  Send(w.Take(), send.reliable ? Channel::Reliable : Channel::Unreliable);
+  return true;
+}
+
+// --- networked objects ---------------------------------------------------------------------
+
+View* Client::Instantiate(const std::string& templateName, Vector3 position, Quaternion rotation,
+                          std::uint8_t group, std::vector<Value> data) {
+  if (!RequireState(m_State == ClientState::InRoom, "Creating a networked object")) return nullptr;
+  std::int32_t id = 0;
+  for (int tries = 0; tries < kViewsPerActor - 1 && id == 0; ++tries) {
+    const std::int32_t candidate = m_LocalActor * kViewsPerActor + m_NextViewIndex;
+    m_NextViewIndex = m_NextViewIndex % (kViewsPerActor - 1) + 1;
+    if (!m_Views.contains(candidate)) id = candidate;
+  }
+  if (id == 0) {
+    engine::Log::Error("No view id left: a player owns at most {0} networked objects", kViewsPerActor - 1);
+    return nullptr;
+  }
+  InstantiateData d;
+  d.viewId = id;
+  d.owner = m_LocalActor;
+  d.templateName = templateName;
+  d.position = position;
+  d.rotation = rotation;
+  d.group = group;
+  d.data = std::move(data);
+  MessageWriter w(Op::Instantiate, 6);
+  w.Int(d.viewId).String(d.templateName).Val(d.position).Val(d.rotation).Int(d.group).Values(d.data);
+  Send(w.Take());
+  CreateView(std::move(d));
+  return FindView(id);
+}
+
+bool Client::Destroy(std::int32_t viewId) {
+  View* view = FindView(viewId);
+  if (!view) return false;
+  if (!view->IsMine()) {
+    engine::Log::Error("View {0} belongs to player {1}: only its owner destroys it", viewId, view->OwnerActor());
+    return false;
+  }
+  Send(MessageWriter(Op::Destroy, 1).Int(viewId).Take());
+  DestroyView(viewId);
+  return true;
+}
+
+View* Client::FindView(std::int32_t viewId) {
+  auto it = m_Views.find(viewId);
+  return it == m_Views.end() ? nullptr : it->second.get();
+}
+
+bool Client::SendRpc(const View& view, const std::string& method, ReceiverGroup targets, std::vector<Value> args) {
+  if (!RequireState(m_State == ClientState::InRoom, "A remote call")) return false;
+  if (!view.IsMine()) {
+    engine::Log::Error("Remote call \"{0}\" on view {1}: only the view's owner may call", method, view.ViewId());
+    return false;
+  }
+  MessageWriter w(Op::Rpc, 4);
+  w.Int(view.ViewId()).String(method).Int(static_cast<int>(targets)).Values(args);
+  Send(w.Take());
+  if (targets == ReceiverGroup::All) {
+    View* self = FindView(view.ViewId());
+    if (self) self->Invoke(method, args, MessageInfo{m_LocalActor, ServerTimeMs()});
+  }
+  return true;
+}
+
+void Client::CreateView(InstantiateData data) {
+  const std::int32_t id = data.viewId;
+  if (m_Views.contains(id)) return;
+  const bool mine = data.owner == m_LocalActor;
+  auto view = std::make_unique<View>(*this, std::move(data), mine);
+  View& ref = *view;
+  m_Views.emplace(id, std::move(view));
+  if (m_ObjectHandler) m_ObjectHandler->OnInstantiate(ref);
+}
+
+void Client::DestroyView(std::int32_t viewId) {
+  auto it = m_Views.find(viewId);
+  if (it == m_Views.end()) return;
+  if (m_ObjectHandler) m_ObjectHandler->OnDestroy(*it->second);
+  m_Views.erase(viewId);
+}
+
+void Client::DestroyViewsOf(int actor) {
+  std::vector<std::int32_t> ids;
+  for (const auto& [id, view] : m_Views)
+    if (view->OwnerActor() == actor) ids.push_back(id);
+  for (std::int32_t id : ids) DestroyView(id);
+}
+
+void Client::ClearRoom() {
+  std::vector<std::int32_t> ids;
+  for (const auto& [id, view] : m_Views) ids.push_back(id);
+  for (std::int32_t id : ids) DestroyView(id);
+  m_Room.reset();
+  m_LocalActor = 0;
+  m_NextViewIndex = 1;
+}
+
+void Client::SendStates() {
+  const std::uint64_t now = m_Clock.NowMs();
+  if (now < m_NextStateSend || m_Settings.sendRate <= 0) return;
+  const std::uint64_t interval = 1000 / static_cast<std::uint64_t>(m_Settings.sendRate);
+  m_NextStateSend = std::max(m_NextStateSend + interval, now + interval / 2);
+  const MessageInfo info{m_LocalActor, ServerTimeMs()};
+  for (auto& [id, view] : m_Views) {
+    if (!view->IsMine() || !view->HasObserver()) continue;
+    Stream stream;
+    view->Observe(stream, info);
+    if (stream.Count() == 0) continue;
+    StateMessage message{id, static_cast<std::uint16_t>(info.sentServerTimeMs), stream.Items()};
+    Send(MessageWriter(Op::State, 1).Bin(EncodeState(message)).Take(), Channel::Unreliable);
+  }
+}
+
+void Client::HandleState(const std::vector<std::uint8_t>& body) {
+  auto message = DecodeState(body);
+  if (!message) {
+    ProtocolError("state");
+    return;
+  }
+  View* view = FindView(message->viewId);
+  if (!view || view->IsMine()) return;  // not created here yet, or gone
+  Stream stream(std::move(message->items));
+  view->Observe(stream, MessageInfo{view->OwnerActor(), WidenStamp16(message->stamp, ServerTimeMs())});
+}
+
+// --- messages from the server --------------------------------------------------------------
+
+void Client::HandleMessage(const std::vector<std::uint8_t>& data, Channel channel) {
+  MessageReader r(data, ServerMessageLimits());
+  if (!r.Ok()) {
+    ProtocolError("undecodable");
+    return;
+  }
+  const std::uint64_t now = m_Clock.NowMs();
+  switch (r.Code()) {
+    case Op::Welcome: {
+      const auto serverTime = r.Int(0, INT64_MAX);
+      if (!r.Done()) return ProtocolError("welcome");
+      m_ServerOffset = serverTime - static_cast<std::int64_t>(now);
+      m_State = ClientState::ConnectedToMaster;
+      SendPing();
+      Notify([](Callbacks& c) { c.OnConnectedToMaster(); });
+      return;
+    }
+    case Op::Pong: {
+      const auto sent = r.Int(0, INT64_MAX);
+      const auto serverTime = r.Int(0, INT64_MAX);
+      if (!r.Done() || static_cast<std::uint64_t>(sent) > now) return ProtocolError("pong");
+      const auto rtt = static_cast<std::int64_t>(now) - sent;
+      m_Ping = m_Ping == 0 ? static_cast<int>(rtt) : static_cast<int>((m_Ping * 3 + rtt + 2) / 4);
+      m_ServerOffset = serverTime + rtt / 2 - static_cast<std::int64_t>(now);
+      return;
+    }
+    case Op::LobbyJoined:
+      if (!r.Done()) return ProtocolError("lobby");
+      m_State = ClientState::InLobby;
+      m_RoomList.clear();
+      Notify([](Callbacks& c) { c.OnJoinedLobby(); });
+      return;
+    case Op::LobbyLeft:
+      if (!r.Done()) return ProtocolError("lobby");
+      m_State = ClientState::ConnectedToMaster;
+      m_RoomList.clear();
+      Notify([](Callbacks& c) { c.OnLeftLobby(); });
+      return;
+    case Op::RoomList: {
+      std::vector<RoomInfo> rooms;
+      const std::size_t n = r.Array(8192);
+      for (std::size_t i = 0; i < n && r.Ok(); ++i) {
+        r.Array(7);
+        RoomInfo info;
+        info.name = r.String();
+        info.playerCount = static_cast<int>(r.Int(0, 255));
+        info.maxPlayers = static_cast<int>(r.Int(0, 255));
+        info.isOpen = r.Bool();
+        info.isVisible = r.Bool();
+        info.removedFromList = r.Bool();
+        info.customProperties = r.Table();
+        r.EndArray();
+        rooms.push_back(std::move(info));
+      }
+      r.EndArray();
+      if (!r.Done()) return ProtocolError("room list");
+      for (const RoomInfo& info : rooms) {
+        if (info.removedFromList)
+          m_RoomList.erase(info.name);
+        else
+          m_RoomList[info.name] = info;
+      }
+      Notify([&](Callbacks& c) { c.OnRoomListUpdate(rooms); });
+      return;
+    }
+    case Op::OpFailed: {
+      const auto op = static_cast<Op>(r.Int(0, 255));
+      const auto code = static_cast<ErrorCode>(r.Int(INT16_MIN, INT16_MAX));
+      const std::string message = r.String();
+      if (!r.Done()) return ProtocolError("failure");
+      const bool matchmaking = op == Op::CreateRoom || op == Op::JoinRoom || op == Op::JoinRandom;
+      if (matchmaking && m_State == ClientState::Joining)
+        m_State = m_WasInLobby ? ClientState::InLobby : ClientState::ConnectedToMaster;
+      if (op == Op::CreateRoom)
+        Notify([&](Callbacks& c) { c.OnCreateRoomFailed(code, message); });
+      else if (op == Op::JoinRoom)
+        Notify([&](Callbacks& c) { c.OnJoinRoomFailed(code, message); });
+      else if (op == Op::JoinRandom)
+        Notify([&](Callbacks& c) { c.OnJoinRandomFailed(code, message); });
+      else
+        Notify([&](Callbacks& c) { c.OnOperationFailed(op, code, message); });
+      return;
+    }
+    case Op::Joined: return HandleJoined(r);
+    case Op::LeftRoom:
+      if (!r.Done()) return ProtocolError("left room");
+      ClearRoom();
+      m_State = ClientState::ConnectedToMaster;
+      Notify([](Callbacks& c) { c.OnLeftRoom(); });
+      if (m_State == ClientState::ConnectedToMaster) Notify([](Callbacks& c) { c.OnConnectedToMaster(); });
+      return;
+    default: break;
+  }
+
+  // In-room messages; ignored when they arrive after the client left.
+  if (!m_Room) return;
+  switch (r.Code()) {
+    case Op::PlayerJoined: {
+      Player p;
+      p.actorNumber = static_cast<int>(r.Int(1, kMaxActorNumber));
+      p.nickName = r.String();
+      p.customProperties = r.Table();
+      if (!r.Done()) return ProtocolError("player joined");
+      const int actor = p.actorNumber;
+      m_Room->players[actor] = std::move(p);
+      const Player copy = m_Room->players[actor];
+      Notify([&](Callbacks& c) { c.OnPlayerEnteredRoom(copy); });
+      return;
+    }
+    case Op::PlayerLeft: {
+      const int actor = static_cast<int>(r.Int(1, kMaxActorNumber));
+      if (!r.Done()) return ProtocolError("player left");
+      auto it = m_Room->players.find(actor);
+      if (it == m_Room->players.end()) return;
+      const Player copy = it->second;
+      DestroyViewsOf(actor);
+      if (!m_Room) return;
+      m_Room->players.erase(actor);
+      Notify([&](Callbacks& c) { c.OnPlayerLeftRoom(copy); });
+      return;
+    }
+    case Op::MasterChanged: {
+      const int actor = static_cast<int>(r.Int(1, kMaxActorNumber));
+      if (!r.Done()) return ProtocolError("master changed");
+      m_Room->masterClientId = actor;
+      const Player* master = m_Room->GetPlayer(actor);
+      if (!master) return;
+      const Player copy = *master;
+      Notify([&](Callbacks& c) { c.OnMasterClientSwitched(copy); });
+      return;
+    }
+    case Op::PlayerProperties: {
+      const int actor = static_cast<int>(r.Int(1, kMaxActorNumber));
+      const PropertyTable changed = r.Table();
+      if (!r.Done()) return ProtocolError("player properties");
+      auto it = m_Room->players.find(actor);
+      if (it == m_Room->players.end()) return;
+      it->second.customProperties.Merge(changed);
+      const Player copy = it->second;
+      Notify([&](Callbacks& c) { c.OnPlayerPropertiesUpdate(copy, changed); });
+      return;
+    }
+    case Op::RoomProperties: {
+      const PropertyTable changed = r.Table();
+      if (!r.Done()) return ProtocolError("room properties");
+      m_Room->customProperties.Merge(changed);
+      Notify([&](Callbacks& c) { c.OnRoomPropertiesUpdate(changed); });
+      return;
+    }
+    case Op::RoomState: {
+      const bool open = r.Bool();
+      const bool visible = r.Bool();
+      if (!r.Done()) return ProtocolError("room state");
+      m_Room->isOpen = open;
+      m_Room->isVisible = visible;
+      return;
+    }
+    case Op::EventRaised: {
+      EventData e;
+      e.code = static_cast<std::uint8_t>(r.Int(0, 255));
+      e.content = r.Values();
+      e.sender = static_cast<int>(r.Int(0, kMaxActorNumber));
+      if (!r.Done()) return ProtocolError("event");
+      Notify([&](Callbacks& c) { c.OnEvent(e); });
+      return;
+    }
+    case Op::Instantiated: {
+      InstantiateData d = ReadInstantiation(r);
+      if (!r.Done()) return ProtocolError("instantiation");
+      CreateView(std::move(d));
+      return;
+    }
+    case Op::Destroyed: {
+      const auto id = static_cast<std::int32_t>(r.Int(1, 0x7FFFFFFF));
+      if (!r.Done()) return ProtocolError("destruction");
+      DestroyView(id);
+      return;
+    }
+    case Op::RpcCalled: {
+      const auto id = static_cast<std::int32_t>(r.Int(1, 0x7FFFFFFF));
+      const std::string method = r.String();
+      const std::vector<Value> args = r.Values();
+      const int sender = static_cast<int>(r.Int(1, kMaxActorNumber));
+      const auto sentAt = static_cast<std::uint64_t>(r.Int(0, INT64_MAX));
+      if (!r.Done()) return ProtocolError("remote call");
+      View* view = FindView(id);
+      if (!view) return;
+      view->Invoke(method, args, MessageInfo{sender, sentAt});
+      return;
+    }
+    case Op::State: {
+      if (channel != Channel::Unreliable) return;
+      const std::vector<std::uint8_t> body = r.Bin();
+      if (!r.Done()) return ProtocolError("state");
+      HandleState(body);
+      return;
+    }
+    case Op::StateBatch: {
+      std::vector<std::vector<std::uint8_t>> bodies;
+      for (std::size_t i = 0; i < r.FieldCount() && r.Ok(); ++i) bodies.push_back(r.Bin());
+      if (!r.Done()) return ProtocolError("state batch");
+      for (const auto& body : bodies) {
+        if (!m_Room) return;
+        HandleState(body);
+      }
+      return;
+    }
+    default: ProtocolError("unknown"); return;
+  }
+}
+
+void Client::HandleJoined(MessageReader& r) {
+  Room room;
+  room.name = r.String();
+  room.maxPlayers = static_cast<int>(r.Int(0, 255));
+  room.isOpen = r.Bool();
+  room.isVisible = r.Bool();
+  room.customProperties = r.Table();
+  room.propertiesListedInLobby = r.Strings();
+  room.masterClientId = static_cast<int>(r.Int(1, kMaxActorNumber));
+  const int local = static_cast<int>(r.Int(1, kMaxActorNumber));
+  const std::size_t playerCount = r.Array(256);
+  for (std::size_t i = 0; i < playerCount && r.Ok(); ++i) {
+    r.Array(3);
+    Player p;
+    p.actorNumber = static_cast<int>(r.Int(1, kMaxActorNumber));
+    p.nickName = r.String();
+    p.customProperties = r.Table();
+    p.isLocal = p.actorNumber == local;
+    r.EndArray();
+    room.players[p.actorNumber] = std::move(p);
+  }
+  r.EndArray();
+  std::vector<InstantiateData> objects;
+  const std::size_t objectCount = r.Array(8192);
+  for (std::size_t i = 0; i < objectCount && r.Ok(); ++i) {
+    r.Array(7);
+    objects.push_back(ReadInstantiation(r));
+    r.EndArray();
+  }
+  r.EndArray();
+  std::vector<EventData> events;
+  const std::size_t eventCount = r.Array(8192);
+  for (std::size_t i = 0; i < eventCount && r.Ok(); ++i) {
+    r.Array(3);
+    EventData e;
+    e.code = static_cast<std::uint8_t>(r.Int(0, 255));
+    e.content = r.Values();
+    e.sender = static_cast<int>(r.Int(0, kMaxActorNumber));
+    r.EndArray();
+    events.push_back(std::move(e));
+  }
+  r.EndArray();
+  if (!r.Done() || !room.players.contains(local)) return ProtocolError("joined");
+
+  ClearRoom();
+  m_Room = std::move(room);
+  m_LocalActor = local;
+  m_State = ClientState::InRoom;
+  m_NextStateSend = m_Clock.NowMs();
+  const std::uint64_t generation = m_Generation;
+  if (m_CreatingRoom) Notify([](Callbacks& c) { c.OnCreatedRoom(); });
+  m_CreatingRoom = false;
+  Notify([](Callbacks& c) { c.OnJoinedRoom(); });
+  for (auto& object : objects) {
+    if (generation != m_Generation || !m_Room) return;
+    CreateView(std::move(object));
+  }
+  for (const EventData& e : events) {
+    if (generation != m_Generation || !m_Room) return;
+    Notify([&](Callbacks& c) { c.OnEvent(e); });
+  }
+}
+
+// --- views ---------------------------------------------------------------------------------
+
+bool View::Rpc(const std::string& method, ReceiverGroup targets, std::vector<Value> args) {
+  return m_Client.SendRpc(*this, method, targets, std::move(args));
+}
+
+bool View::Invoke(const std::string& method, const std::vector<Value>& args, const MessageInfo& info) {
+  auto it = m_Rpcs.find(method);
+  if (it == m_Rpcs.end()) {
+    engine::Log::Warning("View {0} has no remote procedure \"{1}\"", m_Data.viewId, method);
+    return false;
+  }
+  auto handler = it->second;  // the handler may unregister itself
+  handler(args, info);
+  return true;
+}
+
+}  // namespace net

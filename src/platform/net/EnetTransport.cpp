@@ -1,0 +1,214 @@
+#include "platform/net/EnetTransport.h"
+
+#include "platform/engine/Log.h"
+
+#include <enet/enet.h>
+
+#include <charconv>
+#include <unordered_map>
+
+namespace net {
+namespace {
+
+constexpr std::size_t kChannels = 2;
+constexpr std::uint32_t kConnectTimeoutMs = 5000;
+
+// ENet keeps a small amount of library state; initialising is counted so that hosts can come
+// and go in any order.
+struct EnetLibrary {
+  EnetLibrary() { ok = enet_initialize() == 0; }
+  ~EnetLibrary() {
+    if (ok) enet_deinitialize();
+  }
+  bool ok = false;
+};
+
+bool ParseAddress(std::string_view text, ENetAddress& out) {
+  const auto colon = text.rfind(':');
+  if (colon == std::string_view::npos) return false;
+  const std::string host(text.substr(0, colon));
+  unsigned port = 0;
+  const auto portText = text.substr(colon + 1);
+  const auto [end, ec] = std::from_chars(portText.data(), portText.data() + portText.size(), port);
+  if (ec != std::errc() || end != portText.data() + portText.size() || port == 0 || port > 65535) return false;
+  if (enet_address_set_host(&out, host.c_str()) != 0) return false;
+  out.port = static_cast<enet_uint16>(port);
+  return true;
+}
+
+}  // namespace
+
+struct EnetTransport::Peers {
+  std::shared_ptr<EnetLibrary> library;
+  std::unordered_map<PeerId, ENetPeer*> byId;
+};
+
+static std::shared_ptr<EnetLibrary> Library() {
+  // One initialisation shared by the hosts alive at a time; released with the last of them.
+  static std::weak_ptr<EnetLibrary> shared;
+  auto lib = shared.lock();
+  if (!lib) {
+    lib = std::make_shared<EnetLibrary>();
+    shared = lib;
+  }
+  return lib;
+}
+
+EnetTransport::EnetTransport(ENetHost* host) : m_Host(host), m_Peers(std::make_unique<Peers>()) {}
+
+std::unique_ptr<EnetTransport> EnetTransport::Listen(std::uint16_t port, std::size_t maxPeers) {
+  auto lib = Library();
+  if (!lib->ok) {
+    engine::Log::Error("ENet could not be initialised");
+    return nullptr;
+  }
+  if (maxPeers == 0 || maxPeers > kMaxPeers) {
+    engine::Log::Error("A host holds 1 to {0} peers, not {1}", kMaxPeers, maxPeers);
+    return nullptr;
+  }
+  ENetAddress address{};
+  address.host = ENET_HOST_ANY;
+  address.port = port;
+  ENetHost* host = enet_host_create(&address, maxPeers, kChannels, 0, 0);
+  if (!host) {
+    engine::Log::Error("Cannot listen on UDP port {0}: is it in use?", port);
+    return nullptr;
+  }
+  auto t = std::unique_ptr<EnetTransport>(new EnetTransport(host));
+  t->m_Peers->library = lib;
+  return t;
+}
+
+std::unique_ptr<EnetTransport> EnetTransport::CreateClient(std::size_t maxPeers) {
+  auto lib = Library();
+  if (!lib->ok) {
+    engine::Log::Error("ENet could not be initialised");
+    return nullptr;
+  }
+  ENetHost* host = enet_host_create(nullptr, maxPeers, kChannels, 0, 0);
+  if (!host) {
+    engine::Log::Error("Cannot open a UDP socket for the network client");
+    return nullptr;
+  }
+  auto t = std::unique_ptr<EnetTransport>(new EnetTransport(host));
+  t->m_Peers->library = lib;
+  return t;
+}
+
+EnetTransport::~EnetTransport() {
+  if (m_Host) {
+    enet_host_flush(m_Host);
+    enet_host_destroy(m_Host);
+  }
+}
+
+ENetPeer* EnetTransport::Find(PeerId peer) const {
+  auto it = m_Peers->byId.find(peer);
+  return it == m_Peers->byId.end() ? nullptr : it->second;
+}
+
+PeerId EnetTransport::Connect(std::string_view text) {
+  ENetAddress address{};
+  if (!ParseAddress(text, address)) return 0;
+  ENetPeer* peer = enet_host_connect(m_Host, &address, kChannels, 0);
+  if (!peer) return 0;
+  enet_peer_timeout(peer, 0, kConnectTimeoutMs, kConnectTimeoutMs * 2);
+  const PeerId id = m_NextId++;
+  peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+  m_Peers->byId[id] = peer;
+  return id;
+}
+
+bool EnetTransport::Send(PeerId id, Channel channel, std::span<const std::uint8_t> data) {
+  ENetPeer* peer = Find(id);
+  if (!peer || peer->state != ENET_PEER_STATE_CONNECTED) return false;
+  // Unreliable sequenced is ENet's default for a packet without flags.
+  const enet_uint32 flags = channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
+  ENetPacket* packet = enet_packet_create(data.data(), data.size(), flags);
+  if (!packet) return false;
+  if (enet_peer_send(peer, static_cast<enet_uint8>(channel), packet) != 0) {
+    enet_packet_destroy(packet);
+    return false;
+  }
+  return true;
+}
+
+std::size_t EnetTransport::SendToMany(std::span<const PeerId> ids, Channel channel, std::span<const std::uint8_t> data) {
+  const enet_uint32 flags = channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
+  ENetPacket* packet = enet_packet_create(data.data(), data.size(), flags);
+  if (!packet) return 0;
+  std::size_t sent = 0;
+  for (PeerId id : ids) {
+    ENetPeer* peer = Find(id);
+    if (!peer || peer->state != ENET_PEER_STATE_CONNECTED) continue;
+    if (enet_peer_send(peer, static_cast<enet_uint8>(channel), packet) == 0) ++sent;
+  }
+  if (packet->referenceCount == 0) enet_packet_destroy(packet);  // nobody took it
+  return sent;
+}
+
+void EnetTransport::Handle(const ENetEvent& event, std::vector<TransportEvent>& events) {
+  switch (event.type) {
+    case ENET_EVENT_TYPE_CONNECT: {
+      auto id = static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(event.peer->data));
+      if (id == 0) {  // an incoming connection
+        id = m_NextId++;
+        event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+        m_Peers->byId[id] = event.peer;
+      }
+      // ENet drops unreliable packets when round trips vary ("throttle"); the state stream is
+      // already newest-only and small, so it is sent whole.
+      enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
+      events.push_back({TransportEvent::Kind::Connected, id, Channel::Reliable, {}, 0});
+      break;
+    }
+    case ENET_EVENT_TYPE_RECEIVE: {
+      const auto id = static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(event.peer->data));
+      TransportEvent e{TransportEvent::Kind::Received, id,
+                       event.channelID == 0 ? Channel::Reliable : Channel::Unreliable, {}, 0};
+      e.data.assign(event.packet->data, event.packet->data + event.packet->dataLength);
+      enet_packet_destroy(event.packet);
+      if (id != 0) events.push_back(std::move(e));
+      break;
+    }
+    case ENET_EVENT_TYPE_DISCONNECT: {
+      const auto id = static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(event.peer->data));
+      if (id == 0) break;
+      m_Peers->byId.erase(id);
+      event.peer->data = nullptr;
+      // ENet reports a timeout with data 0; our graceful reasons are never 0 on the wire.
+      const std::uint32_t reason = event.data == 0 ? kTimeoutReason : event.data;
+      events.push_back({TransportEvent::Kind::Disconnected, id, Channel::Reliable, {}, reason});
+      break;
+    }
+    case ENET_EVENT_TYPE_NONE: break;
+  }
+}
+
+void EnetTransport::Poll(std::vector<TransportEvent>& events) { Wait(events, 0); }
+
+void EnetTransport::Wait(std::vector<TransportEvent>& events, std::uint32_t timeoutMs) {
+  ENetEvent event;
+  int result = enet_host_service(m_Host, &event, timeoutMs);
+  while (result > 0) {
+    Handle(event, events);
+    result = enet_host_check_events(m_Host, &event);
+  }
+}
+
+void EnetTransport::Disconnect(PeerId id, std::uint32_t reason) {
+  ENetPeer* peer = Find(id);
+  if (!peer) return;
+  m_Peers->byId.erase(id);
+  peer->data = nullptr;
+  // Reason 0 would read as a timeout on the other side; send "no reason" as 0xFFFFFFFE.
+  enet_peer_disconnect_later(peer, reason == 0 ? 0xFFFFFFFEu : reason);
+}
+
+void EnetTransport::Flush() { enet_host_flush(m_Host); }
+
+std::uint64_t EnetTransport::BytesSent() const { return m_Host->totalSentData; }
+
+std::uint16_t EnetTransport::Port() const { return m_Host->address.port; }
+
+}  // namespace net

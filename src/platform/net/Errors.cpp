@@ -1,0 +1,38 @@
+#include "platform/net/Errors.h"
+
+namespace net {
+
+std::string_view ErrorText(ErrorCode code) {
+  switch (code) {
+    case ErrorCode::Ok: return "Ok";
+    case ErrorCode::NotReady: return "The client is not connected and ready";
+    case ErrorCode::NotAllowed: return "Operation not allowed in the current state";
+    case ErrorCode::NotMaster: return "Only the master client may do this";
+    case ErrorCode::NotOwner: return "Only the owner of the object may do this";
+    case ErrorCode::InvalidArguments: return "Invalid arguments";
+    case ErrorCode::LimitReached: return "A limit of the server is reached";
+    case ErrorCode::RoomNotFound: return "Game does not exist";
+    case ErrorCode::NoMatchFound: return "No match found";
+    case ErrorCode::RoomClosed: return "Game closed";
+    case ErrorCode::RoomFull: return "Game full";
+    case ErrorCode::RoomExists: return "A game with this name exists already";
+  }
+  return "Unknown error";
+}
+
+std::string_view DisconnectCauseName(DisconnectCause cause) {
+  switch (cause) {
+    case DisconnectCause::None: return "None";
+    case DisconnectCause::DisconnectByClientLogic: return "DisconnectByClientLogic";
+    case DisconnectCause::ExceptionOnConnect: return "ExceptionOnConnect";
+    case DisconnectCause::ClientTimeout: return "ClientTimeout";
+    case DisconnectCause::DisconnectByServerLogic: return "DisconnectByServerLogic";
+    case DisconnectCause::ServerShutdown: return "ServerShutdown";
+    case DisconnectCause::MaxCcuReached: return "MaxCcuReached";
+    case DisconnectCause::InvalidRegion: return "InvalidRegion";
+    case DisconnectCause::ProtocolViolation: return "ProtocolViolation";
+  }
+  return "Unknown";
+}
+
+}  // namespace net

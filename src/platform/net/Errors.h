@@ -1,0 +1,43 @@
+#pragma once
+// Codes the service answers failed operations with, and the causes of a lost connection.
+
+#include <cstdint>
+#include <string_view>
+
+namespace net {
+
+// Error codes of refused operations. Values are part of the wire protocol.
+enum class ErrorCode : std::int16_t {
+  Ok = 0,
+  NotReady = -3,             // the client is not connected and ready for this operation
+  NotAllowed = -2,           // the operation is not allowed in the client's current state
+  NotMaster = 32751,         // only the master client may do this
+  NotOwner = 32752,          // only the owner of the view may do this
+  InvalidArguments = 32753,  // the operation's arguments break a bound of the service
+  LimitReached = 32754,      // a count bound of the service (rooms, views, cached events) is reached
+  RoomNotFound = 32758,      // no room has that name
+  NoMatchFound = 32760,      // no open, visible room matches the random-join filter
+  RoomClosed = 32764,        // the room is closed to new players
+  RoomFull = 32765,          // the room holds its maximum number of players
+  RoomExists = 32766,        // a room of that name exists already
+};
+
+std::string_view ErrorText(ErrorCode code);
+
+// Why a connection ended. Values are part of the wire protocol.
+enum class DisconnectCause : std::uint8_t {
+  None = 0,
+  DisconnectByClientLogic = 1,  // this client called Disconnect
+  ExceptionOnConnect = 2,       // no server answered at the address
+  ClientTimeout = 3,            // the server stopped answering
+  DisconnectByServerLogic = 4,  // the server closed the connection (closed by the master client)
+  ServerShutdown = 5,           // the server is shutting down
+  MaxCcuReached = 6,            // the server holds its maximum number of clients
+  InvalidRegion = 7,            // the region token names no region of the settings
+  ProtocolViolation = 8,        // the server dropped this client for a malformed or out-of-place message
+};
+
+// The enumerator's name ("ClientTimeout").
+std::string_view DisconnectCauseName(DisconnectCause cause);
+
+}  // namespace net
