@@ -67,7 +67,7 @@ void RelayServer::Shutdown() {
   FlushBatches();
   std::vector<net::PeerId> ids;
   for (const auto& [id, peer] : m_Peers) ids.push_back(id);
-  for (net::PeerId id : ids) m_Transport.Disconnect(id, static_cast<std::uint32_t>(net::DisconnectCause::ServerShutdown));
+  for (net::PeerId id : ids) m_Transport.Disconnect(id, static_cast<std::uint32_t>(net::DisconnectReason::ServerShutdown));
   m_Peers.clear();
   m_Rooms.clear();
   m_Listed.clear();
@@ -99,7 +99,7 @@ void RelayServer::HandleEvent(const net::TransportEvent& event) {
 
 void RelayServer::OnConnected(net::PeerId id) {
   if (m_Peers.size() >= m_Config.maxClients) {
-    m_Transport.Disconnect(id, static_cast<std::uint32_t>(net::DisconnectCause::MaxCcuReached));
+    m_Transport.Disconnect(id, static_cast<std::uint32_t>(net::DisconnectReason::MaxCcuReached));
     return;
   }
   Peer peer;
@@ -116,14 +116,14 @@ void RelayServer::OnDisconnected(net::PeerId id) {
   m_Peers.erase(id);
 }
 
-void RelayServer::Drop(Peer& peer, net::DisconnectCause cause, const std::string& why) {
+void RelayServer::Drop(Peer& peer, net::DisconnectReason reason, const std::string& why) {
   engine::Log::Warning("relay: dropped client {0}: {1}", peer.id, why);
   ++m_Stats.dropped;
   const net::PeerId id = peer.id;
   LeaveRoom(peer, false);
   LeaveLobby(peer);
   m_Peers.erase(id);
-  m_Transport.Disconnect(id, static_cast<std::uint32_t>(cause));
+  m_Transport.Disconnect(id, static_cast<std::uint32_t>(reason));
 }
 
 void RelayServer::Refuse(Peer& peer, Op op, ErrorCode code) {
@@ -158,27 +158,27 @@ void RelayServer::OnReceived(net::PeerId id, net::Channel channel, std::span<con
   ++m_Stats.messagesIn;
   m_Stats.bytesIn += data.size();
   if (!peer->budget.Take(m_Clock.NowMs(), m_Config.messagesPerSecond, m_Config.messageBurst))
-    return Drop(*peer, net::DisconnectCause::ProtocolViolation, "message rate above the bound");
+    return Drop(*peer, net::DisconnectReason::ProtocolViolation, "message rate above the bound");
   const std::size_t bound = channel == net::Channel::Reliable ? m_Config.maxMessageBytes
                                                               : std::max(m_Config.maxStateBytes, m_Config.maxMessageBytes / 4);
   if (data.size() > bound)
-    return Drop(*peer, net::DisconnectCause::ProtocolViolation, fmt::format("message of {} bytes", data.size()));
+    return Drop(*peer, net::DisconnectReason::ProtocolViolation, fmt::format("message of {} bytes", data.size()));
   // The hot path: a state message [State, bin8 body] is checked and relayed without decoding.
   if (channel == net::Channel::Unreliable && data.size() >= 4 && data[0] == 0x92 &&
       data[1] == static_cast<std::uint8_t>(Op::State) && data[2] == 0xC4 && data[3] == data.size() - 4) {
-    if (!peer->greeted) return Drop(*peer, net::DisconnectCause::ProtocolViolation, "state before hello");
+    if (!peer->greeted) return Drop(*peer, net::DisconnectReason::ProtocolViolation, "state before hello");
     if (data.size() > m_Config.maxStateBytes)
-      return Drop(*peer, net::DisconnectCause::ProtocolViolation, fmt::format("state of {} bytes", data.size()));
+      return Drop(*peer, net::DisconnectReason::ProtocolViolation, fmt::format("state of {} bytes", data.size()));
     if (!OnStateMessage(*peer, data, data.subspan(4)))
-      Drop(*peer, net::DisconnectCause::ProtocolViolation, "malformed state");
+      Drop(*peer, net::DisconnectReason::ProtocolViolation, "malformed state");
     return;
   }
   MessageReader r(data, LimitsFor(m_Config));
-  if (!r.Ok()) return Drop(*peer, net::DisconnectCause::ProtocolViolation, "malformed message");
+  if (!r.Ok()) return Drop(*peer, net::DisconnectReason::ProtocolViolation, "malformed message");
   if (!Dispatch(*peer, r, channel)) {
     // Dispatch may have removed the peer already (it never does for a false return).
     if (Peer* still = FindPeer(id))
-      Drop(*still, net::DisconnectCause::ProtocolViolation,
+      Drop(*still, net::DisconnectReason::ProtocolViolation,
            fmt::format("malformed or out-of-place operation {}", static_cast<int>(r.Code())));
   }
 }
@@ -252,7 +252,7 @@ bool RelayServer::OnHello(Peer& peer, MessageReader& r) {
   std::string nick = r.String();
   if (!r.Done() || peer.greeted || nick.size() > m_Config.maxNameLength) return false;
   if (version != net::kProtocolVersion) {
-    Drop(peer, net::DisconnectCause::ProtocolViolation, fmt::format("protocol version {}", version));
+    Drop(peer, net::DisconnectReason::ProtocolViolation, fmt::format("protocol version {}", version));
     return true;
   }
   peer.greeted = true;

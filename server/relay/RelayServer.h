@@ -92,7 +92,7 @@ class RelayServer {
   void OnConnected(net::PeerId id);
   void OnReceived(net::PeerId id, net::Channel channel, std::span<const std::uint8_t> data);
   void OnDisconnected(net::PeerId id);
-  void Drop(Peer& peer, net::DisconnectCause cause, const std::string& why);
+  void Drop(Peer& peer, net::DisconnectReason reason, const std::string& why);
   void Refuse(Peer& peer, net::Op op, net::ErrorCode code);
 
   // Operations; each returns false when the message was malformed or out of place.
