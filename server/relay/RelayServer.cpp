@@ -207,6 +207,12 @@ bool RelayServer::Dispatch(Peer& peer, MessageReader& r, net::Channel channel) {
       std::string name = r.String();
       if (!r.Done() || name.size() > m_Config.maxNameLength) return false;
       peer.nickName = std::move(name);
+      auto room = m_Rooms.find(peer.room);
+      if (!peer.room.empty() && room != m_Rooms.end()) {
+        room->second.players.at(peer.actor).nickName = peer.nickName;
+        Broadcast(room->second, MessageWriter(Op::PlayerRenamed, 2).Int(peer.actor).String(peer.nickName).Take(),
+                  peer.actor);
+      }
       return true;
     }
     case Op::JoinLobby:

@@ -732,6 +732,14 @@ void Client::HandleMessage(const std::vector<std::uint8_t>& data, Channel channe
       Notify([&](Callbacks& c) { c.OnRoomPropertiesUpdate(changed); });
       return;
     }
+    case Op::PlayerRenamed: {
+      const int actor = static_cast<int>(r.Int(1, kMaxActorNumber));
+      std::string nick = r.String();
+      if (!r.Done()) return ProtocolError("player renamed");
+      auto it = m_Room->players.find(actor);
+      if (it != m_Room->players.end()) it->second.nickName = std::move(nick);
+      return;
+    }
     case Op::RoomState: {
       const bool open = r.Bool();
       const bool visible = r.Bool();
