@@ -52,8 +52,11 @@ void RelayServer::Service(std::uint32_t waitMs) {
   m_Events.clear();
   m_Transport.Wait(m_Events, waitMs);
   for (const auto& event : m_Events) HandleEvent(event);
-  SendRoomListChanges();
   const std::uint64_t now = m_Clock.NowMs();
+  if (now - m_LastRoomList >= m_Config.roomListIntervalMs) {
+    SendRoomListChanges();
+    m_LastRoomList = now;
+  }
   if (m_Config.batchWindowMs > 0 && now - m_LastBatchFlush >= m_Config.batchWindowMs) {
     FlushBatches();
     m_LastBatchFlush = now;

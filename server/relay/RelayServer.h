@@ -143,6 +143,7 @@ class RelayServer {
   RelayStats m_StatsAtLastLine;
   std::uint64_t m_LastStatus;
   std::uint64_t m_LastBatchFlush = 0;
+  std::uint64_t m_LastRoomList = 0;
 };
 
 }  // namespace relay
