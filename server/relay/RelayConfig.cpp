@@ -47,7 +47,7 @@ std::optional<RelayConfig> RelayConfig::Load(const std::string& path, std::strin
       "port", "maxClients", "maxRooms", "maxPlayersPerRoom", "maxMessageBytes", "maxStateBytes",
       "messagesPerSecond", "messageBurst", "maxNameLength", "maxKeyLength", "maxStringLength",
       "maxPropertiesPerPlayer", "maxPropertiesPerRoom", "maxEventItems", "maxCachedEvents",
-      "maxObjectsPerRoom", "batchWindowMs", "statusIntervalMs", "roomListIntervalMs", "seed"};
+      "maxObjectsPerRoom", "batchWindowMs", "statusIntervalMs", "roomListIntervalMs", "helloTimeoutMs", "seed"};
   for (const auto& [key, value] : j.items()) {
     if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys)) {
       error = "unknown setting \"" + key + "\"";
@@ -70,7 +70,8 @@ std::optional<RelayConfig> RelayConfig::Load(const std::string& path, std::strin
                   Read(j, "maxObjectsPerRoom", c.maxObjectsPerRoom, error) &&
                   Read(j, "batchWindowMs", c.batchWindowMs, error) &&
                   Read(j, "statusIntervalMs", c.statusIntervalMs, error) &&
-                  Read(j, "roomListIntervalMs", c.roomListIntervalMs, error) && Read(j, "seed", c.seed, error);
+                  Read(j, "roomListIntervalMs", c.roomListIntervalMs, error) &&
+                  Read(j, "helloTimeoutMs", c.helloTimeoutMs, error) && Read(j, "seed", c.seed, error);
   if (!ok) return std::nullopt;
   if (c.maxPlayersPerRoom == 0) {
     error = "\"maxPlayersPerRoom\" must be at least 1";

@@ -29,6 +29,7 @@ struct RelayConfig {
   std::uint32_t batchWindowMs = 0;          // >0: states bound for one client leave together
   std::uint32_t statusIntervalMs = 10000;
   std::uint32_t roomListIntervalMs = 100;   // lobby updates are gathered for this long
+  std::uint32_t helloTimeoutMs = 10000;     // a connection that never says hello is closed
   std::uint32_t seed = 0;                   // random matchmaking; 0 picks one from the clock
 
   // nullopt with error set when the file cannot be read or holds a bad value.

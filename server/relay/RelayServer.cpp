@@ -61,6 +61,10 @@ void RelayServer::Service(std::uint32_t waitMs) {
     FlushBatches();
     m_LastBatchFlush = now;
   }
+  if (now - m_LastHelloCheck >= 1000) {
+    CloseSilentConnections(now);
+    m_LastHelloCheck = now;
+  }
   if (m_Config.statusIntervalMs > 0 && now - m_LastStatus >= m_Config.statusIntervalMs)
     engine::Log::Info("relay: {0}", StatusLine());
   m_Transport.Flush();
@@ -108,7 +112,15 @@ void RelayServer::OnConnected(net::PeerId id) {
   Peer peer;
   peer.id = id;
   peer.budget = detail::TokenBucket(m_Config.messageBurst);
+  peer.connectedAt = m_Clock.NowMs();
   m_Peers[id] = std::move(peer);
+}
+
+void RelayServer::CloseSilentConnections(std::uint64_t now) {
+  std::vector<net::PeerId> silent;
+  for (const auto& [id, peer] : m_Peers)
+    if (!peer.greeted && now - peer.connectedAt >= m_Config.helloTimeoutMs) silent.push_back(id);
+  for (net::PeerId id : silent) Drop(m_Peers.at(id), net::DisconnectReason::ProtocolViolation, "no hello in time");
 }
 
 void RelayServer::OnDisconnected(net::PeerId id) {

@@ -78,6 +78,7 @@ class RelayServer {
   struct Peer {
     net::PeerId id = 0;
     bool greeted = false;
+    std::uint64_t connectedAt = 0;
     std::string nickName;
     bool inLobby = false;
     std::string room;  // empty when in no room
@@ -125,6 +126,7 @@ class RelayServer {
   void SendRoomListChanges();
   void SendFullRoomList(Peer& peer);
   void FlushBatches();
+  void CloseSilentConnections(std::uint64_t now);
   void FlushBatch(Peer& peer);
   Peer* FindPeer(net::PeerId id);
 
@@ -144,6 +146,7 @@ class RelayServer {
   std::uint64_t m_LastStatus;
   std::uint64_t m_LastBatchFlush = 0;
   std::uint64_t m_LastRoomList = 0;
+  std::uint64_t m_LastHelloCheck = 0;
 };
 
 }  // namespace relay

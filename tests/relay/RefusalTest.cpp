@@ -237,3 +237,16 @@ TEST(Relay, BatchingWindowPacksStatesForOneClient) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Relay, AConnectionThatNeverSaysHelloIsClosed) {
+  NetWorld world;
+  RawPeer silent(world);
+  world.Run(5000);
+  EXPECT_FALSE(silent.disconnected);
+  EXPECT_TRUE(world.RunUntil([&] { return silent.disconnected; }, 8000));
+  EXPECT_EQ(world.server->ClientCount(), 0u);
+}
+
+}  // namespace
