@@ -59,7 +59,7 @@ TEST(Enet, RoomFlowOverLoopback) {
   ASSERT_TRUE(pump([&] { return bob.IsMasterClient(); }));
   server.Shutdown();
   ASSERT_TRUE(pump([&] { return !bob.IsConnected(); }));
-  EXPECT_EQ(players[1]->rec.cause, net::DisconnectCause::DisconnectByServerReasonUnknown);
+  EXPECT_EQ(players[1]->rec.cause, net::DisconnectCause::ServerShutdown);
 }
 
 }  // namespace

@@ -182,7 +182,7 @@ TEST(Relay, ShutdownTellsEveryClient) {
   TestClient& ann = world.AddClient("Ann");
   world.server->Shutdown();
   ASSERT_TRUE(world.RunUntil([&] { return !ann.client.IsConnected(); }));
-  EXPECT_EQ(ann.rec.cause, net::DisconnectCause::DisconnectByServerReasonUnknown);
+  EXPECT_EQ(ann.rec.cause, net::DisconnectCause::ServerShutdown);
 }
 
 TEST(Relay, StatusLineCountsRoomsPlayersAndRates) {

@@ -22,14 +22,14 @@ std::string_view ErrorText(ErrorCode code) {
 
 DisconnectCause CauseOf(DisconnectReason reason) {
   switch (reason) {
-    case DisconnectReason::None: return DisconnectCause::DisconnectByServerReasonUnknown;
+    case DisconnectReason::None: return DisconnectCause::DisconnectByServerLogic;
     case DisconnectReason::ClientLogic: return DisconnectCause::DisconnectByClientLogic;
     case DisconnectReason::ServerLogic: return DisconnectCause::DisconnectByServerLogic;
-    case DisconnectReason::ServerShutdown: return DisconnectCause::DisconnectByServerReasonUnknown;
+    case DisconnectReason::ServerShutdown: return DisconnectCause::ServerShutdown;
     case DisconnectReason::MaxCcuReached: return DisconnectCause::MaxCcuReached;
-    case DisconnectReason::ProtocolViolation: return DisconnectCause::OperationNotAllowedInCurrentState;
+    case DisconnectReason::ProtocolViolation: return DisconnectCause::ProtocolViolation;
   }
-  return DisconnectCause::DisconnectByServerReasonUnknown;
+  return DisconnectCause::DisconnectByServerLogic;
 }
 
 }  // namespace net
