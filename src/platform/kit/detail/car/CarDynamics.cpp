@@ -1,5 +1,6 @@
 #include "platform/kit/detail/car/CarDynamics.h"
 
+#include "platform/kit/detail/car/FastMath.h"
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
@@ -63,15 +64,21 @@ CarDynamics::CarDynamics(const CarConfig& config, const CarBody& body,
   Reset();
 }
 
-void CarDynamics::Attach(physics::Body body) {
+float CarDynamics::YawInertiaOf(const CarBody& spec) {
+  const float mass = std::max(1.0f, spec.Mass);
+  const float length = std::max(0.5f, spec.Length);
+  const float width = std::max(0.5f, spec.Width);
+  return mass * (length * length + width * width) / 12.0f * std::max(0.1f, spec.YawInertiaScale);
+}
+
+std::array<glm::vec2, 4> CarDynamics::WheelPlaces() const {
+  return {m_Geometry[0].local, m_Geometry[1].local, m_Geometry[2].local, m_Geometry[3].local};
+}
+
+void CarDynamics::Attach(physics::Body body, bool setMass) {
   m_Body = body;
   if (!m_Body) return;
-  const float mass = std::max(1.0f, m_Spec.Mass);
-  const float length = std::max(0.5f, m_Spec.Length);
-  const float width = std::max(0.5f, m_Spec.Width);
-  const float inertia =
-      mass * (length * length + width * width) / 12.0f * std::max(0.1f, m_Spec.YawInertiaScale);
-  m_Body.SetMass(mass, inertia);
+  if (setMass) m_Body.SetMass(std::max(1.0f, m_Spec.Mass), YawInertiaOf(m_Spec));
   m_Body.SetBullet(true);
 }
 
@@ -137,7 +144,7 @@ float CarDynamics::VelocityAngle() const {
   if (!m_Body) return 0.0f;
   const glm::vec2 v = m_Body.Velocity();
   if (glm::dot(v, v) < 1e-6f) return 0.0f;
-  return std::atan2(glm::dot(v, m_Body.Right()), glm::dot(v, m_Body.Forward())) * kRadToDeg;
+  return FastAtan2(glm::dot(v, m_Body.Right()), glm::dot(v, m_Body.Forward())) * kRadToDeg;
 }
 
 float CarDynamics::YawRate() const { return m_Body ? -m_Body.AngularVelocity() : 0.0f; }
@@ -240,7 +247,7 @@ glm::vec2 CarDynamics::StepWheel(int index, float driveTorque, float dt) {
   const float budgetForward = budget * w.ForwardStiffness;
   const float budgetSideways = budget * w.SidewaysStiffness;
   const float wheelMass = mass * (load / (mass * kGravity)) * kStableShare;
-  const float slipAngle = std::atan2(vLat, std::max(std::abs(vLong), kSlideSpeedFloor));
+  const float slipAngle = FastAtan2(vLat, std::max(std::abs(vLong), kSlideSpeedFloor));
   const float brakeTorque = m_Brake * std::max(0.0f, m_Config.MaxBrakeTorque);
   const bool locked = m_HandBrakeOn && !g.front;
 
