@@ -8,17 +8,17 @@ thread_local GameContext* t_Current = nullptr;
 GameContext::~GameContext() {
   ContextScope scope(*this);  // services may reach the context while they shut down
   while (!m_Services.empty()) {
-    // Forget the service before it dies, so what it (or a later one) looks up while shutting
-    // down finds nothing instead of a dead object.
     const std::size_t slot = m_Services.size() - 1;
+    m_Services.back().reset();
+    m_Values[slot] = nullptr;
     for (auto it = m_Index.begin(); it != m_Index.end(); ++it) {
       if (it->second == slot) {
         m_Index.erase(it);
         break;
       }
     }
-    m_Services.back().reset();
     m_Services.pop_back();
+    m_Values.pop_back();
   }
   m_Index.clear();
 }

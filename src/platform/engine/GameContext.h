@@ -8,7 +8,9 @@
 //
 // Contract:
 // - Services are keyed by type. Get<T>() creates a default T on first use; Find<T>() never creates.
-// - Services are destroyed in the reverse order of their creation, when the context is.
+// - Services are destroyed in the reverse order of their creation, when the context is. While
+//   that happens, Find<T>() gives the service being destroyed (so its parts can still reach
+//   it) and nullptr for services already destroyed.
 // - Current() is the context made current on this thread (nullptr when none). A context is
 //   current while a ContextScope for it lives; scopes nest and restore the previous one.
 
@@ -33,7 +35,7 @@ class GameContext {
   template <class T>
   T* Find() const {
     auto it = m_Index.find(std::type_index(typeid(T)));
-    return it == m_Index.end() ? nullptr : static_cast<T*>(m_Services[it->second]->Get());
+    return it == m_Index.end() ? nullptr : static_cast<T*>(m_Values[it->second]);
   }
 
   template <class T>
@@ -50,6 +52,7 @@ class GameContext {
     T* raw = &holder->value;
     m_Index[std::type_index(typeid(T))] = m_Services.size();
     m_Services.push_back(std::move(holder));
+    m_Values.push_back(raw);
     return *raw;
   }
 
@@ -60,6 +63,7 @@ class GameContext {
     std::size_t slot = it->second;
     m_Index.erase(it);
     m_Services[slot].reset();  // the slot stays, so the other indices hold
+    m_Values[slot] = nullptr;
   }
 
  private:
@@ -76,6 +80,10 @@ class GameContext {
   };
 
   std::vector<std::unique_ptr<HolderBase>> m_Services;
+  // The service objects by slot. While the context shuts down, a service that is being
+  // destroyed is still found (its members live until its destructor ends); one already
+  // destroyed is not.
+  std::vector<void*> m_Values;
   std::unordered_map<std::type_index, std::size_t> m_Index;
 };
 

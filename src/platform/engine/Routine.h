@@ -122,29 +122,26 @@ struct RoutineHandle {
 };
 
 namespace detail {
-// The base of the simple waits: records what the routine waits for and suspends.
+// The simple waits: tells the scheduler what the routine waits for, then suspends.
 struct WaitAwaiter {
-  Wait wait;
+  WaitKind kind;
+  float seconds = 0.0f;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) noexcept {
-    wait.fresh = true;
-    h.promise().root->wait = wait;
+    Wait& w = h.promise().root->wait;
+    w.kind = kind;
+    w.seconds = seconds;
+    w.fresh = true;
   }
   void await_resume() const noexcept {}
 };
 }  // namespace detail
 
-inline detail::WaitAwaiter NextFrame() { return {{detail::WaitKind::NextFrame}}; }
-inline detail::WaitAwaiter WaitForFixedUpdate() { return {{detail::WaitKind::FixedStep}}; }
-inline detail::WaitAwaiter WaitForSeconds(float seconds) {
-  detail::Wait w{detail::WaitKind::GameSeconds};
-  w.seconds = seconds;
-  return {w};
-}
+inline detail::WaitAwaiter NextFrame() { return {detail::WaitKind::NextFrame}; }
+inline detail::WaitAwaiter WaitForFixedUpdate() { return {detail::WaitKind::FixedStep}; }
+inline detail::WaitAwaiter WaitForSeconds(float seconds) { return {detail::WaitKind::GameSeconds, seconds}; }
 inline detail::WaitAwaiter WaitForSecondsRealtime(float seconds) {
-  detail::Wait w{detail::WaitKind::RealSeconds};
-  w.seconds = seconds;
-  return {w};
+  return {detail::WaitKind::RealSeconds, seconds};
 }
 
 namespace detail {
@@ -154,12 +151,12 @@ struct ConditionAwaiter {
   bool resumeWhen;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) noexcept {
-    Wait w{WaitKind::Condition};
+    Wait& w = h.promise().root->wait;
+    w.kind = WaitKind::Condition;
     w.fresh = true;
     w.resumeWhen = resumeWhen;
     w.context = &pred;
     w.check = [](const void* p) -> bool { return static_cast<bool>((*static_cast<const Pred*>(p))()); };
-    h.promise().root->wait = w;
   }
   void await_resume() const noexcept {}
 };

@@ -38,7 +38,8 @@ void RoutineScheduler::Run(std::size_t index, const TimeState& time) {
   const Routine::Handle root = m_Entries[index].root;
   Routine::promise_type& p = root.promise();
   m_Entries[index].running = true;
-  p.wait = Wait{};
+  p.wait.kind = WaitKind::None;  // the awaitable that suspends it next fills in the rest
+  p.wait.fresh = false;
   p.leaf.resume();
 
   Entry& e = m_Entries[index];  // the list may have grown meanwhile

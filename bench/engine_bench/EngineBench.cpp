@@ -1,0 +1,104 @@
+// Engine overhead: a frame with 1,000 objects of 3 behaviours each, one routine resume, one
+// event raise to 10 subscribers. Prints the cost per component and per resume; goals are
+// <= 50 ns per component per frame and <= 30 ns per routine resume on one core.
+
+#include <benchmark/benchmark.h>
+
+#include "platform/engine/Event.h"
+#include "platform/engine/GameContext.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
+
+namespace {
+
+// Three light behaviours, each with the per-frame hooks a game component typically has.
+struct Spin : engine::Component {
+  float angle = 0.0f;
+  void Update() override { angle += 0.5f; }
+};
+struct Drive : engine::Component {
+  float speed = 0.0f;
+  void FixedUpdate() override { speed = speed * 0.99f + 0.1f; }
+  void Update() override { speed += 0.0f; }
+};
+struct Follow : engine::Component {
+  float lag = 0.0f;
+  void LateUpdate() override { lag = lag * 0.5f + 1.0f; }
+};
+
+void BM_Frame1000Objects3Behaviours(benchmark::State& state) {
+  engine::GameContext context;
+  engine::ContextScope scope(context);
+  engine::World& world = context.Get<engine::World>();
+  constexpr int kObjects = 1000;
+  for (int i = 0; i < kObjects; ++i) {
+    auto& go = world.CreateObject("car");
+    go.AddComponent<Spin>();
+    go.AddComponent<Drive>();
+    go.AddComponent<Follow>();
+  }
+  world.Step(0.02f);  // Start everything
+  for (auto _ : state) world.Step(0.02f);  // one fixed step per frame, as a race runs
+  const double components = kObjects * 3.0;
+  // Seconds per component per frame (shown scaled, e.g. "5n" for 5 ns).
+  state.counters["per_component"] = benchmark::Counter(
+      components, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+struct Host : engine::Component {};
+
+engine::Routine Ticker(long& ticks) {
+  for (;;) {
+    co_await engine::NextFrame();
+    ++ticks;
+  }
+}
+
+void BM_RoutineResume(benchmark::State& state) {
+  engine::GameContext context;
+  engine::ContextScope scope(context);
+  engine::World& world = context.Get<engine::World>();
+  const int routines = static_cast<int>(state.range(0));
+  auto& host = world.CreateObject("host").AddComponent<Host>();
+  long ticks = 0;
+  for (int i = 0; i < routines; ++i) host.StartRoutine(Ticker(ticks));
+  world.Step(0.02f);
+  // Empty frames cost the same without routines; the figure includes that fixed part,
+  // spread over the routines.
+  for (auto _ : state) world.Step(0.02f);
+  benchmark::DoNotOptimize(ticks);
+  state.counters["per_resume"] = benchmark::Counter(static_cast<double>(routines),
+                                                       benchmark::Counter::kIsIterationInvariantRate |
+                                                           benchmark::Counter::kInvert);
+}
+
+void BM_EventRaise10Subscribers(benchmark::State& state) {
+  engine::Event<int> event;
+  std::vector<engine::Subscription> subs;
+  long sum = 0;
+  for (int i = 0; i < 10; ++i) subs.push_back(event.Subscribe([&sum](int v) { sum += v; }));
+  for (auto _ : state) event.Raise(1);
+  benchmark::DoNotOptimize(sum);
+}
+
+void BM_InstantiateCarLikeTree(benchmark::State& state) {
+  engine::GameContext context;
+  engine::ContextScope scope(context);
+  engine::World& world = context.Get<engine::World>();
+  auto& tmpl = world.CreateObject("template");
+  tmpl.SetActive(false);
+  tmpl.AddComponent<Drive>();
+  for (int w = 0; w < 4; ++w) world.CreateObject("wheel", &tmpl.transform()).AddComponent<Spin>();
+  for (auto _ : state) {
+    auto& copy = world.Instantiate(tmpl);
+    engine::Destroy(copy);
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_Frame1000Objects3Behaviours);
+BENCHMARK(BM_RoutineResume)->Arg(1000);
+BENCHMARK(BM_EventRaise10Subscribers);
+BENCHMARK(BM_InstantiateCarLikeTree);
+BENCHMARK_MAIN();
