@@ -45,6 +45,8 @@ struct WaitCase {
   int expectedFrames;  // -1: never within the limit
 };
 
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
+
 class RoutineWaitTest : public RoutineTest, public ::testing::WithParamInterface<WaitCase> {};
 
 TEST_P(RoutineWaitTest, EveryWaitUnderTimeScaleZeroAndOne) {
@@ -222,6 +224,47 @@ TEST_F(RoutineTest, InvokeRunsOnTheScaledClockAndStopsLikeARoutine) {
   Frames(21);  // at 0.02, 0.12, 0.22, 0.32, 0.42
   EXPECT_EQ(calls, 6);
   host.StopRoutine(rep);
+}
+
+}  // namespace
+
+namespace {
+
+// Starts a routine from OnDestroy; it must not outlive the component.
+struct LastWords : engine::Component {
+  Journal* j = nullptr;
+  void OnDestroy() override { StartRoutine(Forever(*j)); }
+};
+
+TEST_F(RoutineTest, RoutineStartedWhileBeingDestroyedEndsWithTheComponent) {
+  auto& c = world.CreateObject("x").AddComponent<LastWords>();
+  c.j = &journal;
+  engine::Destroy(c.gameObject());
+  EXPECT_EQ(journal, (Journal{"frame destroyed"}));
+  EXPECT_EQ(world.routines().RunningCount(), 0u);
+  Frames(2);
+  EXPECT_EQ(journal, (Journal{"frame destroyed"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RoutineTest, NamedRoutinesAndInvokesStopTogether) {
+  host.StartRoutine("Fade", Forever(journal));
+  host.StartRoutine("Fade", Forever(journal));
+  auto other = host.StartRoutine("Glide", Forever(journal));
+  int calls = 0;
+  host.Invoke([&] { ++calls; }, 0.1f);
+  EXPECT_TRUE(host.IsInvoking());
+  host.StopRoutine(std::string("Fade"));
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "frame destroyed"), 2);
+  EXPECT_TRUE(host.IsRunning(other));
+  host.CancelInvoke();
+  EXPECT_FALSE(host.IsInvoking());
+  EXPECT_TRUE(host.IsRunning(other));
+  Frames(10);
+  EXPECT_EQ(calls, 0);
 }
 
 }  // namespace

@@ -90,3 +90,19 @@ TEST_F(TransformTest, FindByPathAndTranslateInLocalAxes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TransformTest, HasChangedMarksOwnPoseChangesUntilCleared) {
+  auto& go = world.CreateObject("car");
+  EXPECT_FALSE(go.transform().hasChanged());
+  go.transform().SetPosition({1, 0, 0});
+  EXPECT_TRUE(go.transform().hasChanged());
+  go.transform().SetHasChanged(false);
+  go.transform().position();  // reading changes nothing
+  EXPECT_FALSE(go.transform().hasChanged());
+  go.transform().Rotate({0, 10, 0});
+  EXPECT_TRUE(go.transform().hasChanged());
+}
+
+}  // namespace

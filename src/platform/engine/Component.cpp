@@ -5,6 +5,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/engine/detail/HookCall.h"
+#include "platform/engine/detail/TypeName.h"
 
 namespace engine {
 
@@ -24,7 +25,14 @@ void Component::SetEnabled(bool enabled) {
   m_GameObject->RefreshComponent(*this);
 }
 
-RoutineHandle Component::StartRoutine(Routine routine) {
+namespace {
+// Invoke and InvokeRepeating run under this name; no routine name a game gives starts with \x01.
+const std::string kInvokeName = "\x01Invoke";
+}  // namespace
+
+RoutineHandle Component::StartRoutine(Routine routine) { return StartRoutine(std::string(), std::move(routine)); }
+
+RoutineHandle Component::StartRoutine(std::string routineName, Routine routine) {
   if (!routine.Valid()) return {};
   if (!m_GameObject->activeInHierarchy()) {
     Log::Error("A routine cannot start on '{0}': the object is inactive", name());
@@ -32,8 +40,18 @@ RoutineHandle Component::StartRoutine(Routine routine) {
   }
   World& w = world();
   World::HookScope scope(w);
-  return w.m_Routines.Start(*this, std::move(routine), w.m_Time);
+  return w.m_Routines.Start(*this, std::move(routine), w.m_Time, std::move(routineName));
 }
+
+void Component::StopRoutine(const std::string& routineName) {
+  World& w = world();
+  World::HookScope scope(w);
+  w.m_Routines.StopNamed(*this, routineName);
+}
+
+void Component::CancelInvoke() { StopRoutine(kInvokeName); }
+
+bool Component::IsInvoking() const { return world().m_Routines.AnyNamed(*this, kInvokeName); }
 
 void Component::StopRoutine(RoutineHandle& handle) {
   World& w = world();
@@ -69,7 +87,7 @@ Routine CallEvery(std::function<void()> fn, float delaySeconds, float repeatSeco
 
 RoutineHandle Component::Invoke(std::function<void()> fn, float delaySeconds) {
   if (!fn) return {};
-  return StartRoutine(CallAfter(std::move(fn), delaySeconds));
+  return StartRoutine(kInvokeName, CallAfter(std::move(fn), delaySeconds));
 }
 
 RoutineHandle Component::InvokeRepeating(std::function<void()> fn, float delaySeconds, float repeatSeconds) {
@@ -79,11 +97,11 @@ RoutineHandle Component::InvokeRepeating(std::function<void()> fn, float delaySe
                repeatSeconds);
     return {};
   }
-  return StartRoutine(CallEvery(std::move(fn), delaySeconds, repeatSeconds));
+  return StartRoutine(kInvokeName, CallEvery(std::move(fn), delaySeconds, repeatSeconds));
 }
 
 void detail::LogHookFailure(const Component& c, const char* hook, const char* what) {
-  Log::Error("{0} of {1} on '{2}' failed: {3}", hook, typeid(c).name(), c.name(), what);
+  Log::Error("{0} of {1} on '{2}' failed: {3}", hook, detail::TypeName(typeid(c)), c.name(), what);
 }
 
 }  // namespace engine

@@ -31,6 +31,7 @@
 // copy goes without it. The base copies only the enabled flag; lifecycle state starts anew.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -85,13 +86,19 @@ class Component : public Object {
   // Routines run on this component (Routine.h). Starting runs the first step at once. A routine
   // cannot start on an inactive object (an error is logged and an empty handle returned).
   RoutineHandle StartRoutine(Routine routine);
-  void StopRoutine(RoutineHandle& handle);
+  // Starts it under a name, so StopRoutine(name) can stop it later.
+  RoutineHandle StartRoutine(std::string name, Routine routine);
+  void StopRoutine(RoutineHandle& handle);  // clears the handle
+  void StopRoutine(const std::string& name);  // every routine of this component by that name
   void StopAllRoutines();
   bool IsRunning(const RoutineHandle& handle) const;
   // Calls fn after `delaySeconds` of game time (scaled); a routine, so it stops like one.
   RoutineHandle Invoke(std::function<void()> fn, float delaySeconds);
   // Calls fn after `delaySeconds`, then every `repeatSeconds` of game time.
   RoutineHandle InvokeRepeating(std::function<void()> fn, float delaySeconds, float repeatSeconds);
+  // Stops every pending Invoke and InvokeRepeating of this component; IsInvoking tells if any.
+  void CancelInvoke();
+  bool IsInvoking() const;
 
   // Makes the copy Instantiate uses when the type has no copy constructor. Default: none.
   virtual std::unique_ptr<Component> Clone() const { return nullptr; }
@@ -136,6 +143,8 @@ class Component : public Object {
 
 namespace detail {
 
+// Finds the hooks a type overrides by their member pointers, at compile time. Overrides must
+// therefore be public, like the hooks they override.
 template <class T>
 constexpr std::uint32_t HookMaskOf() {
   std::uint32_t mask = 0;

@@ -7,6 +7,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/engine/detail/HookCall.h"
+#include "platform/engine/detail/TypeName.h"
 
 namespace engine {
 
@@ -94,7 +95,7 @@ GameObject& World::CopyTree(const GameObject& original, Transform* parent, const
         try {
           clone = c.m_Cloner ? c.m_Cloner(c) : c.Clone();
         } catch (const std::exception& e) {
-          Log::Error("Copying {0} on '{1}' failed: {2}; the copy goes without it", typeid(c).name(),
+          Log::Error("Copying {0} on '{1}' failed: {2}; the copy goes without it", detail::TypeName(typeid(c)),
                      src.m_Name, e.what());
           continue;
         }
@@ -102,7 +103,7 @@ GameObject& World::CopyTree(const GameObject& original, Transform* parent, const
           Log::Error(
               "{0} on '{1}' cannot be copied (it has no copy constructor and no Clone); the copy goes "
               "without it",
-              typeid(c).name(), src.m_Name);
+              detail::TypeName(typeid(c)), src.m_Name);
           continue;
         }
         clone->m_Hooks = c.m_Hooks;

@@ -95,8 +95,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (worldPositionStays) {
     SetPosition(worldPos);
     SetRotation(worldRot);
-    m_LocalScale = parent ? SafeDivide(worldScale, parent->lossyScale()) : worldScale;
+    SetLocalScale(parent ? SafeDivide(worldScale, parent->lossyScale()) : worldScale);
   }
+  m_HasChanged = true;
   m_Owner->OnParentChanged();
 }
 
@@ -152,7 +153,7 @@ void Transform::SetAsLastSibling() {
 }
 
 glm::vec3 Transform::localEulerAngles() const { return ToEuler(m_LocalRotation); }
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { m_LocalRotation = Euler(degrees); }
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(Euler(degrees)); }
 
 glm::vec3 Transform::position() const {
   return m_Parent ? m_Parent->TransformPoint(m_LocalPosition) : m_LocalPosition;
@@ -167,12 +168,12 @@ glm::vec3 Transform::lossyScale() const {
 }
 
 void Transform::SetPosition(const glm::vec3& p) {
-  m_LocalPosition = m_Parent ? m_Parent->InverseTransformPoint(p) : p;
+  SetLocalPosition(m_Parent ? m_Parent->InverseTransformPoint(p) : p);
 }
 
 void Transform::SetRotation(const glm::quat& q) {
   const glm::quat n = glm::normalize(q);
-  m_LocalRotation = m_Parent ? glm::normalize(glm::inverse(m_Parent->rotation()) * n) : n;
+  SetLocalRotation(m_Parent ? glm::inverse(m_Parent->rotation()) * n : n);
 }
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
@@ -203,7 +204,7 @@ void Transform::Rotate(const glm::vec3& eulerDegrees, bool inWorldSpace) {
   if (inWorldSpace) {
     SetRotation(delta * rotation());
   } else {
-    m_LocalRotation = glm::normalize(m_LocalRotation * delta);
+    SetLocalRotation(m_LocalRotation * delta);
   }
 }
 

@@ -47,9 +47,23 @@ class Transform {
   const glm::vec3& localPosition() const { return m_LocalPosition; }
   const glm::quat& localRotation() const { return m_LocalRotation; }
   const glm::vec3& localScale() const { return m_LocalScale; }
-  void SetLocalPosition(const glm::vec3& p) { m_LocalPosition = p; }
-  void SetLocalRotation(const glm::quat& q) { m_LocalRotation = glm::normalize(q); }
-  void SetLocalScale(const glm::vec3& s) { m_LocalScale = s; }
+  void SetLocalPosition(const glm::vec3& p) {
+    m_LocalPosition = p;
+    m_HasChanged = true;
+  }
+  void SetLocalRotation(const glm::quat& q) {
+    m_LocalRotation = glm::normalize(q);
+    m_HasChanged = true;
+  }
+  void SetLocalScale(const glm::vec3& s) {
+    m_LocalScale = s;
+    m_HasChanged = true;
+  }
+
+  // Set by every change of this Transform's own pose or parent (not by a parent moving);
+  // whoever watches it (the physics layer moving a body the game placed) clears it.
+  bool hasChanged() const { return m_HasChanged; }
+  void SetHasChanged(bool changed) { m_HasChanged = changed; }
   glm::vec3 localEulerAngles() const;
   void SetLocalEulerAngles(const glm::vec3& degrees);
 
@@ -108,6 +122,7 @@ class Transform {
   glm::vec3 m_LocalPosition{0.0f};
   glm::quat m_LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 m_LocalScale{1.0f};
+  bool m_HasChanged = false;
 };
 
 }  // namespace engine

@@ -172,6 +172,7 @@ void World::DestroyNow(Component& c) {
   }
   c.m_Destroyed = true;
   if (c.m_Awoken) detail::CallHook(c, "OnDestroy", [&] { c.OnDestroy(); });
+  m_Routines.StopAll(c);  // one started by OnDisable or OnDestroy ends with it
   c.CutAnchor();
   m_NeedsSweep = true;
 }
@@ -206,9 +207,9 @@ void World::DestroyNow(GameObject& root) {
       for (std::size_t i = 0; i < go->m_Components.size(); ++i) {
         Component& c = *go->m_Components[i];
         if (c.m_Destroyed) continue;
-        m_Routines.StopAll(c);  // a routine started by OnDisable ends too
         c.m_Destroyed = true;
         if (c.m_Awoken) detail::CallHook(c, "OnDestroy", [&] { c.OnDestroy(); });
+        m_Routines.StopAll(c);  // one started by OnDisable or OnDestroy ends with it
         c.CutAnchor();
       }
       go->m_Destroyed = true;

@@ -24,10 +24,10 @@ struct PassScope {
 
 RoutineScheduler::~RoutineScheduler() { StopAll(); }
 
-RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine, const TimeState& time) {
+RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine, const TimeState& time, std::string name) {
   if (!routine.Valid()) return {};
   const std::uint64_t id = m_NextId++;
-  m_Entries.push_back(Entry{routine.Release(), &owner, id});
+  m_Entries.push_back(Entry{routine.Release(), &owner, std::move(name), id});
   Run(m_Entries.size() - 1, time);
   CompactIfIdle();
   return RoutineHandle{id};
@@ -101,6 +101,21 @@ void RoutineScheduler::StopAll(const Component& owner) {
       if (m_Entries[i].root && m_Entries[i].owner == &owner) Kill(i);
   }
   CompactIfIdle();
+}
+
+void RoutineScheduler::StopNamed(const Component& owner, const std::string& name) {
+  {
+    PassScope pass(m_Passes);
+    for (std::size_t i = 0; i < m_Entries.size(); ++i)
+      if (m_Entries[i].root && m_Entries[i].owner == &owner && m_Entries[i].name == name) Kill(i);
+  }
+  CompactIfIdle();
+}
+
+bool RoutineScheduler::AnyNamed(const Component& owner, const std::string& name) const {
+  for (const Entry& e : m_Entries)
+    if (e.root && !e.stopRequested && e.owner == &owner && e.name == name) return true;
+  return false;
 }
 
 void RoutineScheduler::StopAll() {

@@ -3,6 +3,7 @@
 // resumes it when its wait is over (see Routine.h for the waits, World.h for when in the frame).
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/engine/Routine.h"
@@ -23,9 +24,11 @@ class RoutineScheduler {
 
   // Takes the routine and runs its first step. The handle stays valid after the routine ends
   // (IsRunning then reads false).
-  RoutineHandle Start(Component& owner, Routine routine, const TimeState& time);
+  RoutineHandle Start(Component& owner, Routine routine, const TimeState& time, std::string name = {});
   void Stop(RoutineHandle handle);
   void StopAll(const Component& owner);
+  void StopNamed(const Component& owner, const std::string& name);
+  bool AnyNamed(const Component& owner, const std::string& name) const;
   void StopAll();
   bool IsRunning(RoutineHandle handle) const;
   std::size_t RunningCount() const;
@@ -37,6 +40,7 @@ class RoutineScheduler {
   struct Entry {
     Routine::Handle root;
     const Component* owner = nullptr;
+    std::string name;
     std::uint64_t id = 0;
     bool running = false;         // being resumed, or its condition being checked
     bool stopRequested = false;   // stopped while running: ends when it returns
