@@ -67,8 +67,10 @@ TEST_F(ContentFixture, ShippedContentIsCleanAndReadThroughB) {
   EXPECT_NEAR(muscle->CarTemplate().config.MotorTorqueFromRpmCurve.Evaluate(3200), 1.0f, 1e-4f);
 
   const LayerSettings* layers = B::LayerSettings();
-  EXPECT_TRUE(MaskExtentions::LayerInMask(static_cast<std::int32_t>(layers->BrakingGroundMask()), PhysicsLayers::Grass));
-  EXPECT_FALSE(MaskExtentions::LayerInMask(static_cast<std::int32_t>(layers->BrakingGroundMask()), PhysicsLayers::Road));
+  EXPECT_TRUE(MaskExtentions::LayerInMask(layers->BrakingGroundMask(), PhysicsLayers::Grass));
+  EXPECT_TRUE(MaskExtentions::LayerInMask(layers->BrakingGroundMask(), PhysicsLayers::Gravel));
+  EXPECT_FALSE(MaskExtentions::LayerInMask(layers->BrakingGroundMask(), PhysicsLayers::Road));
+  EXPECT_TRUE(MaskExtentions::LayerInMask(layers->RoadMask(), PhysicsLayers::Road));
 
   const MultiplayerSettings* mp = B::MultiplayerSettings();
   EXPECT_GE(mp->Servers().size(), 2u);

@@ -184,8 +184,8 @@ void AssetParsers::Read(Asset& asset, const std::string& type, FieldReader& in) 
     in.Int("m_TargetFPSMobile", s.m_TargetFPSMobile, Opt, 1, 1000);
   } else if (type == "LayerSettings") {
     auto& s = static_cast<LayerSettings&>(asset);
-    in.Mask("m_RoadMask", s.m_RoadMask);
-    in.Mask("m_BrakingGroundMask", s.m_BrakingGroundMask, Req);
+    in.Mask("m_RoadMask", s.m_RoadMask.value);
+    in.Mask("m_BrakingGroundMask", s.m_BrakingGroundMask.value, Req);
   } else if (type == "SoundSettings") {
     auto& s = static_cast<SoundSettings&>(asset);
     in.Named("m_StandartSnapshot", s.m_StandartSnapshot);
