@@ -132,7 +132,7 @@ Body PhysicsWorld::CreateBody(const BodyDesc& desc) {
   return Body(m_World->CreateBody(&def));
 }
 
-void PhysicsWorld::DestroyBody(Body& body) {
+void PhysicsWorld::DestroyBody(Body& body, bool forget) {
   if (!body) return;
   b2Body* raw = body.Raw();
   // Box2D ends the body's contacts while destroying it and the recorder reads the collider
@@ -140,7 +140,7 @@ void PhysicsWorld::DestroyBody(Body& body) {
   std::vector<ColliderInfo*> infos;
   for (b2Fixture* f = raw->GetFixtureList(); f; f = f->GetNext()) infos.push_back(InfoOf(f));
   m_World->DestroyBody(raw);
-  m_Recorder->Forget(raw);
+  if (forget) m_Recorder->Forget(raw);
   for (ColliderInfo* info : infos) delete info;
   body = Body();
 }
@@ -170,8 +170,8 @@ b2Fixture* PhysicsWorld::AddFixture(Body body, const void* shape, const Collider
   return fixture;
 }
 
-Collider PhysicsWorld::AddBox(Body body, const BoxShape& shape, const ColliderDesc& desc) {
-  Collider collider;
+Fixtures PhysicsWorld::AddBox(Body body, const BoxShape& shape, const ColliderDesc& desc) {
+  Fixtures collider;
   if (!body) return collider;
   if (!(shape.halfSize.x > 0.0f && shape.halfSize.y > 0.0f)) {
     engine::Log::Error("Box collider needs a positive size, got {0} x {1}", shape.halfSize.x * 2,
@@ -181,12 +181,12 @@ Collider PhysicsWorld::AddBox(Body body, const BoxShape& shape, const ColliderDe
   b2PolygonShape box;
   box.SetAsBox(shape.halfSize.x, shape.halfSize.y, Body::To(shape.center), shape.angle);
   collider.fixtures.push_back(AddFixture(body, &box, desc, desc.isTrigger || desc.isSurface));
-  SetColliderLayer(collider, desc.layer);
+  SetShapeLayer(collider, desc.layer);
   return collider;
 }
 
-Collider PhysicsWorld::AddCircle(Body body, const CircleShape& shape, const ColliderDesc& desc) {
-  Collider collider;
+Fixtures PhysicsWorld::AddCircle(Body body, const CircleShape& shape, const ColliderDesc& desc) {
+  Fixtures collider;
   if (!body) return collider;
   if (!(shape.radius > 0.0f)) {
     engine::Log::Error("Circle collider needs a positive radius, got {0}", shape.radius);
@@ -196,12 +196,12 @@ Collider PhysicsWorld::AddCircle(Body body, const CircleShape& shape, const Coll
   circle.m_radius = shape.radius;
   circle.m_p = Body::To(shape.center);
   collider.fixtures.push_back(AddFixture(body, &circle, desc, desc.isTrigger || desc.isSurface));
-  SetColliderLayer(collider, desc.layer);
+  SetShapeLayer(collider, desc.layer);
   return collider;
 }
 
-Collider PhysicsWorld::AddPolygon(Body body, const PolygonShape& shape, const ColliderDesc& desc) {
-  Collider collider;
+Fixtures PhysicsWorld::AddPolygon(Body body, const PolygonShape& shape, const ColliderDesc& desc) {
+  Fixtures collider;
   if (!body) return collider;
   const bool sensor = desc.isTrigger || desc.isSurface;
   std::vector<detail::Triangle> pieces;
@@ -212,7 +212,7 @@ Collider PhysicsWorld::AddPolygon(Body body, const PolygonShape& shape, const Co
       for (glm::vec2 p : shape.points) points.push_back(Body::To(p));
       polygon.Set(points.data(), static_cast<int32>(points.size()));
       collider.fixtures.push_back(AddFixture(body, &polygon, desc, sensor));
-      SetColliderLayer(collider, desc.layer);
+      SetShapeLayer(collider, desc.layer);
       return collider;
     }
   }
@@ -229,12 +229,12 @@ Collider PhysicsWorld::AddPolygon(Body body, const PolygonShape& shape, const Co
     polygon.Set(points, 3);
     collider.fixtures.push_back(AddFixture(body, &polygon, desc, sensor));
   }
-  SetColliderLayer(collider, desc.layer);
+  SetShapeLayer(collider, desc.layer);
   return collider;
 }
 
-Collider PhysicsWorld::AddChain(Body body, const ChainShape& shape, const ColliderDesc& desc) {
-  Collider collider;
+Fixtures PhysicsWorld::AddChain(Body body, const ChainShape& shape, const ColliderDesc& desc) {
+  Fixtures collider;
   if (!body) return collider;
   const std::size_t need = shape.loop ? 3 : 2;
   if (shape.points.size() < need) {
@@ -268,24 +268,23 @@ Collider PhysicsWorld::AddChain(Body body, const ChainShape& shape, const Collid
   // Box2D chains push from one side only; a second chain the other way round makes the
   // border solid from both sides while keeping the smooth ride along it.
   if (!shape.oneSided) build(std::vector<glm::vec2>(shape.points.rbegin(), shape.points.rend()));
-  SetColliderLayer(collider, desc.layer);
+  SetShapeLayer(collider, desc.layer);
   return collider;
 }
 
-void PhysicsWorld::RemoveCollider(Body body, Collider& collider) {
+void PhysicsWorld::RemoveShape(Body body, Fixtures& collider) {
   if (!body) return;
   for (b2Fixture* f : collider.fixtures) {
     ColliderInfo* info = InfoOf(f);
     body.Raw()->DestroyFixture(f);  // may queue trigger exits that still name this collider
-    if (info) {
-      m_Recorder->ForgetCollider(info->user);
-      delete info;
-    }
+    delete info;
   }
   collider.fixtures.clear();
 }
 
-void PhysicsWorld::SetColliderLayer(const Collider& collider, int layer) {
+void PhysicsWorld::ForgetCollider(const void* user) { m_Recorder->ForgetCollider(user); }
+
+void PhysicsWorld::SetShapeLayer(const Fixtures& collider, int layer) {
   for (b2Fixture* f : collider.fixtures) {
     if (ColliderInfo* info = InfoOf(f)) info->layer = layer;
     f->Refilter();
@@ -297,9 +296,9 @@ void PhysicsWorld::RefreshFilters() {
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
 }
 
-void PhysicsWorld::Step(float dt) {
+void PhysicsWorld::Step(float dt, bool dispatch) {
   if (dt > 0.0f) m_World->Step(dt, VelocityIterations, PositionIterations);
-  DispatchContacts();
+  if (dispatch) DispatchContacts();
 }
 
 void PhysicsWorld::DispatchContacts() {

@@ -11,6 +11,7 @@
 //   RefreshFilters.
 // - Bodies are destroyed with DestroyBody or with the world. Records queued for a body that
 //   is destroyed still reach the other side, with this side read as gone (null receiver).
+//   Removing a shape or disabling a body queues trigger exits for what it was in.
 // - Dynamic bodies never tunnel through static ones (continuous collision); bodies marked
 //   bullet don't tunnel through other moving bodies either.
 
@@ -44,8 +45,8 @@ struct BodyDesc {
   ContactReceiver* receiver = nullptr;  // gets this body's contact hooks; may be null
 };
 
-// A collider handle; empty when creation failed.
-struct Collider {
+// The Box2D fixtures of one shape; empty when creation failed.
+struct Fixtures {
   std::vector<b2Fixture*> fixtures;  // one shape may need several (two-sided chains, triangles)
   explicit operator bool() const { return !fixtures.empty(); }
 };
@@ -58,20 +59,26 @@ class PhysicsWorld {
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
   Body CreateBody(const BodyDesc& desc);
-  void DestroyBody(Body& body);  // empties the handle
+  // Empties the handle. With forget (the default) what is queued for the body's side reads as
+  // gone; a caller whose colliders stay alive (a collider disabled, not destroyed) can keep
+  // them readable until the records are handed out.
+  void DestroyBody(Body& body, bool forget = true);
   void SetReceiver(Body body, ContactReceiver* receiver);
 
   // Colliders on a body, in its local plane. Bad shapes (too few points, degenerate boxes)
   // are logged and give an empty collider.
-  Collider AddBox(Body body, const BoxShape& shape, const ColliderDesc& desc);
-  Collider AddCircle(Body body, const CircleShape& shape, const ColliderDesc& desc);
-  Collider AddPolygon(Body body, const PolygonShape& shape, const ColliderDesc& desc);
-  Collider AddChain(Body body, const ChainShape& shape, const ColliderDesc& desc);
-  void RemoveCollider(Body body, Collider& collider);
-  void SetColliderLayer(const Collider& collider, int layer);
+  Fixtures AddBox(Body body, const BoxShape& shape, const ColliderDesc& desc);
+  Fixtures AddCircle(Body body, const CircleShape& shape, const ColliderDesc& desc);
+  Fixtures AddPolygon(Body body, const PolygonShape& shape, const ColliderDesc& desc);
+  Fixtures AddChain(Body body, const ChainShape& shape, const ColliderDesc& desc);
+  void RemoveShape(Body body, Fixtures& shape);
+  // Queued records stop naming this collider tag: its owner is going away.
+  void ForgetCollider(const void* user);
+  void SetShapeLayer(const Fixtures& shape, int layer);
 
-  void Step(float dt);
-  // Hands queued records to receivers now (Step does this itself).
+  // Steps and, unless told not to, hands the step's records to the receivers.
+  void Step(float dt, bool dispatch = true);
+  // Hands queued records to receivers now.
   void DispatchContacts();
 
   LayerMatrix& Layers() { return m_Layers; }

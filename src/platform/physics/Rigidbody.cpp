@@ -1,0 +1,256 @@
+#include "platform/physics/Rigidbody.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsScene.h"
+#include "platform/physics/detail/EngineDelivery.h"
+
+#include <algorithm>
+
+namespace physics {
+namespace {
+
+BodyType ToBodyType(RigidbodyType type) {
+  switch (type) {
+    case RigidbodyType::Static: return BodyType::Static;
+    case RigidbodyType::Kinematic: return BodyType::Kinematic;
+    case RigidbodyType::Dynamic: break;
+  }
+  return BodyType::Dynamic;
+}
+
+b2BodyType ToB2(RigidbodyType type) {
+  switch (type) {
+    case RigidbodyType::Static: return b2_staticBody;
+    case RigidbodyType::Kinematic: return b2_kinematicBody;
+    case RigidbodyType::Dynamic: break;
+  }
+  return b2_dynamicBody;
+}
+
+}  // namespace
+
+Rigidbody::Rigidbody(const Rigidbody& other)
+    : engine::Component(other),
+      m_Type(other.m_Type),
+      m_Mass(other.m_Mass),
+      m_Inertia(other.m_Inertia),
+      m_MassSet(other.m_MassSet),
+      m_Continuous(other.m_Continuous),
+      m_LinearDrag(other.m_LinearDrag),
+      m_AngularDrag(other.m_AngularDrag) {}
+
+Rigidbody::~Rigidbody() = default;
+
+bool Rigidbody::HasBody() const { return m_Body && !m_World.expired(); }
+
+void Rigidbody::Awake() { CreateBody(); }
+
+void Rigidbody::CreateBody() {
+  if (m_Body) return;
+  PhysicsScene& scene = PhysicsScene::Current();
+  if (scene.EngineWorld() != &gameObject().world()) {
+    engine::Log::Error("Rigidbody on {0} is not in the current game's world; it gets no body",
+                       gameObject().name());
+    return;
+  }
+  m_World = scene.SharedWorld();
+  BodyDesc desc;
+  desc.type = ToBodyType(m_Type);
+  const engine::Transform& t = transform();
+  desc.position = ToPlane(t.position());
+  desc.angle = BodyAngleFromYaw(YawOf(t.rotation()));
+  desc.bullet = m_Continuous;
+  desc.enabled = false;  // OnEnable turns it on
+  desc.linearDamping = m_LinearDrag;
+  desc.angularDamping = m_AngularDrag;
+  desc.receiver = &detail::EngineDelivery::Instance();
+  m_Body = scene.World().CreateBody(desc);
+  RememberPose();
+  scene.Add(*this);
+  m_Registered = true;
+  // Colliders that woke before this body sit on their own static bodies: bring them over.
+  for (Collider* c : gameObject().GetComponentsInChildren<Collider>(true))
+    if (c->m_Rigidbody != this && c->GetComponentInParent<Rigidbody>() == this) c->Refresh();
+  ApplyProperties();
+}
+
+void Rigidbody::OnEnable() {
+  if (!HasBody()) return;
+  PushPoseIfMoved();
+  m_Body.SetEnabled(true);
+}
+
+void Rigidbody::OnDisable() {
+  if (HasBody()) m_Body.SetEnabled(false);
+}
+
+void Rigidbody::OnDestroy() {
+  auto world = m_World.lock();
+  if (m_Registered) {
+    if (world) PhysicsScene::Current().Remove(*this);
+    m_Registered = false;
+  }
+  // Hand out what disabling the body caused (trigger exits) while the object still exists.
+  if (world) world->DispatchContacts();
+  // The colliders lose their shapes with the body.
+  std::vector<Collider*> colliders;
+  colliders.swap(m_Colliders);
+  for (Collider* c : colliders) c->LoseBody();
+  if (world && m_Body) world->DestroyBody(m_Body);
+  m_Body = Body();
+}
+
+void Rigidbody::AttachCollider(Collider& collider) {
+  if (std::find(m_Colliders.begin(), m_Colliders.end(), &collider) == m_Colliders.end())
+    m_Colliders.push_back(&collider);
+  ApplyProperties();
+}
+
+void Rigidbody::DetachCollider(Collider& collider) {
+  m_Colliders.erase(std::remove(m_Colliders.begin(), m_Colliders.end(), &collider),
+                    m_Colliders.end());
+  if (HasBody()) ApplyProperties();
+}
+
+void Rigidbody::ApplyProperties() {
+  if (!HasBody()) return;
+  b2Body* raw = m_Body.Raw();
+  raw->SetType(ToB2(m_Type));
+  raw->SetBullet(m_Continuous);
+  raw->SetLinearDamping(m_LinearDrag);
+  raw->SetAngularDamping(m_AngularDrag);
+  if (m_Type != RigidbodyType::Dynamic) return;
+  raw->ResetMassData();  // from the shapes' densities
+  if (!m_MassSet && m_Inertia <= 0.0f) return;
+  const float shapeMass = raw->GetMass();
+  const float shapeInertia = raw->GetInertia();
+  const float mass = m_MassSet ? m_Mass : shapeMass;
+  float inertia = m_Inertia;
+  if (inertia <= 0.0f)
+    inertia = shapeMass > 0.0f ? shapeInertia * (mass / shapeMass) : mass * 0.5f;
+  m_Body.SetMass(mass, inertia);
+}
+
+float Rigidbody::mass() const { return HasBody() ? m_Body.Mass() : m_Mass; }
+
+void Rigidbody::SetMass(float kg) {
+  if (!(kg > 0.0f)) {
+    engine::Log::Error("Rigidbody mass must be above 0, got {0}", kg);
+    return;
+  }
+  m_Mass = kg;
+  m_MassSet = true;
+  ApplyProperties();
+}
+
+float Rigidbody::inertia() const { return HasBody() ? m_Body.Inertia() : m_Inertia; }
+
+void Rigidbody::SetInertia(float kgm2) {
+  m_Inertia = std::max(0.0f, kgm2);
+  ApplyProperties();
+}
+
+void Rigidbody::SetType(RigidbodyType type) {
+  m_Type = type;
+  ApplyProperties();
+}
+
+void Rigidbody::SetContinuous(bool on) {
+  m_Continuous = on;
+  if (HasBody()) m_Body.SetBullet(on);
+}
+
+void Rigidbody::SetDrag(float linear, float angular) {
+  m_LinearDrag = std::max(0.0f, linear);
+  m_AngularDrag = std::max(0.0f, angular);
+  ApplyProperties();
+}
+
+glm::vec3 Rigidbody::position() const {
+  if (!HasBody()) return transform().position();
+  return ToWorld(m_Body.Position(), transform().position().y);
+}
+
+glm::quat Rigidbody::rotation() const {
+  return HasBody() ? m_Body.Rotation3() : transform().rotation();
+}
+
+glm::vec3 Rigidbody::velocity() const { return HasBody() ? m_Body.Velocity3() : glm::vec3(0.0f); }
+
+glm::vec3 Rigidbody::angularVelocity() const {
+  return HasBody() ? m_Body.AngularVelocity3() : glm::vec3(0.0f);
+}
+
+void Rigidbody::SetPosition(const glm::vec3& p) {
+  transform().SetPosition(p);
+  if (HasBody()) {
+    m_Body.SetPosition3(p);
+    RememberPose();
+  }
+}
+
+void Rigidbody::SetRotation(const glm::quat& q) {
+  if (HasBody()) {
+    m_Body.SetRotation3(q);
+    transform().SetRotation(m_Body.Rotation3());
+    RememberPose();
+  } else {
+    transform().SetRotation(q);
+  }
+}
+
+void Rigidbody::SetVelocity(const glm::vec3& v) {
+  if (HasBody()) m_Body.SetVelocity3(v);
+}
+
+void Rigidbody::SetAngularVelocity(const glm::vec3& w) {
+  if (HasBody()) m_Body.SetAngularVelocity3(w);
+}
+
+glm::vec3 Rigidbody::GetPointVelocity(const glm::vec3& worldPoint) const {
+  return HasBody() ? ToWorld(m_Body.PointVelocity(ToPlane(worldPoint))) : glm::vec3(0.0f);
+}
+
+void Rigidbody::AddForce(const glm::vec3& force) {
+  if (HasBody()) m_Body.ApplyForceToCenter(ToPlane(force));
+}
+
+void Rigidbody::AddForceAtPosition(const glm::vec3& force, const glm::vec3& worldPoint) {
+  if (HasBody()) m_Body.ApplyForce(ToPlane(force), ToPlane(worldPoint));
+}
+
+void Rigidbody::AddTorque(float torqueAboutUp) {
+  if (HasBody()) m_Body.ApplyTorque(-torqueAboutUp);
+}
+
+void Rigidbody::AddImpulse(const glm::vec3& impulse, const glm::vec3& worldPoint) {
+  if (HasBody()) m_Body.ApplyLinearImpulse(ToPlane(impulse), ToPlane(worldPoint));
+}
+
+void Rigidbody::RememberPose() {
+  m_LastPosition = transform().position();
+  m_LastRotation = transform().rotation();
+}
+
+void Rigidbody::PushPoseIfMoved() {
+  if (!HasBody()) return;
+  const engine::Transform& t = transform();
+  const glm::vec3 p = t.position();
+  const glm::quat q = t.rotation();
+  if (p == m_LastPosition && q == m_LastRotation) return;
+  m_Body.SetTransform(ToPlane(p), BodyAngleFromYaw(YawOf(q)));
+  m_LastPosition = p;
+  m_LastRotation = q;
+}
+
+void Rigidbody::PullPose() {
+  if (!HasBody() || !m_Body.Enabled() || m_Type == RigidbodyType::Static) return;
+  engine::Transform& t = transform();
+  const glm::vec3 p = ToWorld(m_Body.Position(), m_LastPosition.y);
+  t.SetPositionAndRotation(p, m_Body.Rotation3());
+  RememberPose();
+}
+
+}  // namespace physics
