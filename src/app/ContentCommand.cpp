@@ -2,6 +2,7 @@
 // the tracks and cars it offers; any fault is one line (file: field: what is wrong) and exit 2.
 
 #include "app/Command.h"
+#include "platform/kit/TrackCheck.h"
 #include "platform/kit/data/LockedContent.h"
 #include "settings/AssetDatabase.h"
 #include "settings/CarPreset.h"
@@ -60,9 +61,14 @@ const CommandRegistration registration(10, [](CLI::App& parent) {
     GameBalance::AssetDatabase assets;
     const GameBalance::ContentReport report = GameBalance::CheckContent(*dir, assets);
     for (const auto& w : report.warnings) std::cerr << "warning: " << w.ToString() << "\n";
-    if (!report.Ok()) {
+    // The track geometry of every track scene the presets name (the kit's checks).
+    std::vector<std::string> scenes;
+    for (const auto& t : assets.AllOf<GameBalance::TrackPreset>()) scenes.push_back(t->SceneName());
+    const std::vector<std::string> trackFaults = kit::CheckTrackScenes(*dir, scenes);
+    if (!report.Ok() || !trackFaults.empty()) {
       for (const auto& f : report.faults) std::cerr << "error: " << f.ToString() << "\n";
-      std::cerr << fmt::format("{0}: {1} fault(s) found\n", *dir, report.faults.size());
+      for (const auto& f : trackFaults) std::cerr << "error: " << f << "\n";
+      std::cerr << fmt::format("{0}: {1} fault(s) found\n", *dir, report.faults.size() + trackFaults.size());
       return kExitBadInput;
     }
     PrintTracks(assets);

@@ -2,25 +2,13 @@
 
 #include "platform/engine/GameContext.h"
 #include "platform/kit/detail/Rating.h"
+#include "FakeRaceHost.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class FakeHost : public kit::RaceHost {
- public:
-  bool started = false;
-  bool RaceIsStarted() const override { return started; }
-  bool RaceIsEnded() const override { return false; }
-  kit::CarController* PlayerCar() const override { return nullptr; }
-  std::vector<kit::CarController*> AllCars() const override { return {}; }
-  engine::Event<>& FixedUpdateAction() override { return fixedUpdate; }
-  bool IsMultiplayer() const override { return true; }
-  void RaiseEndGame() override {}
-  void SendFinishEvent() override {}
-  void RaiseRatingOfPlayersChanged() override {}
-  engine::Event<> fixedUpdate;
-};
+using FakeHost = kittest::FakeRaceHost;
 
 TEST(RaceHost, WithNoHostTheKitReadsNoRace) {
   engine::GameContext context;
@@ -34,11 +22,10 @@ TEST(RaceHost, WithNoHostTheKitReadsNoRace) {
 
 TEST(RaceHost, RegisteredPerContextAndGoneWithItsRegistration) {
   engine::GameContext a, b;
-  FakeHost host;
-  host.started = true;
   {
     engine::ContextScope scope(a);
-    kit::RaceHostRegistration registration(host);
+    FakeHost host;  // registers itself in the current context
+    host.started = true;
     EXPECT_TRUE(kit::race::IsStarted());
     {
       engine::ContextScope other(b);
@@ -49,9 +36,8 @@ TEST(RaceHost, RegisteredPerContextAndGoneWithItsRegistration) {
   EXPECT_EQ(kit::CurrentRaceHost(), nullptr);
 
   // A newer host replaces an older one; the older one's end leaves it in place.
+  auto older = std::make_unique<FakeHost>();
   FakeHost newer;
-  auto older = std::make_unique<kit::RaceHostRegistration>(host);
-  kit::RaceHostRegistration current(newer);
   older.reset();
   EXPECT_EQ(kit::CurrentRaceHost(), &newer);
 }

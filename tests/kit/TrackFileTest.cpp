@@ -82,3 +82,15 @@ TEST(TrackFile, OnlyPlainSceneNamesNameAFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TrackFile, EveryTrackSceneNeedsATrackFile) {
+  EXPECT_TRUE(kit::CheckTrackScenes(COUNTERSTEER_CONTENT_DIR, {"CoastlineCircuit", "HairpinValley", "DriftPark"}).empty());
+  const auto faults = kit::CheckTrackScenes(COUNTERSTEER_CONTENT_DIR, {"HairpinValley", "Moonbase", "../x"});
+  ASSERT_EQ(faults.size(), 2u);
+  EXPECT_NE(faults[0].find("Moonbase.json: missing: track scene \"Moonbase\" has no track file"), std::string::npos);
+  EXPECT_NE(faults[1].find("\"../x\" is not a plain scene name"), std::string::npos);
+}
+
+}  // namespace

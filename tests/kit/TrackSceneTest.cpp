@@ -76,3 +76,59 @@ TEST_F(TrackSceneTest, BadTrackFilesAreLeftOutWithTheirFaults) {
 }
 
 }  // namespace
+
+#include "platform/kit/AIControlBase.h"
+#include "platform/physics/Colliders.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace {
+
+class Driver : public kit::AIControlBase {
+ public:
+  bool limited = false;
+  float limit = 0.0f;
+  std::vector<std::string> hitTags;
+  void FixedUpdate() override {
+    if (HasLimit()) {
+      limited = true;
+      limit = SpeedLimit;
+    }
+  }
+  void OnCollisionEnter(const engine::Collision& c) override {
+    if (c.gameObject) hitTags.push_back(c.gameObject->tag());
+  }
+};
+
+TEST_F(TrackSceneTest, WallsStopCarsAndZonesReachTheirDrivers) {
+  kit::RegisterTrackScenes(world.scenes(), COUNTERSTEER_CONTENT_DIR);
+  engine::SceneManager::LoadScene("HairpinValley");
+  const kit::TrackScene& scene = *kit::TrackScene::Current();
+  const engine::Transform& pole = scene.StartPositions()[0]->transform();
+
+  engine::GameObject& car = world.CreateObject("car");
+  car.SetLayer(PhysicsLayers::Car);
+  car.transform().SetPositionAndRotation(pole.position(), pole.rotation());
+  auto& body = car.AddComponent<physics::Rigidbody>();
+  body.SetMass(1200.0f);
+  body.SetContinuous(true);
+  car.AddComponent<physics::BoxCollider>().size = {1.8f, 4.3f};
+  Driver& driver = car.AddComponent<Driver>();
+  body.SetVelocity(pole.forward() * 30.0f);  // straight on into the first hairpin
+
+  Frames(300);
+  EXPECT_TRUE(driver.limited);  // went through the braking zone before the hairpin
+  EXPECT_EQ(driver.limit, 55.0f);
+  ASSERT_FALSE(driver.hitTags.empty());
+  EXPECT_EQ(driver.hitTags.front(), kit::TrackScene::kWallTag);
+  // Still inside the outer wall.
+  const auto& outer = scene.Data().Borders[0].Points;
+  const glm::vec3 at = car.transform().position();
+  bool inside = false;
+  for (std::size_t i = 0, j = outer.size() - 1; i < outer.size(); j = i++)
+    if ((outer[i].y > at.z) != (outer[j].y > at.z) &&
+        at.x < outer[i].x + (at.z - outer[i].y) * (outer[j].x - outer[i].x) / (outer[j].y - outer[i].y))
+      inside = !inside;
+  EXPECT_TRUE(inside);
+}
+
+}  // namespace

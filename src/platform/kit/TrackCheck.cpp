@@ -245,4 +245,17 @@ std::vector<std::string> CheckTrackFolder(const std::filesystem::path& folder) {
   return faults;
 }
 
+std::vector<std::string> CheckTrackScenes(const std::filesystem::path& contentDir,
+                                          const std::vector<std::string>& sceneNames) {
+  std::vector<std::string> faults = CheckTrackFolder(TrackFolder(contentDir));
+  for (const auto& scene : sceneNames) {
+    const auto path = TrackFilePath(contentDir, scene);
+    if (path.empty())
+      faults.push_back(fmt::format("track scene \"{}\" is not a plain scene name", scene));
+    else if (!std::filesystem::is_regular_file(path))
+      faults.push_back(fmt::format("{}: missing: track scene \"{}\" has no track file", path.string(), scene));
+  }
+  return faults;
+}
+
 }  // namespace kit

@@ -30,4 +30,9 @@ std::vector<std::string> CheckTrackFile(const std::filesystem::path& path);
 // Checks every *.json file of a folder, in name order. A missing or empty folder is a fault.
 std::vector<std::string> CheckTrackFolder(const std::filesystem::path& folder);
 
+// Checks the track files of a content folder (content/tracks) and that each scene named by the
+// track presets has one.
+std::vector<std::string> CheckTrackScenes(const std::filesystem::path& contentDir,
+                                          const std::vector<std::string>& sceneNames);
+
 }  // namespace kit

@@ -8,9 +8,11 @@
 #include "platform/kit/PositioningSystem.h"
 #include "platform/kit/TrackCheck.h"
 #include "platform/kit/TrackFile.h"
+#include "platform/physics/Colliders.h"
 #include "platform/physics/Plane.h"
 
 #include <fmt/format.h>
+#include <glm/geometric.hpp>
 
 namespace kit {
 namespace {
@@ -35,6 +37,16 @@ engine::GameObject& Child(engine::World& world, engine::GameObject& parent, std:
   engine::GameObject& child = world.CreateObject(std::move(name), &parent.transform());
   child.SetLayer(layer);
   return child;
+}
+
+// Places the object at the polygon's centre and gives it the polygon as its collider.
+physics::PolygonCollider& PolygonAt(engine::GameObject& object, const std::vector<glm::vec2>& polygon, bool trigger) {
+  const glm::vec2 centre = Centre(polygon);
+  object.transform().SetPosition(physics::ToWorld(centre));
+  auto& collider = object.AddComponent<physics::PolygonCollider>();
+  for (auto p : polygon) collider.points.push_back(p - centre);
+  collider.isTrigger = trigger;
+  return collider;
 }
 
 }  // namespace
@@ -71,6 +83,14 @@ engine::GameObject& BuildTrackScene(engine::World& world, const TrackData& track
 
   engine::GameObject& walls = Child(world, root, "Walls", PhysicsLayers::Border);
   walls.SetTag(TrackScene::kWallTag);
+  for (const TrackBorder& b : track.Borders) {
+    engine::GameObject& wall = Child(world, walls, "Wall " + b.Name, PhysicsLayers::Border);
+    wall.SetTag(TrackScene::kWallTag);
+    auto& chain = wall.AddComponent<physics::ChainCollider>();
+    chain.points = b.Points;
+    chain.loop = b.Closed;
+    chain.friction = 0.4f;
+  }
 
   engine::GameObject& grid = Child(world, root, "Start Positions", PhysicsLayers::Default);
   for (std::size_t i = 0; i < track.StartPositions.size(); ++i) {
@@ -82,18 +102,22 @@ engine::GameObject& BuildTrackScene(engine::World& world, const TrackData& track
   }
 
   engine::GameObject& finish = Child(world, root, TrackScene::kFinishLineName, PhysicsLayers::Trigger);
-  finish.transform().SetPosition(physics::ToWorld((track.FinishLine.From + track.FinishLine.To) * 0.5f));
+  const glm::vec2 a = track.FinishLine.From, b = track.FinishLine.To;
+  if (glm::length(b - a) > 0.1f) {
+    const glm::vec2 along = glm::normalize(glm::vec2(-(b - a).y, (b - a).x)) * 0.25f;  // a thin strip
+    PolygonAt(finish, {a - along, b - along, b + along, a + along}, true);
+  }
 
   for (const TrackSpeedLimitZone& z : track.SpeedLimitZones) {
     engine::GameObject& zone = Child(world, root, "Speed Limit " + z.Name, PhysicsLayers::Trigger);
-    zone.transform().SetPosition(physics::ToWorld(Centre(z.Polygon)));
+    PolygonAt(zone, z.Polygon, true);
     zone.AddComponent<LimitSpeedTriggerZone>(z.Limit, z.Brake);
   }
   for (const TrackTaggedObject& o : track.Objects) {
     engine::GameObject& object =
         Child(world, root, o.Name, o.Trigger ? PhysicsLayers::Trigger : PhysicsLayers::ResetDrift);
     object.SetTag(o.Tag);
-    object.transform().SetPosition(physics::ToWorld(Centre(o.Polygon)));
+    PolygonAt(object, o.Polygon, o.Trigger).friction = 0.5f;
   }
   root.SetActive(true);
   return root;

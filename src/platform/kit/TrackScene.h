@@ -3,13 +3,15 @@
 // object through which the race scene and the cars find its parts.
 //
 // The scene's objects (children of the root "Track <SceneName>"):
-//   "Walls"            tag TrackScene::kWallTag, layer Border: the border chains
+//   "Walls"            tag TrackScene::kWallTag, layer Border, with a child "Wall <name>" per
+//                      border: a static ChainCollider (loops closed), solid from both sides
 //   "Start Positions"  one child "Start Position <i>" per grid slot, in race order, placed and
 //                      turned as the slot (the race controller's CarPositions)
 //   "Finish Line"      a trigger strip across the road, layer Trigger
-//   "Speed Limit ..."  a LimitSpeedTriggerZone each, layer Trigger
-//   one object per tagged object, with its tag: triggers on layer Trigger, obstacles on layer
-//   ResetDrift
+//   "Speed Limit ..."  a LimitSpeedTriggerZone each with its trigger polygon, layer Trigger
+//   one object per tagged object, with its tag and polygon: trigger zones on layer Trigger,
+//   solid obstacles on layer ResetDrift
+// Zones and objects sit at their polygon's centre.
 // The root holds the PositioningSystem (the route) and the TrackScene (the data and the ground
 // map, GroundLayerAt, which cars use to find the ground under a wheel).
 //
