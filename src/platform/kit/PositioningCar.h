@@ -1,0 +1,85 @@
+#pragma once
+// A car's place in the race: its progress along the track's route over all laps, its laps, and
+// its finish. Sits on the car's object next to its CarController.
+//
+// Contract:
+// - Every physics step it follows the car along the current PositioningSystem's route (see
+//   detail/ProgressTracker.h for the rules that keep driving backwards, cutting and resetting
+//   from gaining anything). Until the race starts the car is on the grid: its progress is taken
+//   afresh from where it stands, and no lap counts.
+// - ProgressDistance is metres along the route since the finish line; the grid lies just below
+//   0, one lap later it is the route's length. Once finished it stays where it was.
+// - A lap is counted each time the car crosses the finish line on a new lap (OnLapCompleted
+//   with the number of laps done). Crossing it after LapsCount laps finishes the car: the
+//   finished flag is set, OnFinishRaceAction is raised, and if this is the race's player car
+//   the game is told: online through the host's finish event, otherwise by the host's end of
+//   game. A networked copy (IsLocal false) counts laps but finishes only when forced.
+// - ForceFinish: nothing for a finished car; a copy is only marked finished; this client's car
+//   raises OnForceFinishAction and then finishes as above.
+// - SetCar tells it which car it positions (the car's CarController calls it when it wakes); the
+//   finish of the race host's PlayerCar is what ends the game.
+// - GetResetPoint is where the car goes back on the track: the route at its progress, never
+//   ahead; after moving the car there, call CarWasReset with where it now stands.
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Ref.h"
+#include "platform/kit/WaypointCircuit.h"
+#include "platform/kit/detail/ProgressTracker.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+namespace kit {
+
+class CarController;
+class PositioningSystem;
+
+class PositioningCar : public engine::Component {
+ public:
+  struct ResetPoint {
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  };
+
+  PositioningCar();
+  // Copies keep the settings, not the race state, the car or the subscribers.
+  PositioningCar(const PositioningCar& other);
+
+  float ProgressDistance() const { return m_Tracker.Progress(); }
+  bool IsFinished() const { return m_IsFinished; }
+  // Laps completed so far, and the lap being driven (1-based; LapsCount once finished).
+  int CompletedLaps() const { return m_CompletedLaps; }
+  int CurrentLap() const;
+  int LapsCount() const { return m_LapsCount; }
+  void SetLapsCount(int laps);
+  bool IsLocal() const { return m_IsLocal; }
+  void SetIsLocal(bool local) { m_IsLocal = local; }
+  bool OnRoute() const { return m_Tracker.OnRoute(); }
+
+  void SetCar(CarController* car) { m_Car = car; }
+  CarController* Car() const { return m_Car; }
+
+  void ForceFinish();
+  ResetPoint GetResetPoint() const;
+  void CarWasReset(const glm::vec3& position);
+
+  engine::Event<int> OnLapCompleted;
+  engine::Event<> OnFinishRaceAction;
+  engine::Event<> OnForceFinishAction;
+
+  void FixedUpdate() override;
+
+ private:
+  bool Bind();
+  void Finish();
+
+  engine::Ref<PositioningSystem> m_System;
+  CarController* m_Car = nullptr;  // the car on the same object, which outlives this component
+  detail::ProgressTracker m_Tracker;
+  int m_LapsCount = 3;
+  int m_CompletedLaps = 0;
+  bool m_IsLocal = true;
+  bool m_IsFinished = false;
+};
+
+}  // namespace kit
