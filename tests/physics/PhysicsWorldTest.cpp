@@ -1,7 +1,10 @@
 #include "platform/engine/Log.h"
 #include "platform/physics/PhysicsWorld.h"
 
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <string>
 #include <vector>
@@ -252,6 +255,39 @@ TEST(PhysicsWorld, ThreeDimensionalViewsMapYawAndAxes) {
   EXPECT_EQ(body.AngularVelocity3(), glm::vec3(0.0f, 2.0f, 0.0f));
   body.SetVelocity3({1.0f, 5.0f, 2.0f});
   EXPECT_EQ(body.Velocity3(), glm::vec3(1.0f, 0.0f, 2.0f));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PhysicsWorld, FinelySampledBordersBecomeFewerEdgesAndStillHold) {
+  // A circle of radius 50 m sampled every ~0.3 m, as track tools write curves.
+  std::vector<glm::vec2> circle;
+  for (int i = 0; i < 1000; ++i) {
+    const float a = 2.0f * physics::kPi * float(i) / 1000.0f;
+    circle.push_back({50.0f * std::cos(a), 50.0f * std::sin(a)});
+  }
+  physics::PhysicsWorld world;
+  physics::Body walls = world.CreateBody({.type = physics::BodyType::Static});
+  auto shape = world.AddChain(walls, {.points = circle, .loop = true}, {});
+  ASSERT_EQ(shape.fixtures.size(), 2u);
+  auto* chain = static_cast<b2ChainShape*>(shape.fixtures[0]->GetShape());
+  EXPECT_LT(chain->m_count, 200);
+  // No kept edge strays further from the true circle than the tolerance.
+  for (int i = 0; i < chain->m_count; ++i) {
+    const b2Vec2 a = chain->m_vertices[i], b = chain->m_vertices[(i + 1) % chain->m_count];
+    const b2Vec2 mid = 0.5f * (a + b);
+    EXPECT_GT(mid.Length(), 50.0f - 0.035f);
+  }
+  physics::Body car = world.CreateBody({.bullet = true});
+  world.AddBox(car, {.halfSize = {0.9f, 2.2f}}, {});
+  car.SetMass(1200.0f, 2000.0f);
+  for (int i = 0; i < 200; ++i) {
+    car.SetVelocity({60.0f, 10.0f});
+    world.Step(0.02f);
+    ASSERT_LT(glm::length(car.Position()), 50.0f) << "step " << i;
+  }
 }
 
 }  // namespace

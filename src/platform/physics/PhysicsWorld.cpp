@@ -264,10 +264,11 @@ Fixtures PhysicsWorld::AddChain(Body body, const ChainShape& shape, const Collid
     }
     collider.fixtures.push_back(AddFixture(body, &chain, desc, desc.isTrigger));
   };
-  build(shape.points);
+  const std::vector<glm::vec2> points = detail::SimplifyLine(shape.points, shape.simplify, shape.loop);
+  build(points);
   // Box2D chains push from one side only; a second chain the other way round makes the
   // border solid from both sides while keeping the smooth ride along it.
-  if (!shape.oneSided) build(std::vector<glm::vec2>(shape.points.rbegin(), shape.points.rend()));
+  if (!shape.oneSided) build(std::vector<glm::vec2>(points.rbegin(), points.rend()));
   SetShapeLayer(collider, desc.layer);
   return collider;
 }

@@ -43,6 +43,10 @@ struct ChainShape {
   std::vector<glm::vec2> points;
   bool loop = false;
   bool oneSided = false;
+  // Points that lie within this many metres of the line through the points kept around them
+  // are dropped: finely sampled curves become fewer, longer edges, which Box2D collides far
+  // more cheaply, while the wall moves by no more than this. 0 keeps every point.
+  float simplify = 0.03f;
 };
 
 }  // namespace physics
