@@ -40,3 +40,19 @@ class FakeRaceHost : public kit::RaceHost {
 };
 
 }  // namespace kittest
+
+#include "platform/engine/Component.h"
+
+namespace kittest {
+
+// Raises the host's FixedUpdateAction on every physics step, as the race controller does.
+class HostStepper : public engine::Component {
+ public:
+  explicit HostStepper(FakeRaceHost& host) : m_Host(&host) {}
+  void FixedUpdate() override { m_Host->fixedUpdate.Raise(); }
+
+ private:
+  FakeRaceHost* m_Host;
+};
+
+}  // namespace kittest

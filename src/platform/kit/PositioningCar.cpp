@@ -1,6 +1,7 @@
 #include "platform/kit/PositioningCar.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
 #include "platform/kit/PositioningSystem.h"
 #include "platform/kit/RaceHost.h"
 #include "platform/kit/data/WorldLoading.h"
@@ -15,6 +16,13 @@ PositioningCar::PositioningCar() : m_LapsCount(std::max(1, WorldLoading::LapsCou
 
 PositioningCar::PositioningCar(const PositioningCar& other)
     : engine::Component(other), m_LapsCount(other.m_LapsCount), m_IsLocal(other.m_IsLocal) {}
+
+PositioningCar* PositioningCar::Of(const CarController* car) {
+  if (!car) return nullptr;
+  for (PositioningCar* p : engine::World::Current().FindObjectsOfType<PositioningCar>(true))
+    if (p->m_Car == car) return p;
+  return nullptr;
+}
 
 int PositioningCar::CurrentLap() const {
   return m_IsFinished ? m_LapsCount : std::min(m_CompletedLaps + 1, std::max(1, m_LapsCount));

@@ -57,6 +57,8 @@ class PositioningCar : public engine::Component {
   bool OnRoute() const { return m_Tracker.OnRoute(); }
 
   void SetCar(CarController* car) { m_Car = car; }
+  // The live positioning of a car in the current world, or nullptr.
+  static PositioningCar* Of(const CarController* car);
   CarController* Car() const { return m_Car; }
 
   void ForceFinish();

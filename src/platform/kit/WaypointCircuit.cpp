@@ -73,6 +73,15 @@ void WaypointCircuit::Build(std::vector<glm::vec2> input) {
   }
   m_Length = total;
 
+  m_BucketsPerMetre = 1.0f / kSampleSpacing;
+  m_Bucket.resize(static_cast<std::size_t>(std::ceil(m_Length * m_BucketsPerMetre)) + 1);
+  std::size_t segment = 0;
+  for (std::size_t b = 0; b < m_Bucket.size(); ++b) {
+    const float start = float(b) / m_BucketsPerMetre;
+    while (segment + 1 < count && m_SampleDistance[segment + 1] <= start) ++segment;
+    m_Bucket[b] = static_cast<int>(segment);
+  }
+
   m_Tangent.resize(count);
   for (std::size_t i = 0; i < count; ++i) {
     const glm::vec2 d = m_Samples[(i + 1) % count] - m_Samples[(i + count - 1) % count];
@@ -102,8 +111,12 @@ float WaypointCircuit::Delta(float from, float to) const {
 void WaypointCircuit::SetOrigin(float origin) { m_Origin = Wrap(m_Origin + origin); }
 
 int WaypointCircuit::SegmentAt(float fromFirst) const {
-  auto it = std::upper_bound(m_SampleDistance.begin(), m_SampleDistance.end(), fromFirst);
-  return static_cast<int>(std::max<std::ptrdiff_t>(0, (it - m_SampleDistance.begin()) - 1));
+  // The bucket of the distance gives the segment at its start; walk on to the right one.
+  const int count = static_cast<int>(m_SampleDistance.size());
+  const int bucket = std::clamp(static_cast<int>(fromFirst * m_BucketsPerMetre), 0, static_cast<int>(m_Bucket.size()) - 1);
+  int i = m_Bucket[bucket];
+  while (i + 1 < count && m_SampleDistance[i + 1] <= fromFirst) ++i;
+  return i;
 }
 
 WaypointCircuit::RoutePoint WaypointCircuit::GetRoutePoint(float distance) const {

@@ -75,6 +75,8 @@ class WaypointCircuit {
   std::vector<glm::vec2> m_Samples;     // sample i starts segment i
   std::vector<float> m_SampleDistance;  // distance of sample i from the first sample
   std::vector<glm::vec2> m_Tangent;     // unit direction at sample i
+  std::vector<int> m_Bucket;            // segment at the start of each metre of route
+  float m_BucketsPerMetre = 1.0f;
   float m_Length = 0.0f;
   float m_Origin = 0.0f;  // distance from the first sample of route distance 0
 };

@@ -1,0 +1,54 @@
+#include "platform/kit/CarStatistic.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
+#include "platform/kit/PositioningCar.h"
+#include "platform/kit/RaceHost.h"
+
+namespace kit {
+
+CarStatistic::CarStatistic(CarController* car, std::string playerName, CarImage carImage, bool isLocalCar)
+    : m_Car(car), m_PlayerName(std::move(playerName)), m_Carimage(std::move(carImage)), m_IsLocalCar(isLocalCar) {
+  m_Positioning = kit::PositioningCar::Of(car);
+  if (kit::PositioningCar* positioning = m_Positioning.Get()) {
+    m_LastLaps = positioning->LapsCount();
+    m_LapSubscription = positioning->OnLapCompleted.Subscribe([this](int) { m_Clock.LapCompleted(); });
+    m_FinishSubscription = positioning->OnFinishRaceAction.Subscribe([this] {
+      m_Clock.Finish();
+      m_Finished = true;
+    });
+  }
+  if (RaceHost* host = CurrentRaceHost())
+    m_StepSubscription = host->FixedUpdateAction().Subscribe([this] { OnFixedUpdate(); });
+}
+
+void CarStatistic::OnFixedUpdate() {
+  if (!race::IsStarted() || !m_Positioning) return;
+  if (IsFinished()) {
+    m_Clock.Finish();  // a copy finished by its owner's event: stop counting too
+    return;
+  }
+  m_Clock.Step(engine::Time::fixedDeltaTime());
+}
+
+bool CarStatistic::IsFinished() const {
+  const kit::PositioningCar* positioning = m_Positioning.Get();
+  return m_Finished || (positioning && positioning->IsFinished());
+}
+
+int CarStatistic::CurrentLap() const {
+  const kit::PositioningCar* positioning = m_Positioning.Get();
+  return positioning ? positioning->CurrentLap() : static_cast<int>(m_Clock.LapTimes().size()) + 1;
+}
+
+int CarStatistic::LapsCount() const {
+  const kit::PositioningCar* positioning = m_Positioning.Get();
+  return positioning ? positioning->LapsCount() : m_LastLaps;
+}
+
+float CarStatistic::ProgressDistance() const {
+  const kit::PositioningCar* positioning = m_Positioning.Get();
+  return positioning ? positioning->ProgressDistance() : 0.0f;
+}
+
+}  // namespace kit

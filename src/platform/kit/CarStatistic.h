@@ -1,0 +1,72 @@
+#pragma once
+// One car's race statistics: its laps and times, for the race entity, the rating board and the
+// result screens.
+//
+// Contract:
+// - Made from (car, player name, car picture, is-local-car flag). The constructor subscribes
+//   the statistic to its car's PositioningCar (laps and finish) and its per-step update to the
+//   race host's FixedUpdateAction; with no host it is never updated. The subscriptions end
+//   with the statistic.
+// - Every physics step of a started race, until the car finishes, the race time and the
+//   running lap's time grow by the fixed step. Each lap completed records its time and the
+//   best lap. A best lap or race time of 0 means "no record".
+// - SetRaceTime overwrites TotalRaceTime (a networked car's owner measured it).
+// - A statistic whose car is destroyed keeps its values and stops counting.
+
+#include "platform/engine/Event.h"
+#include "platform/engine/Ref.h"
+#include "settings/NamedRef.h"
+#include "platform/kit/detail/LapClock.h"
+
+#include <string>
+#include <vector>
+
+namespace kit {
+
+class CarController;
+class PositioningCar;
+
+class CarStatistic {
+ public:
+  using CarImage = GameBalance::Sprite;
+
+  CarStatistic(CarController* car, std::string playerName, CarImage carImage, bool isLocalCar);
+  CarStatistic(const CarStatistic&) = delete;
+  CarStatistic& operator=(const CarStatistic&) = delete;
+
+  // The car, or nullptr once its object is gone.
+  CarController* Car() const { return m_Positioning ? m_Car : nullptr; }
+  const std::string& PlayerName() const { return m_PlayerName; }
+  const CarImage& Carimage() const { return m_Carimage; }
+  kit::PositioningCar* PositioningCar() const { return m_Positioning.Get(); }
+  bool IsLocalCar() const { return m_IsLocalCar; }
+
+  bool IsFinished() const;
+  int CurrentLap() const;
+  int LapsCount() const;
+  float BestLapTime() const { return m_Clock.BestLapTime(); }
+  float CurrentLapTime() const { return m_Clock.CurrentLapTime(); }
+  float TotalRaceTime() const { return m_Clock.TotalRaceTime(); }
+  const std::vector<float>& LapTimes() const { return m_Clock.LapTimes(); }
+  // Progress of the car along the route (0 once its car is gone).
+  float ProgressDistance() const;
+
+  void SetRaceTime(float seconds) { m_Clock.SetRaceTime(seconds); }
+
+ private:
+  void OnFixedUpdate();
+
+  CarController* m_Car;  // read only while its positioning (on the same object) lives
+  engine::Ref<kit::PositioningCar> m_Positioning;
+  std::string m_PlayerName;
+  CarImage m_Carimage;
+  bool m_IsLocalCar;
+  bool m_Finished = false;
+  int m_LastLaps = 3;
+  detail::LapClock m_Clock;
+  engine::Subscription m_StepSubscription;
+  engine::Subscription m_LapSubscription;
+  engine::Subscription m_FinishSubscription;
+};
+
+}  // namespace kit
