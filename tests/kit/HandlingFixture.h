@@ -40,6 +40,35 @@ inline kit::CarRegimeTuning DriftRegime() {
   return r;
 }
 
+// Top speed from the tuning alone: the automatic box shifts up while a gear reaches
+// RpmToNextGear with drive to spare; in the last gear reached the car runs until drag and
+// rolling resistance eat the drive, or until the limiter.
+inline float PredictTopSpeed(const CarConfig& c, const CarBody& b) {
+  const float weight = b.Mass * 9.81f;
+  auto resist = [&](float v) { return 0.5f * 1.225f * b.DragArea * v * v + b.RollingResistance * weight; };
+  auto rpmAt = [&](float v, int gear) {
+    return v / b.WheelRadius * c.GearsRatio[gear] * c.MainRatio * 60.0f / (2.0f * 3.14159265f);
+  };
+  auto drive = [&](float v, int gear) {
+    const float rpm = rpmAt(v, gear);
+    if (rpm >= c.MaxRPM) return 0.0f;
+    return c.MaxMotorTorque * c.MotorTorqueFromRpmCurve.Evaluate(rpm) * c.GearsRatio[gear] *
+           c.MainRatio / b.WheelRadius;
+  };
+  int gear = 0;
+  while (gear + 1 < static_cast<int>(c.GearsRatio.size())) {
+    const float vShift = c.RpmToNextGear / (c.GearsRatio[gear] * c.MainRatio * 60.0f / (2.0f * 3.14159265f)) * b.WheelRadius;
+    if (drive(vShift, gear) <= resist(vShift)) break;
+    ++gear;
+  }
+  float top = 0.0f;
+  for (float v = 0.5f; v < 150.0f; v += 0.01f) {
+    if (drive(v, gear) < resist(v)) break;
+    top = v;
+  }
+  return top;
+}
+
 class FlatTrack {
  public:
   explicit FlatTrack(const CarConfig& config = SportConfig(), const CarBody& body = CarBody{},

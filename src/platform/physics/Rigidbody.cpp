@@ -236,7 +236,10 @@ void Rigidbody::RememberPose() {
 
 void Rigidbody::PushPoseIfMoved() {
   if (!HasBody()) return;
-  const engine::Transform& t = transform();
+  engine::Transform& t = transform();
+  // A root object that nothing touched since the last step has not moved: skip the reads.
+  if (!t.hasChanged() && !t.parent()) return;
+  t.SetHasChanged(false);
   const glm::vec3 p = t.position();
   const glm::quat q = t.rotation();
   if (p == m_LastPosition && q == m_LastRotation) return;
@@ -250,6 +253,7 @@ void Rigidbody::PullPose() {
   engine::Transform& t = transform();
   const glm::vec3 p = ToWorld(m_Body.Position(), m_LastPosition.y);
   t.SetPositionAndRotation(p, m_Body.Rotation3());
+  t.SetHasChanged(false);  // the body moved it, not game code
   RememberPose();
 }
 

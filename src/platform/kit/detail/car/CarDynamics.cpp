@@ -63,15 +63,21 @@ CarDynamics::CarDynamics(const CarConfig& config, const CarBody& body,
   Reset();
 }
 
-void CarDynamics::Attach(physics::Body body) {
+float CarDynamics::YawInertiaOf(const CarBody& spec) {
+  const float mass = std::max(1.0f, spec.Mass);
+  const float length = std::max(0.5f, spec.Length);
+  const float width = std::max(0.5f, spec.Width);
+  return mass * (length * length + width * width) / 12.0f * std::max(0.1f, spec.YawInertiaScale);
+}
+
+std::array<glm::vec2, 4> CarDynamics::WheelPlaces() const {
+  return {m_Geometry[0].local, m_Geometry[1].local, m_Geometry[2].local, m_Geometry[3].local};
+}
+
+void CarDynamics::Attach(physics::Body body, bool setMass) {
   m_Body = body;
   if (!m_Body) return;
-  const float mass = std::max(1.0f, m_Spec.Mass);
-  const float length = std::max(0.5f, m_Spec.Length);
-  const float width = std::max(0.5f, m_Spec.Width);
-  const float inertia =
-      mass * (length * length + width * width) / 12.0f * std::max(0.1f, m_Spec.YawInertiaScale);
-  m_Body.SetMass(mass, inertia);
+  if (setMass) m_Body.SetMass(std::max(1.0f, m_Spec.Mass), YawInertiaOf(m_Spec));
   m_Body.SetBullet(true);
 }
 

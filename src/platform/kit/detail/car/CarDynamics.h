@@ -37,8 +37,13 @@ class CarDynamics {
  public:
   CarDynamics(const CarConfig& config, const CarBody& body, const CarRegimeTuning& regime);
 
-  // Gives the model its body and sets the body's mass and yaw inertia from the CarBody.
-  void Attach(physics::Body body);
+  // Gives the model its body and (unless told not to) sets the body's mass and yaw inertia
+  // from the CarBody.
+  void Attach(physics::Body body, bool setMass = true);
+  // The yaw inertia of a car body: a box of its length and width, scaled by YawInertiaScale.
+  static float YawInertiaOf(const CarBody& body);
+  // Where the wheels sit in the body's local plane (x right, y forward): FL, FR, RL, RR.
+  std::array<glm::vec2, 4> WheelPlaces() const;
   physics::Body Body() const { return m_Body; }
   // Makes a body for this car (a box of the CarBody's size, continuous collision) and
   // attaches it.

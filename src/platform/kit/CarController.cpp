@@ -1,0 +1,289 @@
+#include "platform/kit/CarController.h"
+
+#include "common/PhysicsLayers.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
+#include "platform/kit/CarEffects.h"
+#include "platform/kit/TrackScene.h"
+#include "platform/kit/Wheel.h"
+#include "platform/kit/data/WorldLoading.h"
+#include "platform/kit/detail/car/CarDynamics.h"
+#include "platform/physics/Colliders.h"
+#include "platform/physics/Rigidbody.h"
+#include "settings/B.h"
+#include "settings/C.h"
+#include "settings/LayerSettings.h"
+#include "settings/RegimeSettings.h"
+
+#include <algorithm>
+
+namespace kit {
+namespace {
+
+constexpr const char* kWheelNames[4] = {"Wheel FL", "Wheel FR", "Wheel RL", "Wheel RR"};
+
+}  // namespace
+
+CarController::CarController() = default;
+
+CarController::CarController(const ::CarConfig& config, const ::CarBody& body)
+    : CarConfig(config), CarBody(body) {}
+
+CarController::CarController(const CarController& other)
+    : engine::Component(other),
+      ISetColor(other),
+      CarConfig(other.CarConfig),
+      CarBody(other.CarBody),
+      m_carimage(other.m_carimage),
+      m_Regime(other.m_Regime),
+      m_RegimeSet(other.m_RegimeSet),
+      m_Visible(other.m_Visible),
+      m_Color(other.m_Color) {}
+
+CarController::~CarController() = default;
+
+CarRegimeTuning CarController::RegimeInForce() {
+  CarRegimeTuning t;
+  t.RoadLayer = PhysicsLayers::Road;
+  if (const GameBalance::RegimeSettings* r = WorldLoading::RegimeSettings()) {
+    t.EnableSteerAngleMultiplier = r->EnableSteerAngleMultiplier();
+    t.MinSteerAngleMultiplier = r->MinSteerAngleMultiplier();
+    t.MaxSteerAngleMultiplier = r->MaxSteerAngleMultiplier();
+    t.MaxSpeedForMinAngleMultiplier = r->MaxSpeedForMinAngleMultiplier();
+    t.SteerAngleChangeSpeed = r->SteerAngleChangeSpeed();
+    t.MinSpeedForSteerHelp = r->MinSpeedForSteerHelp();
+    t.HelpSteerPower = r->HelpSteerPower();
+    t.OppositeAngularVelocityHelpPower = r->OppositeAngularVelocityHelpPower();
+    t.PositiveAngularVelocityHelpPower = r->PositiveAngularVelocityHelpPower();
+    t.MaxAngularVelocityHelpAngle = r->MaxAngularVelocityHelpAngle();
+    t.AngularVelucityInMaxAngle = r->AngularVelucityInMaxAngle();
+    t.AngularVelucityInMinAngle = r->AngularVelucityInMinAngle();
+    t.HandBrakeForwardStiffness = r->HandBrakeForwardStiffness();
+    t.HandBrakeSidewaysStiffness = r->HandBrakeSidewaysStiffness();
+  }
+  if (const GameBalance::LayerSettings* layers = GameBalance::B::LayerSettings())
+    t.BrakingGroundMask = layers->BrakingGroundMask();
+  return t;
+}
+
+void CarController::Awake() {
+  if (!m_RegimeSet) m_Regime = RegimeInForce();
+  Build();
+}
+
+void CarController::Build() {
+  m_Dynamics = std::make_unique<detail::CarDynamics>(CarConfig, CarBody, m_Regime);
+  m_Attached = false;
+  m_GroundFound = false;
+  EnsureBody();
+  EnsureCollider();
+  EnsureWheels();
+  Attach();
+}
+
+void CarController::EnsureBody() {
+  physics::Rigidbody* rb = GetComponent<physics::Rigidbody>();
+  if (!rb) rb = &gameObject().AddComponent<physics::Rigidbody>();
+  rb->SetMass(std::max(1.0f, CarBody.Mass));
+  rb->SetInertia(detail::CarDynamics::YawInertiaOf(CarBody));
+  rb->SetContinuous(true);
+  m_Rigidbody = rb;
+}
+
+void CarController::EnsureCollider() {
+  if (GetComponent<physics::Collider>()) return;
+  auto& box = gameObject().AddComponent<physics::BoxCollider>();
+  box.size = {std::max(0.5f, CarBody.Width), std::max(0.5f, CarBody.Length)};
+  box.friction = 0.3f;
+  box.restitution = 0.2f;
+  box.Refresh();
+}
+
+void CarController::EnsureWheels() {
+  const auto& geometry = m_Dynamics->WheelPlaces();
+  for (Wheel* w : gameObject().GetComponentsInChildren<Wheel>(true)) {
+    const int i = static_cast<int>(w->Position);
+    if (i >= 0 && i < 4 && !m_Wheels[i]) m_Wheels[i] = w;
+  }
+  for (int i = 0; i < 4; ++i) {
+    if (!m_Wheels[i]) {
+      engine::GameObject& child = gameObject().world().CreateObject(kWheelNames[i], &transform());
+      child.transform().SetLocalPosition({geometry[i].x, 0.0f, geometry[i].y});
+      Wheel& w = child.AddComponent<Wheel>();
+      w.Position = static_cast<WheelPosition>(i);
+      m_Wheels[i] = &w;
+    }
+    m_Wheels[i]->SetCar(this);
+  }
+}
+
+bool CarController::Attached() const { return m_Attached && m_Rigidbody && m_Rigidbody->HasBody(); }
+
+void CarController::Attach() {
+  physics::Rigidbody* rb = m_Rigidbody.Get();
+  if (!rb || !rb->HasBody() || !m_Dynamics) return;
+  m_Dynamics->Attach(rb->body(), /*setMass=*/false);
+  m_Attached = true;
+}
+
+void CarController::OnEnable() {
+  if (!Attached()) Attach();
+}
+
+void CarController::Start() {
+  // The effects hear of every collision of the car's body (their collision sound).
+  if (ICarEffects* effects = CurrentCarEffects()) {
+    *m_EffectsSubscription = CollisionAction->Subscribe(
+        [effects](CarController& car, const engine::Collision& c) {
+          if (CurrentCarEffects() == effects) effects->PlayCollisionSound(car, c);
+        });
+  }
+  FindGround();
+}
+
+void CarController::FindGround() {
+  if (m_GroundFound || !m_Dynamics) return;
+  if (TrackScene* track = TrackScene::Current()) {
+    engine::Ref<TrackScene> scene(track);
+    const int road = m_Regime.RoadLayer;
+    m_Dynamics->SetGroundLookup([scene, road](const glm::vec3& p) {
+      const TrackScene* s = scene.Get();
+      return s ? s->GroundLayerAt(p) : road;
+    });
+    m_GroundFound = true;
+  }
+}
+
+void CarController::OnDisable() {}
+
+void CarController::OnDestroy() {
+  m_EffectsSubscription->Reset();
+  m_Dynamics.reset();
+}
+
+void CarController::SetTuning(const ::CarConfig& config, const ::CarBody& body) {
+  CarConfig = config;
+  CarBody = body;
+  if (m_Dynamics) {
+    m_Dynamics = std::make_unique<detail::CarDynamics>(CarConfig, CarBody, m_Regime);
+    m_GroundFound = false;
+    if (physics::Rigidbody* rb = m_Rigidbody.Get()) {
+      rb->SetMass(std::max(1.0f, CarBody.Mass));
+      rb->SetInertia(detail::CarDynamics::YawInertiaOf(CarBody));
+    }
+    m_Attached = false;
+    Attach();
+  }
+}
+
+void CarController::SetRegime(const CarRegimeTuning& regime) {
+  m_Regime = regime;
+  m_RegimeSet = true;
+  if (m_Dynamics) m_Dynamics->SetRegime(regime);
+}
+
+void CarController::UpdateControls(float horizontal, float vertical, bool brake) {
+  m_Input.Horizontal = std::clamp(horizontal, -1.0f, 1.0f);
+  m_Input.Vertical = std::clamp(vertical, -1.0f, 1.0f);
+  m_Input.HandBrake = brake;
+}
+
+void CarController::SetInputSource(ICarControl* source) {
+  m_Source = source;
+  m_SourceComponent = dynamic_cast<engine::Component*>(source);
+}
+
+void CarController::ClearInputSource(const ICarControl* source) {
+  if (m_Source == source) {
+    m_Source = nullptr;
+    m_SourceComponent.Reset();
+  }
+}
+
+void CarController::FixedUpdate() {
+  if (!Attached()) {
+    Attach();
+    if (!Attached()) return;
+  }
+  if (!m_GroundFound) FindGround();
+  if (m_Source) {
+    engine::Component* c = m_SourceComponent.Get();
+    const bool live = m_SourceComponent.Anchor() == nullptr ? true : (c && c->isActiveAndEnabled());
+    if (live) UpdateControls(m_Source->Horizontal(), m_Source->Vertical(), m_Source->Brake());
+    else if (!c && m_SourceComponent.Anchor()) ClearInputSource(m_Source);
+  }
+  m_Dynamics->SetInput(m_Input);
+  m_Dynamics->Step(world().time().fixedDeltaTime());
+  PushWheelStates();
+}
+
+void CarController::PushWheelStates() {
+  const auto& states = m_Dynamics->Wheels();
+  for (int i = 0; i < 4; ++i)
+    if (Wheel* w = m_Wheels[i].Get()) w->SetState(states[i]);
+}
+
+float CarController::CurrentSpeed() const {
+  return Attached() ? m_Dynamics->CurrentSpeed() : 0.0f;
+}
+
+float CarController::VelocityAngle() const {
+  return Attached() ? m_Dynamics->VelocityAngle() : 0.0f;
+}
+
+float CarController::EngineRPM() const { return m_Dynamics ? m_Dynamics->EngineRPM() : 0.0f; }
+
+int CarController::CurrentGear() const { return m_Dynamics ? m_Dynamics->Gear() : 1; }
+
+float CarController::SteerAngle() const { return m_Dynamics ? m_Dynamics->SteerAngle() : 0.0f; }
+
+const std::array<WheelState, 4>& CarController::WheelStates() const {
+  static const std::array<WheelState, 4> kNone{};
+  return m_Dynamics ? m_Dynamics->Wheels() : kNone;
+}
+
+Wheel* CarController::GetWheel(WheelPosition position) const {
+  const int i = static_cast<int>(position);
+  return i >= 0 && i < 4 ? m_Wheels[i].Get() : nullptr;
+}
+
+void CarController::ResetPosition() {
+  physics::Rigidbody* rb = m_Rigidbody.Get();
+  std::optional<CarPose> pose;
+  if (m_ResetSource) pose = m_ResetSource();
+  if (!pose) {
+    // Nowhere better to go: straighten up where the car stands.
+    pose = CarPose{transform().position(), transform().rotation()};
+  }
+  if (rb) {
+    rb->SetPosition(pose->position);
+    rb->SetRotation(pose->rotation);
+    rb->SetVelocity(glm::vec3(0.0f));
+    rb->SetAngularVelocity(glm::vec3(0.0f));
+  } else {
+    transform().SetPositionAndRotation(pose->position, pose->rotation);
+  }
+  const CarInput input = m_Input;
+  if (m_Dynamics) m_Dynamics->Reset();
+  m_Input = input;  // the driver's inputs stay theirs
+  PushWheelStates();
+  for (auto& w : m_Wheels)
+    if (Wheel* wheel = w.Get()) wheel->ReportSlip();
+  OnResetPosition->Raise();
+}
+
+void CarController::SetColor(const GameBalance::CarColorPreset& color) {
+  m_Color = color;
+  ColorChanged->Raise(color);
+}
+
+void CarController::OnCollisionEnter(const engine::Collision& collision) {
+  CollisionAction->Raise(*this, collision);
+}
+
+void CarController::OnTriggerEnter(engine::GameObject& other) {
+  if (other.CompareTag(GameBalance::C::ResetCarTriggerTag)) ResetPosition();
+}
+
+}  // namespace kit
