@@ -58,6 +58,22 @@ TEST(ContentCommand, FaultsExitTwoWithOneLineEach) {
   EXPECT_EQ(run.out.find("Tracks\n"), std::string::npos);  // no table for bad content
 }
 
+TEST(ContentCommand, TrackFilesAreCheckedToo) {
+  const fs::path dir = fs::temp_directory_path() / ("cs-content-tracks-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::copy(COUNTERSTEER_CONTENT_DIR, dir, fs::copy_options::recursive);
+  fs::remove(dir / "tracks" / "HairpinValley.json");
+  std::ofstream(dir / "tracks" / "DriftPark.json") << "{ not a track";
+  const CommandRun run = Countersteer("content --dir " + dir.string());
+  fs::remove_all(dir);
+  EXPECT_EQ(run.code, 2) << run.out;
+  EXPECT_NE(run.out.find("error: trackpresets/HairpinValley.json: m_SceneName: scene \"HairpinValley\" has no track "
+                         "file tracks/HairpinValley.json"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("error: tracks/DriftPark.json: "), std::string::npos) << run.out;
+}
+
 TEST(ContentCommand, MissingFolderAndHelp) {
   CommandRun run = Countersteer("content --dir /nonexistent/content");
   EXPECT_EQ(run.code, 2);

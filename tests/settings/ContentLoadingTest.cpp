@@ -75,6 +75,7 @@ TEST_F(ContentFixture, ShippedContentIsCleanAndReadThroughB) {
   const MultiplayerSettings* mp = B::MultiplayerSettings();
   EXPECT_GE(mp->Servers().size(), 2u);
   EXPECT_EQ(mp->Servers()[0].ServerToken(), "eu");
+  EXPECT_EQ(mp->ShowNickNameCode(), engine::KeyCode::Tab);
 }
 
 struct BadCase {
@@ -144,6 +145,8 @@ const std::vector<BadCase>& Cases() {
          f.Write("settings/MultiplayerSettings.json", j);
        },
        "settings/MultiplayerSettings.json", "m_Servers[1].m_ServerToken", "must not be empty"},
+      {"unknown key", [](ContentFixture& f) { f.Set("settings/MultiplayerSettings.json", "m_ShowNickNameCode", "Tabb"); },
+       "settings/MultiplayerSettings.json", "m_ShowNickNameCode", "unknown key \"Tabb\""},
       {"unknown layer", [](ContentFixture& f) { f.Set("settings/LayerSettings.json", "m_BrakingGroundMask", {"Lava"}); },
        "settings/LayerSettings.json", "m_BrakingGroundMask[0]", "unknown layer \"Lava\""},
       {"missing root", [](ContentFixture& f) { f.Remove("Settings.json"); }, "Settings.json", "",
@@ -160,7 +163,7 @@ TEST_P(BadContent, IsAFaultNamingFileFieldAndWhatIsWrong) {
   EXPECT_TRUE(HasFault(report, c.file, c.field, c.message)) << c.what << ":\n" << Faults(report);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BadContent, ::testing::Range(0, 15));
+INSTANTIATE_TEST_SUITE_P(Cases, BadContent, ::testing::Range(0, 16));
 
 TEST_F(ContentFixture, EveryFaultIsCollectedAndUnknownFieldsOnlyWarn) {
   Set("cars/Hatch.json", "m_Colour", "red");  // unknown: a warning

@@ -181,6 +181,21 @@ TEST_F(KitData, OptionsControlQualityAndAI) {
   }
 }
 
+TEST_F(KitData, StartUpAppliesTheStoredQualityAndMixer) {
+  engine::QualitySettings::SetQualityLevel(4);
+  GameOptions::ApplyAtStartup();  // nothing stored: the engine keeps its level, nothing is written
+  EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 4);
+  EXPECT_FALSE(Prefs::Current().HasKey("Quality"));
+  EXPECT_EQ(engine::Application::targetFrameRate(), 60);
+  EXPECT_EQ(GameOptions::LastMixerSnapshot().snapshot.name, "Standart");
+
+  Prefs::Current().SetInt("Quality", 1);
+  Prefs::Current().SetInt("Mute", 1);
+  GameOptions::ApplyAtStartup();
+  EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 1);
+  EXPECT_EQ(GameOptions::LastMixerSnapshot().snapshot.name, "Mute");
+}
+
 TEST_F(KitData, MixerSnapshotFollowsMuteAndPause) {
   engine::Time::SetTimeScale(1);
   GameOptions::UpdateAudioMixer();

@@ -51,7 +51,7 @@ TEST_F(Records, NewAssetsStartWithTheirDefaults) {
   MultiplayerSettings mp;
   EXPECT_EQ(mp.MaxPlayersInRoom(), 4);
   EXPECT_EQ(mp.SecondsToEndGame(), 20);
-  EXPECT_EQ(mp.ShowNickNameCode(), "Tab");
+  EXPECT_EQ(mp.ShowNickNameCode(), engine::KeyCode::Tab);
   GraphicsSettings graphics;
   EXPECT_EQ(graphics.TargetFPS(false), 60);
   EXPECT_EQ(graphics.TargetFPS(true), 30);
@@ -90,7 +90,7 @@ TEST_F(Records, DisconnectCauseText) {
   EXPECT_FALSE(mp.ShowDisconnectCause(DisconnectCause::DisconnectByClientLogic, [&] { ++closed; }));
   EXPECT_EQ(closed, 1);
   EXPECT_EQ(mp.ShowDisconnectCause(DisconnectCause::MaxCcuReached), "Max CCU has reached, try connecting later.");
-  EXPECT_EQ(mp.ShowDisconnectCause(DisconnectCause::ServerTimeout, [&] { ++closed; }), "ServerTimeout");
+  EXPECT_EQ(mp.ShowDisconnectCause(DisconnectCause::ClientTimeout, [&] { ++closed; }), "ClientTimeout");
   EXPECT_EQ(closed, 1);
 }
 

@@ -69,6 +69,15 @@ void GameOptions::ApplyTargetFrameRate() {
   engine::Application::SetTargetFrameRate(graphics->TargetFPS(engine::Application::isMobilePlatform()));
 }
 
+void GameOptions::ApplyAtStartup() {
+  if (Prefs().HasKey(C::QualityPrefName)) {
+    const int stored = Prefs().GetInt(C::QualityPrefName, EngineQuality());
+    if (stored != EngineQuality()) engine::QualitySettings::SetQualityLevel(stored);
+  }
+  ApplyTargetFrameRate();
+  UpdateAudioMixer();
+}
+
 bool GameOptions::Mute() { return Prefs().GetInt(C::MutePrefName, 0) == 1; }
 
 void GameOptions::SetMute(bool mute) {

@@ -36,6 +36,10 @@ class GameOptions {
   static engine::Event<int>& OnQualityChanged();
   // Sets the target frame rate from the graphics settings (done at start-up and by SetQuality).
   static void ApplyTargetFrameRate();
+  // Once at start-up, after the first scene has loaded: gives the engine the stored quality
+  // level (when one is stored; nothing is written), sets the target frame rate and chooses the
+  // mixer snapshot.
+  static void ApplyAtStartup();
 
   static bool Mute();
   static void SetMute(bool mute);  // stores, then updates the mixer
