@@ -1,5 +1,7 @@
 #include "ai/DriftAIControlll.h"
 
+#include "ai/KitDrivenCar.h"
+
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/kit/PositioningSystem.h"
@@ -46,6 +48,7 @@ float DriftAIControlll::LookAngle(const glm::vec3& localPoint) {
 void DriftAIControlll::Start() { m_Ready = SetUp(); }
 
 bool DriftAIControlll::SetUp() {
+  if (!m_Car) m_Car = KitDrivenCar::On(gameObject());
   if (!m_Car) {
     engine::Log::Error("DriftAIControlll on {0}: no car to drive", gameObject().name());
     return false;
