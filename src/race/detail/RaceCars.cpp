@@ -18,6 +18,8 @@ kit::CarController& CreateCar(engine::World& world, const GameBalance::CarTempla
   auto& positioning = object.AddComponent<kit::PositioningCar>();
   positioning.SetLapsCount(kit::WorldLoading::LapsCount());
   auto& car = object.AddComponent<kit::CarController>(data.config, data.body);
+  // The positioning learns its car here: the car does not tell it (yet) when it wakes.
+  if (!positioning.Car()) positioning.SetCar(&car);
   // The car goes back onto the route at its progress; the positioning is told where it now
   // stands, so the jump gains nothing.
   engine::Ref<kit::PositioningCar> weak(positioning);
