@@ -4,6 +4,7 @@
 
 #include "app/Command.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
 #include "scenes/RaceSession.h"
 #include "settings/AssetDatabase.h"
 
@@ -132,6 +133,7 @@ int Run(const RaceArgs& args) {
   options.track = args.track;
   options.car = args.car;
   options.color = args.color;
+  options.profileFile = engine::Prefs::ProfilePath("default");
   options.seed = args.seed ? *args.seed
                            : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   scenes::RaceSession session(options);

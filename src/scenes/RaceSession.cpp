@@ -4,6 +4,7 @@
 #include "common/Random.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/kit/CarController.h"
@@ -99,6 +100,8 @@ RaceSession::~RaceSession() {
 
 bool RaceSession::Prepare() {
   engine::ContextScope scope(m_Context);
+  if (m_Options.profileFile) m_Context.Emplace<engine::Prefs>(*m_Options.profileFile);
+  (void)kit::PlayerProfile::NickName();  // made and stored now if new, before the seed
   common::Random::Current().Seed(m_Options.seed);
 
   GameBalance::AssetDatabase& assets = GameBalance::AssetDatabase::Current();

@@ -9,8 +9,10 @@
 // - Prepare loads and checks the content folder and picks the track and car (the first unlocked
 //   ones unless named); it answers false with Error() for broken content, an unknown or locked
 //   track or car, or a colour out of range (Error names the valid choices).
-// - The race runs as a fresh player profile held in memory: nothing of the player's own stored
-//   preferences is read or written, so a race depends only on its seed, track and car.
+// - The race reads the player's stored preferences from the profile file given (what is unlocked,
+//   the car's colour, the nickname), or runs as a fresh profile held in memory. The nickname is
+//   read before the seed is applied, so a first run that makes one draws nothing from the
+//   race's random source: a race depends only on its seed, track and car.
 // - Step runs one frame of 0.02 s of game time and answers false once every car has finished
 //   or the race has run past its time limit. The simulation reads no wall clock: the same
 //   seed, track and car give the same result.
@@ -44,6 +46,9 @@ struct RaceOptions {
   std::string car;    // asset name; empty: the first unlocked car of the track's regime
   std::optional<int> color;
   std::uint64_t seed = 0;
+  // The player's stored preferences (progress, unlocks, colours, nickname); none: a fresh
+  // profile held in memory.
+  std::optional<std::filesystem::path> profileFile;
 };
 
 struct CarStanding {
