@@ -290,6 +290,7 @@ RaceSnapshot RaceSession::Snapshot() {
     double previous = m_StartTime, best = 0.0;
     for (double stamp : t->lapStamps) {
       const double lap = stamp - previous;
+      s.lapTimes.push_back(static_cast<float>(lap));
       if (best == 0.0 || lap < best) best = lap;
       previous = stamp;
     }

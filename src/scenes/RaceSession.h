@@ -62,6 +62,7 @@ struct CarStanding {
   float progress = 0.0f;   // metres over all laps
   float totalTime = 0.0f;  // seconds from the start to the finish (or so far)
   float bestLap = 0.0f;    // 0: no lap completed
+  std::vector<float> lapTimes;
   float driftPoints = 0.0f;
   int resets = 0;
 };
