@@ -1,0 +1,331 @@
+#include "race/MultiplayerCarController.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/World.h"
+#include "platform/kit/CarController.h"
+#include "platform/kit/CarStatistic.h"
+#include "platform/kit/CarStatisticsDriftRegime.h"
+#include "platform/kit/DriftRaceEntity.h"
+#include "platform/kit/PositioningCar.h"
+#include "platform/kit/RaceHost.h"
+#include "platform/kit/UserControl.h"
+#include "platform/kit/data/WorldLoading.h"
+#include "platform/net/NetworkService.h"
+#include "platform/net/NetworkView.h"
+#include "platform/physics/Rigidbody.h"
+#include "race/AudioListener.h"
+#include "race/RaceEntity.h"
+#include "race/online/MultiplayerRace.h"
+#include "settings/B.h"
+#include "settings/MultiplayerSettings.h"
+
+#include <glm/geometric.hpp>
+
+#include <cmath>
+
+namespace race {
+
+// The computer driver feeds the car through UpdateControls; the owner streams what the car
+// holds.
+class MultiplayerCarController::CarInputs final : public kit::ICarControl {
+ public:
+  explicit CarInputs(engine::Ref<kit::CarController> car) : m_Car(std::move(car)) {}
+  float Horizontal() const override { return m_Car ? m_Car->Horizontal() : 0.0f; }
+  float Vertical() const override { return m_Car ? m_Car->Vertical() : 0.0f; }
+  bool Brake() const override { return m_Car && m_Car->Brake(); }
+
+ private:
+  engine::Ref<kit::CarController> m_Car;
+};
+
+namespace {
+
+const char* const kUpdateTotalScore = "UpdateTotalScore";
+const char* const kOnFinishRace = "RPCOnFinishRace";
+
+// Blends from a toward b by t, component-wise, the short way round, normalised.
+glm::quat BlendShortWay(const glm::quat& a, glm::quat b, float t) {
+  if (glm::dot(a, b) < 0.0f) b = -b;
+  const glm::quat mixed = a * (1.0f - t) + b * t;
+  const float length = glm::length(mixed);
+  return length > 1e-6f ? mixed / length : b;
+}
+
+bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+}  // namespace
+
+MultiplayerCarController::MultiplayerCarController(const MultiplayerCarController& other)
+    : net::NetworkBehaviour(other),
+      kit::IMultiplayerCar(),
+      m_carimage(other.m_carimage),
+      NickNam(other.NickNam),
+      NickNameText(other.NickNameText) {}
+
+const kit::ICarControl* MultiplayerCarController::UserControl() const {
+  if (m_AiInputs) return m_AiInputs.get();
+  return dynamic_cast<const kit::UserControl*>(m_UserControl.Get());
+}
+
+std::string MultiplayerCarController::NickName() const {
+  const net::NetworkView* view = NetworkView();
+  if (!view || !view->Bound()) return {};
+  const net::Room* room = net::NetworkService::Current().CurrentRoom();
+  const net::Player* owner = room ? room->GetPlayer(view->OwnerActor()) : nullptr;
+  return owner ? owner->nickName : std::string();
+}
+
+bool MultiplayerCarController::IsMine() const {
+  const net::NetworkView* view = NetworkView();
+  return view && view->IsMine();
+}
+
+physics::Rigidbody* MultiplayerCarController::RB() const { return m_Car ? m_Car->RB() : nullptr; }
+
+void MultiplayerCarController::Start() {
+  if (!SetUp()) return;
+  Register();
+  TakeSyncSettings();
+  NickNam = NickName();
+  TakeNickNameColor();
+}
+
+// Steps 1 to 5 of the set-up; false when the component has removed itself.
+bool MultiplayerCarController::SetUp() {
+  if (!kit::WorldLoading::HasLoadingParams() || !kit::CurrentRaceHost()) {
+    engine::Destroy(*this);
+    return false;
+  }
+  m_NetworkView = engine::Ref<net::NetworkView>(GetComponent<net::NetworkView>());
+  if (!m_NetworkView) {
+    engine::Log::Error("{0} has no NetworkView: the car is neither registered nor synchronised", gameObject().name());
+    engine::Destroy(*this);
+    return false;
+  }
+  if (!kit::WorldLoading::IsMultiplayer()) {
+    engine::Destroy(*m_NetworkView);
+    engine::Destroy(*this);
+    return false;
+  }
+  m_Car = engine::Ref<kit::CarController>(GetComponent<kit::CarController>());
+  m_NetworkView->SetObserved([this](net::Stream& stream, const net::MessageInfo& info) { Serialize(stream, info); });
+  m_NetworkView->RegisterRpc(kUpdateTotalScore, [this](const std::vector<net::Value>& args, const net::MessageInfo& info) {
+    float value = 0.0f;
+    if (AcceptCall(kUpdateTotalScore, args, info, value)) UpdateTotalScore(value);
+  });
+  m_NetworkView->RegisterRpc(kOnFinishRace, [this](const std::vector<net::Value>& args, const net::MessageInfo& info) {
+    float value = 0.0f;
+    if (AcceptCall(kOnFinishRace, args, info, value)) RPCOnFinishRace(value);
+  });
+  if (IsMine())
+    TakeInput();
+  else if (auto* positioning = GetComponent<kit::PositioningCar>())
+    positioning->SetIsLocal(false);  // the owner's finish event finishes the copy
+  return true;
+}
+
+void MultiplayerCarController::TakeInput() {
+  if (!m_Car) return;
+  auto* input = GetComponent<kit::UserControl>();
+  if (!input) input = &gameObject().AddComponent<kit::UserControl>();
+  m_UserControl = engine::Ref<engine::Component>(input);
+  const GameBalance::MultiplayerSettings* settings = GameBalance::B::MultiplayerSettings();
+  if (settings && settings->EnableAiForDebug()) {
+    if (MultiplayerRace* race = CurrentMultiplayerRace()) {
+      input->SetEnabled(false);
+      race->AddAiDriver(gameObject());
+      m_AiInputs = std::make_shared<CarInputs>(m_Car);
+    } else {
+      engine::Log::Warning("No race to give {0} the computer driver; the player drives it", gameObject().name());
+    }
+  }
+  if (!GetComponent<AudioListener>()) gameObject().AddComponent<AudioListener>();
+}
+
+void MultiplayerCarController::Register() {
+  MultiplayerRace* race = CurrentMultiplayerRace();
+  if (!race) {
+    engine::Log::Error("GameController not found");
+    return;
+  }
+  race->AddMultiplayerCar(*this);
+  HookStatistics();
+}
+
+void MultiplayerCarController::HookStatistics() {
+  MultiplayerRace* race = CurrentMultiplayerRace();
+  kit::BaseRaceEntity* entity = race ? race->RaceEntity() : nullptr;
+  kit::CarController* car = Car();
+  if (!entity || !car) return;
+  if (auto* drift = dynamic_cast<kit::DriftRaceEntity*>(entity)) {
+    for (kit::CarStatisticsDriftRegime* statistic : drift->DriftStatistics())
+      if (statistic->Car() == car) {
+        m_StatisticsDrift = statistic;
+        m_Subscriptions.push_back(statistic->TotalScoreChanged.Subscribe([this](float) { UpdateTotalScore(); }));
+        break;
+      }
+  } else if (auto* raceEntity = dynamic_cast<RaceEntity*>(entity)) {
+    for (kit::CarStatistic* statistic : raceEntity->CarsStatistics())
+      if (statistic->Car() == car) {
+        m_StatisticsRace = statistic;
+        if (kit::PositioningCar* positioning = statistic->PositioningCar())
+          m_Subscriptions.push_back(positioning->OnFinishRaceAction.Subscribe([this] { OnFinishRace(); }));
+        break;
+      }
+  }
+}
+
+void MultiplayerCarController::TakeSyncSettings() {
+  const GameBalance::MultiplayerSettings defaults;
+  const GameBalance::MultiplayerSettings* loaded = GameBalance::B::MultiplayerSettings();
+  const GameBalance::MultiplayerSettings& settings = loaded ? *loaded : defaults;
+  m_SqrDistanceFastLerp = settings.DistanceFastSync() * settings.DistanceFastSync();
+  m_SqrDistanceTeleport = settings.DistanceTeleport() * settings.DistanceTeleport();
+  m_SlowPosSyncLerp = settings.SlowPosSyncLerp();
+  m_SlowRotSyncLerp = settings.SlowRotSyncLerp();
+  m_FastPosSyncLerp = settings.FastPosSyncLerp();
+  m_FastRotSyncLerp = settings.FastRotSyncLerp();
+}
+
+void MultiplayerCarController::TakeNickNameColor() {
+  const GameBalance::MultiplayerSettings* settings = GameBalance::B::MultiplayerSettings();
+  const net::NetworkView* view = NetworkView();
+  const net::Room* room = net::NetworkService::Current().CurrentRoom();
+  if (!settings || settings->NickNameColors().empty() || !view || !room) return;
+  const auto& colors = settings->NickNameColors();  // no colours: no index, and no division by zero
+  int place = 0;
+  for (const auto& [actor, player] : room->players) {
+    if (actor == view->OwnerActor()) {
+      m_NickNameColorIndex = place % static_cast<int>(colors.size());
+      return;
+    }
+    ++place;
+  }
+}
+
+void MultiplayerCarController::Serialize(net::Stream& stream, const net::MessageInfo& info) {
+  if (!m_Car) return;
+  if (stream.IsWriting()) {
+    physics::Rigidbody* rb = RB();
+    if (!rb) return;
+    online::CarState state;
+    state.position = rb->position();
+    state.rotation = rb->rotation();
+    state.velocity = rb->velocity();
+    state.angularSpeed = rb->angularVelocity().y;
+    if (const kit::ICarControl* input = UserControl()) {
+      state.horizontal = input->Horizontal();
+      state.vertical = input->Vertical();
+      state.brake = input->Brake();
+    }
+    state.Write(stream);
+  } else {
+    Receive(stream, info);
+  }
+}
+
+void MultiplayerCarController::Receive(net::Stream& stream, const net::MessageInfo& info) {
+  std::string why;
+  const std::optional<online::CarState> state = online::CarState::Read(stream, &why);
+  if (!state) {
+    // Logged once per car and then every hundredth time, so a faulty peer cannot flood the log.
+    if (m_DroppedStates++ % 100 == 0)
+      engine::Log::Warning("Car state for {0} from player {1} dropped: {2}", gameObject().name(), info.sender, why);
+    return;
+  }
+  const double now = net::NetworkService::Current().Time();
+  float lag = static_cast<float>(std::abs(now - info.SentTime()));
+  if (!(lag <= MaxLagSeconds)) lag = MaxLagSeconds;
+  const online::CarState ahead = state->Extrapolated(lag);
+  SyncRigidbody(ahead.position, ahead.rotation, state->velocity, state->angularSpeed);
+  m_Car->UpdateControls(state->horizontal, state->vertical, state->brake);
+}
+
+void MultiplayerCarController::SyncRigidbody(const glm::vec3& position, const glm::quat& rotation,
+                                             const glm::vec3& velocity, float angularSpeed) {
+  physics::Rigidbody* b = RB();
+  if (!b) return;
+  if (!Finite(position) || !Finite(velocity) || !std::isfinite(angularSpeed) || !std::isfinite(glm::length(rotation))) return;
+  const glm::vec3 from = b->position();
+  const glm::vec3 offset = position - from;
+  const float d2 = glm::dot(offset, offset);
+  if (d2 < m_SqrDistanceFastLerp) {
+    b->MovePosition(from + offset * m_SlowPosSyncLerp);
+    b->MoveRotation(BlendShortWay(b->rotation(), rotation, m_SlowRotSyncLerp));
+  } else if (d2 < m_SqrDistanceTeleport) {
+    b->MovePosition(from + offset * m_FastPosSyncLerp);
+    b->MoveRotation(BlendShortWay(b->rotation(), rotation, m_FastRotSyncLerp));
+  } else {
+    b->MovePosition(position);
+    b->MoveRotation(glm::normalize(rotation));
+  }
+  b->SetVelocity(velocity);
+  const glm::vec3 spin = b->angularVelocity();
+  b->SetAngularVelocity({spin.x, angularSpeed, spin.z});
+}
+
+bool MultiplayerCarController::AcceptCall(const char* method, const std::vector<net::Value>& args,
+                                          const net::MessageInfo& info, float& value) const {
+  const net::NetworkView* view = NetworkView();
+  if (!view || view->IsMine() || info.sender != view->OwnerActor()) {
+    engine::Log::Warning("\"{0}\" for {1} from player {2} ignored: only the car's owner sends it to its copies", method,
+                         gameObject().name(), info.sender);
+    return false;
+  }
+  const float* received = args.empty() ? nullptr : args.front().As<float>();
+  if (!received || !std::isfinite(*received)) {
+    engine::Log::Warning("\"{0}\" for {1} ignored: it carries no finite number", method, gameObject().name());
+    return false;
+  }
+  value = *received;
+  return true;
+}
+
+void MultiplayerCarController::UpdateTotalScore() {
+  if (!IsMine() || !m_StatisticsDrift) return;
+  m_NetworkView->Rpc(kUpdateTotalScore, net::ReceiverGroup::Others, {m_StatisticsDrift->TotalScore()});
+}
+
+void MultiplayerCarController::UpdateTotalScore(float totalScore) {
+  if (m_StatisticsDrift) m_StatisticsDrift->UpdateScore(totalScore);
+}
+
+void MultiplayerCarController::OnFinishRace() {
+  if (!IsMine() || !m_StatisticsRace) return;
+  m_NetworkView->Rpc(kOnFinishRace, net::ReceiverGroup::Others, {m_StatisticsRace->TotalRaceTime()});
+}
+
+void MultiplayerCarController::RPCOnFinishRace(float time) {
+  if (m_StatisticsRace) m_StatisticsRace->SetRaceTime(time);
+}
+
+void MultiplayerCarController::Update() { UpdateNickNameText(); }
+
+void MultiplayerCarController::UpdateNickNameText() {
+  engine::GameObject* label = NickNameText.Get();
+  if (!label) return;
+  const GameBalance::MultiplayerSettings* settings = GameBalance::B::MultiplayerSettings();
+  const engine::KeyCode toggle = settings ? settings->ShowNickNameCode() : engine::KeyCode::Tab;
+  if (engine::Input::GetKeyDown(toggle))
+    label->SetActive(!label->activeSelf());
+  if (!label->activeInHierarchy()) return;
+  if (engine::GameObject* camera = engine::GameObject::FindWithTag(MainCameraTag))
+    label->transform().SetRotation(camera->transform().rotation());
+}
+
+void MultiplayerCarController::OnDestroy() {
+  m_Subscriptions.clear();
+  // The view may outlive this component (when only the component goes): leave nothing of it there.
+  if (net::NetworkView* component = NetworkView()) {
+    component->SetObserved(nullptr);
+    if (net::View* view = component->view()) {
+      view->UnregisterRpc(kUpdateTotalScore);
+      view->UnregisterRpc(kOnFinishRace);
+    }
+  }
+}
+
+}  // namespace race

@@ -1,0 +1,144 @@
+#pragma once
+// The networked car of an online race: on the owner's client it gives the car the player's input
+// and streams the car's state to the copies; on every other client it pulls the copy toward
+// that state. It passes on the owner's drift total and race time, registers the car with the
+// race, and keeps the name label over the car facing the camera.
+//
+// Contract:
+// - Set-up, before the first frame, in this order: without race-loading parameters or a race
+//   (kit::RaceHost) the component removes itself; with no NetworkView on the object it logs an
+//   error and removes itself; in a single-player race it removes the view and itself. Then the
+//   car is taken from the object; the owner gets the player's UserControl (or, with
+//   MultiplayerSettings.EnableAiForDebug, the computer driver) and the audio listener; a copy's
+//   positioning becomes non-local (it finishes only when forced). With no MultiplayerRace
+//   registered, "GameController not found" is logged and the car stays out of the race;
+//   otherwise it is registered and its drift or race statistic is found and hooked up. Last the
+//   squared thresholds and the owner's nickname are taken.
+// - The state stream is CarState's seven items. A copy drops a short, mistyped or non-finite
+//   state (logged), extrapolates the rest by the lag (|network time - send time|, at most 1 s)
+//   and calls SyncRigidbody, then feeds the received inputs to the car.
+// - SyncRigidbody: below DistanceFastSync the slow factors, below DistanceTeleport the fast
+//   ones, else an exact jump (both comparisons strict, on squared lengths); rotations blend the
+//   short way; velocity is taken over, of the angular velocity only the vertical part.
+// - "UpdateTotalScore" and "RPCOnFinishRace" (one float each) go from the owner to the others
+//   and are accepted only on a copy, only from the view's owner and only when finite.
+// - The name label: the ShowNickNameCode key toggles it; while active it takes the rotation of
+//   the main camera (the active object tagged "MainCamera").
+
+#include "platform/engine/Event.h"
+#include "platform/engine/Ref.h"
+#include "platform/kit/IMultiplayerCar.h"
+#include "platform/net/NetworkBehaviour.h"
+#include "race/online/CarState.h"
+#include "settings/NamedRef.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kit {
+class CarController;
+class CarStatistic;
+class CarStatisticsDriftRegime;
+class ICarControl;
+}  // namespace kit
+namespace net {
+class NetworkView;
+class Stream;
+class Value;
+struct MessageInfo;
+}  // namespace net
+namespace physics {
+class Rigidbody;
+}
+
+namespace race {
+
+class MultiplayerCarController : public net::NetworkBehaviour, public kit::IMultiplayerCar {
+ public:
+  // The tag of the camera the name labels face.
+  static constexpr const char* MainCameraTag = "MainCamera";
+  // Lag beyond this is taken as this: a copy is never thrown further ahead than one second.
+  static constexpr float MaxLagSeconds = 1.0f;
+
+  GameBalance::Sprite m_carimage;              // the car's picture for statistics and panels
+  std::string NickNam;                         // the owner's name, taken before the first frame
+  engine::Ref<engine::GameObject> NickNameText;  // the name label over the car; may be empty
+
+  MultiplayerCarController() = default;
+  MultiplayerCarController(const MultiplayerCarController& other);
+
+  // The input source of the owner's car (the player's, or the computer driver's inputs);
+  // nullptr on copies.
+  const kit::ICarControl* UserControl() const;
+  kit::CarController* Car() const override { return m_Car.Get(); }
+  net::NetworkView* NetworkView() const { return m_NetworkView.Get(); }
+  std::string NickName() const override;
+  bool IsMine() const override;
+  float SqrDistanceFastLerp() const { return m_SqrDistanceFastLerp; }
+  float SqrDistanceTeleport() const { return m_SqrDistanceTeleport; }
+  kit::CarStatisticsDriftRegime* StatisticsDrift() const { return m_StatisticsDrift; }
+  kit::CarStatistic* StatisticsRace() const { return m_StatisticsRace; }
+  // The owner's entry in MultiplayerSettings.NickNameColors (by its place among the room's
+  // players), -1 when there are no colours or no owner. The label's colour is scene content.
+  int NickNameColorIndex() const { return m_NickNameColorIndex; }
+  // States dropped because they were short, mistyped or not finite.
+  int DroppedStates() const { return m_DroppedStates; }
+
+  void SyncRigidbody(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& velocity,
+                     float angularSpeed);
+
+  // Sending form: the owner's drift total to the other players.
+  void UpdateTotalScore();
+  // Receiving form, on a copy.
+  void UpdateTotalScore(float totalScore);
+  // The owner's car finished: its race time to the other players.
+  void OnFinishRace();
+  // Receiving form, on a copy.
+  void RPCOnFinishRace(float time);
+
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  // Reads the car's own inputs as the computer driver set them.
+  class CarInputs;
+
+  bool SetUp();
+  void TakeInput();
+  void Register();
+  void HookStatistics();
+  void TakeSyncSettings();
+  void TakeNickNameColor();
+  void Serialize(net::Stream& stream, const net::MessageInfo& info);
+  void Receive(net::Stream& stream, const net::MessageInfo& info);
+  // A remote call's single float, when it may be taken: on a copy, from the owner, finite.
+  bool AcceptCall(const char* method, const std::vector<net::Value>& args, const net::MessageInfo& info,
+                  float& value) const;
+  void UpdateNickNameText();
+  physics::Rigidbody* RB() const;
+
+  engine::Ref<engine::Component> m_UserControl;  // the kit's UserControl, when it is the source
+  std::shared_ptr<CarInputs> m_AiInputs;         // when the computer driver is the source
+  engine::Ref<kit::CarController> m_Car;
+  engine::Ref<net::NetworkView> m_NetworkView;
+  float m_SqrDistanceFastLerp = 0.0f;
+  float m_SqrDistanceTeleport = 0.0f;
+  kit::CarStatisticsDriftRegime* m_StatisticsDrift = nullptr;
+  kit::CarStatistic* m_StatisticsRace = nullptr;
+  // The smoothing factors, taken with the thresholds at set-up (the settings' defaults when
+  // none are loaded).
+  float m_SlowPosSyncLerp = 0.1f;
+  float m_SlowRotSyncLerp = 0.1f;
+  float m_FastPosSyncLerp = 0.3f;
+  float m_FastRotSyncLerp = 0.3f;
+  int m_NickNameColorIndex = -1;
+  int m_DroppedStates = 0;
+  std::vector<engine::Subscription> m_Subscriptions;
+};
+
+}  // namespace race
