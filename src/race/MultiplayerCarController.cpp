@@ -275,7 +275,12 @@ bool MultiplayerCarController::AcceptCall(const char* method, const std::vector<
                          gameObject().name(), info.sender);
     return false;
   }
-  const float* received = args.empty() ? nullptr : args.front().As<float>();
+  // A whole number may travel as an integer; both are numbers.
+  std::optional<float> received;
+  if (!args.empty()) {
+    if (const float* f = args.front().As<float>()) received = *f;
+    if (const std::int32_t* i = args.front().As<std::int32_t>()) received = static_cast<float>(*i);
+  }
   if (!received || !std::isfinite(*received)) {
     engine::Log::Warning("\"{0}\" for {1} ignored: it carries no finite number", method, gameObject().name());
     return false;
