@@ -65,9 +65,12 @@ MultiplayerCarController::MultiplayerCarController(const MultiplayerCarControlle
       NickNam(other.NickNam),
       NickNameText(other.NickNameText) {}
 
+// The player's input while it drives the car; otherwise (the computer driver, or a driver that
+// disabled the player's input) the inputs the car was last given.
 const kit::ICarControl* MultiplayerCarController::UserControl() const {
-  if (m_AiInputs) return m_AiInputs.get();
-  return dynamic_cast<const kit::UserControl*>(m_UserControl.Get());
+  if (const auto* player = dynamic_cast<const kit::UserControl*>(m_UserControl.Get()); player && player->enabled())
+    return player;
+  return m_AiInputs.get();
 }
 
 std::string MultiplayerCarController::NickName() const {
@@ -132,12 +135,12 @@ void MultiplayerCarController::TakeInput() {
   auto* input = GetComponent<kit::UserControl>();
   if (!input) input = &gameObject().AddComponent<kit::UserControl>();
   m_UserControl = engine::Ref<engine::Component>(input);
+  m_AiInputs = std::make_shared<CarInputs>(m_Car);
   const GameBalance::MultiplayerSettings* settings = GameBalance::B::MultiplayerSettings();
   if (settings && settings->EnableAiForDebug()) {
     if (MultiplayerRace* race = CurrentMultiplayerRace()) {
       input->SetEnabled(false);
       race->AddAiDriver(gameObject());
-      m_AiInputs = std::make_shared<CarInputs>(m_Car);
     } else {
       engine::Log::Warning("No race to give {0} the computer driver; the player drives it", gameObject().name());
     }
@@ -259,6 +262,7 @@ void MultiplayerCarController::SyncRigidbody(const glm::vec3& position, const gl
     b->MovePosition(from + offset * m_FastPosSyncLerp);
     b->MoveRotation(BlendShortWay(b->rotation(), rotation, m_FastRotSyncLerp));
   } else {
+    ++m_Teleports;
     b->MovePosition(position);
     b->MoveRotation(glm::normalize(rotation));
   }

@@ -71,8 +71,8 @@ class MultiplayerCarController : public net::NetworkBehaviour, public kit::IMult
   MultiplayerCarController() = default;
   MultiplayerCarController(const MultiplayerCarController& other);
 
-  // The input source of the owner's car (the player's, or the computer driver's inputs);
-  // nullptr on copies.
+  // The input source of the owner's car: the player's UserControl while enabled, else the
+  // inputs the car was given by its driver (the computer driver); nullptr on copies.
   const kit::ICarControl* UserControl() const;
   kit::CarController* Car() const override { return m_Car.Get(); }
   net::NetworkView* NetworkView() const { return m_NetworkView.Get(); }
@@ -87,6 +87,8 @@ class MultiplayerCarController : public net::NetworkBehaviour, public kit::IMult
   int NickNameColorIndex() const { return m_NickNameColorIndex; }
   // States dropped because they were short, mistyped or not finite.
   int DroppedStates() const { return m_DroppedStates; }
+  // Times SyncRigidbody placed the car directly (a gap of DistanceTeleport or more).
+  int Teleports() const { return m_Teleports; }
 
   void SyncRigidbody(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& velocity,
                      float angularSpeed);
@@ -123,7 +125,7 @@ class MultiplayerCarController : public net::NetworkBehaviour, public kit::IMult
   physics::Rigidbody* RB() const;
 
   engine::Ref<engine::Component> m_UserControl;  // the kit's UserControl, when it is the source
-  std::shared_ptr<CarInputs> m_AiInputs;         // when the computer driver is the source
+  std::shared_ptr<CarInputs> m_AiInputs;         // the car's own inputs, when another driver feeds it
   engine::Ref<kit::CarController> m_Car;
   engine::Ref<net::NetworkView> m_NetworkView;
   float m_SqrDistanceFastLerp = 0.0f;
@@ -138,6 +140,7 @@ class MultiplayerCarController : public net::NetworkBehaviour, public kit::IMult
   float m_FastRotSyncLerp = 0.3f;
   int m_NickNameColorIndex = -1;
   int m_DroppedStates = 0;
+  int m_Teleports = 0;
   std::vector<engine::Subscription> m_Subscriptions;
 };
 
