@@ -260,6 +260,7 @@ void Fidelity(const std::string& track, int seconds) {
     mine->gameObject().GetComponent<kit::UserControl>()->SetEnabled(false);
   }
   std::vector<float> straight, drift;
+  float driven = 0.0f;
   const int frames = seconds * 1000 / static_cast<int>(kFrameMs);
   for (int f = 0; f < frames; ++f) {
     {
@@ -267,6 +268,7 @@ void Fidelity(const std::string& track, int seconds) {
       DriveAlong(*mine->Car(), *mine->gameObject().GetComponent<kit::PositioningCar>());
     }
     session.Step();
+    driven += mine->Car()->CurrentSpeed() * kFrameMs / 1000.0f;
     if (f < 100) continue;  // the copy first catches up with the start
     const float gap = glm::distance(mine->Car()->RB()->position(), copy->Car()->RB()->position());
     (std::abs(mine->Car()->VelocityAngle()) > 10.0f && mine->Car()->CurrentSpeed() > 3.0f ? drift : straight).push_back(gap);
@@ -277,6 +279,7 @@ void Fidelity(const std::string& track, int seconds) {
               Percentile(straight, 0.95), Percentile(straight, 1.0));
   std::printf("  drifts:    %zu frames, gap p50 %.3f m, p95 %.3f m, max %.3f m\n", drift.size(), Percentile(drift, 0.5),
               Percentile(drift, 0.95), Percentile(drift, 1.0));
+  std::printf("  owner drove %.0f m (mean %.1f km/h)\n", driven, driven / static_cast<float>(seconds) * 3.6f);
   std::printf("  teleports of the copy: %d; states dropped: %d\n", copy->Teleports(), copy->DroppedStates());
 }
 
