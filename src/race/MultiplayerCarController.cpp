@@ -308,10 +308,19 @@ void MultiplayerCarController::OnFinishRace() {
 }
 
 void MultiplayerCarController::RPCOnFinishRace(float time) {
+  m_OwnerRaceTime = time;
   if (m_StatisticsRace) m_StatisticsRace->SetRaceTime(time);
 }
 
-void MultiplayerCarController::Update() { UpdateNickNameText(); }
+void MultiplayerCarController::Update() {
+  KeepOwnerRaceTime();
+  UpdateNickNameText();
+}
+
+void MultiplayerCarController::KeepOwnerRaceTime() {
+  if (!m_OwnerRaceTime || !m_StatisticsRace || !m_StatisticsRace->IsFinished()) return;
+  if (m_StatisticsRace->TotalRaceTime() != *m_OwnerRaceTime) m_StatisticsRace->SetRaceTime(*m_OwnerRaceTime);
+}
 
 void MultiplayerCarController::UpdateNickNameText() {
   engine::GameObject* label = NickNameText.Get();

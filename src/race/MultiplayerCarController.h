@@ -21,7 +21,8 @@
 //   ones, else an exact jump (both comparisons strict, on squared lengths); rotations blend the
 //   short way; velocity is taken over, of the angular velocity only the vertical part.
 // - "UpdateTotalScore" and "RPCOnFinishRace" (one float each) go from the owner to the others
-//   and are accepted only on a copy, only from the view's owner and only when finite.
+//   and are accepted only on a copy, only from the view's owner and only when finite. The race
+//   time received stays the copy's race time after the copy is finished too.
 // - The name label: the ShowNickNameCode key toggles it; while active it takes the rotation of
 //   the main camera (the active object tagged "MainCamera").
 
@@ -36,6 +37,7 @@
 #include <glm/vec3.hpp>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,7 @@ class MultiplayerCarController : public net::NetworkBehaviour, public kit::IMult
   // A remote call's single float, when it may be taken: on a copy, from the owner, finite.
   bool AcceptCall(const char* method, const std::vector<net::Value>& args, const net::MessageInfo& info,
                   float& value) const;
+  void KeepOwnerRaceTime();
   void UpdateNickNameText();
   physics::Rigidbody* RB() const;
 
@@ -141,6 +144,9 @@ class MultiplayerCarController : public net::NetworkBehaviour, public kit::IMult
   int m_NickNameColorIndex = -1;
   int m_DroppedStates = 0;
   int m_Teleports = 0;
+  // The race time the owner sent. A copy's clock runs on until the owner's finish event
+  // arrives, which comes after this call; the owner's figure is taken again then.
+  std::optional<float> m_OwnerRaceTime;
   std::vector<engine::Subscription> m_Subscriptions;
 };
 
