@@ -38,9 +38,13 @@ void OnlineLoadingWait::Reset() {
 }
 
 bool OnlineLoadingWait::Update(float unscaledDeltaSeconds) {
+  return Update(net::NetworkService::Current(), unscaledDeltaSeconds);
+}
+
+bool OnlineLoadingWait::Update(const net::Client& client, float unscaledDeltaSeconds) {
   switch (m_Phase) {
     case Phase::WaitingForPlayers: {
-      const net::Room* room = net::NetworkService::Current().CurrentRoom();
+      const net::Room* room = client.CurrentRoom();
       if (!room) {
         engine::Log::Warning("Online loading: not in a room, so no players to wait for");
         m_Phase = Phase::Done;

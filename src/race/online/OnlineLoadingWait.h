@@ -27,7 +27,8 @@ class OnlineLoadingWait {
 
   enum class Phase { WaitingForPlayers, ExtraWait, Done };
 
-  bool Update(float unscaledDeltaSeconds);
+  bool Update(float unscaledDeltaSeconds);  // on the current game context's client
+  bool Update(const net::Client& client, float unscaledDeltaSeconds);
   Phase CurrentPhase() const { return m_Phase; }
   bool Done() const { return m_Phase == Phase::Done; }
   std::string Text() const { return Done() ? std::string() : std::string(WaitText); }
