@@ -137,6 +137,7 @@ struct Game {
   FinishEvents events;
   int ownFinishActions = 0;
   std::vector<engine::Subscription> subscriptions;
+  engine::GameObject* carTemplate = nullptr;
 
   Game(nettest::NetWorld& net, int positions) {
     engine::ContextScope scope(context);
@@ -155,6 +156,7 @@ struct Game {
     car.AddComponent<net::NetworkView>();
     car.AddComponent<MultiplayerCarController>();
     binding.RegisterTemplate(coupe->CarTemplate().name, car);
+    carTemplate = &car;
     engine::GameObject& owner = engine::World::Current().CreateObject("GameController");
     flow = &owner.AddComponent<OnlineRaceFlow>();
     owner.AddComponent<RaceStepper>().controller = controller.get();
@@ -177,6 +179,7 @@ struct Game {
     engine::ContextScope scope(context);
     engine::World::Current().Step(0.02f);
   }
+  engine::GameObject* CarTemplate() const { return carTemplate; }
   int Actor() const { return client->LocalPlayer() ? client->LocalPlayer()->actorNumber : 0; }
   MultiplayerCarController* CarOf(int actor) const {
     for (MultiplayerCarController* car : flow->MultiplayerCars())
@@ -347,7 +350,7 @@ void OnlineRace::RaceToTheEnd(const net::LinkConditions& link) {
   for (; steps < 1400 && !AllEnded(); ++steps) Step();
   ASSERT_TRUE(AllEnded());
   EXPECT_GE(steps, 1040);
-  EXPECT_LE(steps, 1080);
+  EXPECT_LE(steps, 1090);  // the last finish events still travel
   for (int i = 0; i < 100; ++i) Step();  // late events and calls settle
   for (auto& g : games) {
     EXPECT_EQ(g->controller->endGames, 1);
@@ -426,6 +429,48 @@ TEST_F(OnlineRace, LosingTheConnectionGoesToTheMainMenuWithTheCause) {
   ASSERT_EQ(games[1]->controller->messages.size(), 1u);
   // The other client loses the car once the service drops the player.
   ASSERT_TRUE(RunUntil([&] { return games[0]->CarOf(games[1]->Actor()) == nullptr; }, 600));
+}
+
+TEST_F(OnlineRace, EveryCarFinishedBeforeTheCountdownRunsOutEndsTheGameAtOnce) {
+  Meet(2, {.delayMs = 30, .jitterMs = 10});
+  Begin(2);
+  FinishOwnCar(*games[0]);
+  FinishOwnCar(*games[1]);
+  ASSERT_TRUE(RunUntil([&] { return AllEnded(); }, 50));  // well before 21 seconds
+  for (auto& g : games) {
+    EXPECT_EQ(g->controller->endGames, 1);
+    EXPECT_FALSE(g->flow->EndGameTimer()->activeSelf());
+    EXPECT_EQ(g->ownFinishActions, 1);
+  }
+}
+
+TEST_F(OnlineRace, PeersGetOneCarEachAndOnlyFromMultiplayerCarTemplates) {
+  Meet(3);
+  // Every client knows a template that no multiplayer car preset uses.
+  for (auto& g : games)
+    g->In([&] {
+      engine::GameObject& tmpl = engine::World::Current().Instantiate(
+          *g->CarTemplate());
+      tmpl.SetActive(false);
+      net::EngineBinding::Install().RegisterTemplate("Intruder", tmpl);
+    });
+  for (std::size_t i = 0; i < 2; ++i) games[i]->In([&] { games[i]->flow->Begin(); });
+  ASSERT_TRUE(RunUntil([&] {
+    return games[0]->flow->MultiplayerCars().size() == 2 && games[1]->flow->MultiplayerCars().size() == 2;
+  }));
+  const std::string carTemplate = games[1]->In([] { return kit::WorldLoading::PlayerCar()->CarTemplate().name; });
+  games[1]->In([&] { return games[1]->client->Instantiate(carTemplate, {0, 0, 50}, {1, 0, 0, 0}); });  // a second car
+  games[2]->In([&] { return games[2]->client->Instantiate("Intruder", {0, 0, 60}, {1, 0, 0, 0}); });
+  for (int i = 0; i < 100; ++i) Step();
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(games[i]->flow->MultiplayerCars().size(), 2u);
+    EXPECT_EQ(games[i]->controller->AllCars().size(), 2u);
+    EXPECT_EQ(games[i]->CarOf(games[2]->Actor()), nullptr);
+  }
+  // The owner's own second car went for everyone through the service.
+  int ownViews = 0;
+  for (const auto& [id, view] : games[1]->client->Views()) ownViews += view->IsMine() ? 1 : 0;
+  EXPECT_EQ(ownViews, 1);
 }
 
 TEST(OnlineLoadingWait, WaitsForEveryPlayersLoadedFlagThenTheExtraTime) {

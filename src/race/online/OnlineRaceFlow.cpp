@@ -2,6 +2,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/kit/BaseRaceEntity.h"
 #include "platform/kit/CarController.h"
@@ -140,7 +141,10 @@ void OnlineRaceFlow::AddMultiplayerCar(MultiplayerCarController& car) {
   }
   if (std::find(m_MultiplayerCars.begin(), m_MultiplayerCars.end(), &car) != m_MultiplayerCars.end()) return;
   if (!AcceptCar(car)) {
-    engine::Destroy(car.gameObject());
+    // An own car goes for every player through the service; a copy goes here only.
+    net::NetworkView* view = car.NetworkView();
+    if (car.IsMine() && view && view->Bound()) net::NetworkService::Current().Destroy(view->ViewId());
+    else engine::Destroy(car.gameObject());
     return;
   }
   m_Host->AddCar(*car.Car(), car.IsMine());
@@ -214,10 +218,15 @@ engine::Routine OnlineRaceFlow::StartFinishRaceTimer() {
   GameBalance::MultiplayerSettings* settings = GameBalance::B::MultiplayerSettings();
   int counter = settings ? settings->SecondsToEndGame() : kDefaultSecondsToEndGame;
   ShowTimer();
+  // The seconds count from the start, so that frame-sized overshoots do not add up.
+  double until = engine::Time::time();
   while (counter >= 0 && AnyCarUnfinished()) {
     SetTimerText(counter);
     --counter;
-    co_await engine::WaitForSeconds(1.0f);
+    // A second of game time, cut short when the last car finishes.
+    until += 1.0;
+    co_await engine::WaitUntil(
+        [this, until] { return engine::Time::time() >= until - 1e-4 || !AnyCarUnfinished(); });
   }
   ForceFinishOwnCar();
   if (AnyCarUnfinished()) co_await engine::WaitUntil([this] { return !AnyCarUnfinished(); });
