@@ -246,6 +246,24 @@ TEST_F(CarScene, SlippingWheelsReachTheEffectsAndStopOnce) {
   EXPECT_EQ(fx.Count("stop 3"), 1);
 }
 
+TEST_F(CarScene, AManualBoxShiftsOnlyWhenAsked) {
+  CarController& car = MakeCar();
+  EXPECT_FALSE(car.ShiftUp());  // automatic
+  CarConfig manual = handling::SportConfig();
+  manual.AutomaticGearBox = false;
+  car.SetTuning(manual, CarBody{});
+  car.UpdateControls(0.0f, 1.0f, false);
+  Seconds(4.0f);
+  EXPECT_EQ(car.CurrentGear(), 1);  // on the limiter, still in first
+  const float limited = car.CurrentSpeed();
+  EXPECT_TRUE(car.ShiftUp());
+  EXPECT_EQ(car.CurrentGear(), 2);
+  Seconds(2.0f);
+  EXPECT_GT(car.CurrentSpeed(), limited + 3.0f);
+  EXPECT_TRUE(car.ShiftDown());
+  EXPECT_FALSE(car.ShiftDown());
+}
+
 TEST_F(CarScene, PaintIsKeptAndAnnounced) {
   CarController& car = MakeCar();
   kit::ISetColor& paintable = car;

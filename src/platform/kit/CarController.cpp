@@ -243,6 +243,16 @@ const std::array<WheelState, 4>& CarController::WheelStates() const {
   return m_Dynamics ? m_Dynamics->Wheels() : kNone;
 }
 
+bool CarController::ShiftUp() {
+  if (!m_Dynamics || CarConfig.AutomaticGearBox) return false;
+  return m_Dynamics->Gearbox().ShiftUp();
+}
+
+bool CarController::ShiftDown() {
+  if (!m_Dynamics || CarConfig.AutomaticGearBox) return false;
+  return m_Dynamics->Gearbox().ShiftDown();
+}
+
 Wheel* CarController::GetWheel(WheelPosition position) const {
   const int i = static_cast<int>(position);
   return i >= 0 && i < 4 ? m_Wheels[i].Get() : nullptr;

@@ -107,6 +107,10 @@ class CarController final : public engine::Component, public ISetColor {
   int CurrentGear() const;                     // -1 reverse, 1.. forward
   float SteerAngle() const;                    // degrees, front wheels, positive right
   const std::array<WheelState, 4>& WheelStates() const;
+  // Manual shifting, for cars whose CarConfig has no automatic box; false when there is no
+  // gear that way (or the box is automatic).
+  bool ShiftUp();
+  bool ShiftDown();
   Wheel* GetWheel(WheelPosition position) const;
 
   // Reset.
