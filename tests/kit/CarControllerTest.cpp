@@ -346,3 +346,30 @@ TEST(ContentCars, EachShippedCarReachesItsPredictedTopSpeedAndDrivesItsOwnWay) {
 }
 
 }  // namespace
+
+namespace {
+
+// With the shipped drift regime, every rear-driven shipped car holds a hand-brake drift.
+TEST(ContentCars, RearDrivenCarsHoldADriftInTheShippedDriftRegime) {
+  engine::GameContext context;
+  engine::ContextScope scope(context);
+  ASSERT_NE(GameBalance::B::Settings(), nullptr);
+  auto regime = GameBalance::AssetDatabase::Current().Find<GameBalance::RegimeSettings>("DriftRegime");
+  ASSERT_TRUE(regime);
+  kit::WorldLoading::SetRegimeForDebug(GameBalance::AssetRef<GameBalance::RegimeSettings>(regime));
+  const kit::CarRegimeTuning tuning = CarController::RegimeInForce();
+  EXPECT_FLOAT_EQ(tuning.SteerAngleChangeSpeed, regime->SteerAngleChangeSpeed());
+  int rearDriven = 0;
+  for (const auto& preset : GameBalance::AssetDatabase::Current().AllOf<GameBalance::CarPreset>()) {
+    if (preset->CarTemplate().config.DriveType != DriveType::RWD) continue;
+    ++rearDriven;
+    handling::FlatTrack track(preset->CarTemplate().config, preset->CarTemplate().body, tuning);
+    const handling::DriftRun run = handling::HandBrakeDrift(track);
+    EXPECT_GT(run.peak, 20.0f) << preset->CarCaption();
+    EXPECT_LT(run.peak, 80.0f) << preset->CarCaption();
+    EXPECT_GE(run.longestHeld, 2.0f) << preset->CarCaption();
+  }
+  EXPECT_GE(rearDriven, 2);
+}
+
+}  // namespace
