@@ -155,8 +155,6 @@ void CarController::FindGround() {
   }
 }
 
-void CarController::OnDisable() {}
-
 void CarController::OnDestroy() {
   m_EffectsSubscription->Reset();
   m_Dynamics.reset();
@@ -191,14 +189,26 @@ void CarController::UpdateControls(float horizontal, float vertical, bool brake)
 
 void CarController::SetInputSource(ICarControl* source) {
   m_Source = source;
-  m_SourceComponent = dynamic_cast<engine::Component*>(source);
+  auto* component = dynamic_cast<engine::Component*>(source);
+  m_SourceComponent = component;
+  m_SourceIsComponent = component != nullptr;
 }
 
 void CarController::ClearInputSource(const ICarControl* source) {
-  if (m_Source == source) {
-    m_Source = nullptr;
-    m_SourceComponent.Reset();
+  if (m_Source != source) return;
+  m_Source = nullptr;
+  m_SourceComponent.Reset();
+  m_SourceIsComponent = false;
+}
+
+ICarControl* CarController::LiveSource() {
+  if (!m_Source || !m_SourceIsComponent) return m_Source;
+  engine::Component* component = m_SourceComponent.Get();
+  if (!component) {  // destroyed: forget it
+    ClearInputSource(m_Source);
+    return nullptr;
   }
+  return component->isActiveAndEnabled() ? m_Source : nullptr;
 }
 
 void CarController::FixedUpdate() {
@@ -207,12 +217,8 @@ void CarController::FixedUpdate() {
     if (!Attached()) return;
   }
   if (!m_GroundFound) FindGround();
-  if (m_Source) {
-    engine::Component* c = m_SourceComponent.Get();
-    const bool live = m_SourceComponent.Anchor() == nullptr ? true : (c && c->isActiveAndEnabled());
-    if (live) UpdateControls(m_Source->Horizontal(), m_Source->Vertical(), m_Source->Brake());
-    else if (!c && m_SourceComponent.Anchor()) ClearInputSource(m_Source);
-  }
+  if (ICarControl* source = LiveSource())
+    UpdateControls(source->Horizontal(), source->Vertical(), source->Brake());
   m_Dynamics->SetInput(m_Input);
   m_Dynamics->Step(world().time().fixedDeltaTime());
   PushWheelStates();

@@ -76,7 +76,6 @@ class CarController final : public engine::Component, public ISetColor {
   void OnEnable() override;
   void Start() override;
   void FixedUpdate() override;
-  void OnDisable() override;
   void OnDestroy() override;
   void OnCollisionEnter(const engine::Collision& collision) override;
   void OnTriggerEnter(engine::GameObject& other) override;
@@ -142,6 +141,7 @@ class CarController final : public engine::Component, public ISetColor {
   void Attach();
   void PushWheelStates();
   void FindGround();
+  ICarControl* LiveSource();
 
   CarRegimeTuning m_Regime;
   bool m_RegimeSet = false;
@@ -152,8 +152,9 @@ class CarController final : public engine::Component, public ISetColor {
   bool m_GroundFound = false;
 
   CarInput m_Input;
-  engine::Ref<engine::Component> m_SourceComponent;
+  engine::Ref<engine::Component> m_SourceComponent;  // when the source is a component
   ICarControl* m_Source = nullptr;
+  bool m_SourceIsComponent = false;
 
   CarResetPointSource m_ResetSource;
   bool m_Visible = true;
