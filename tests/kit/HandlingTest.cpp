@@ -62,10 +62,10 @@ struct Hits final : physics::ContactReceiver {
 
 bool Inside(const FlatTrack& t, float half) {
   const physics::Body b = t.Body();
-  const CarBody spec;
+  const CarBody body;
   for (float sx : {-0.5f, 0.5f})
     for (float sy : {-0.5f, 0.5f}) {
-      const glm::vec2 p = b.WorldPoint({sx * spec.Width, sy * spec.Length});
+      const glm::vec2 p = b.WorldPoint({sx * body.Width, sy * body.Length});
       if (std::abs(p.x) > half || std::abs(p.y) > half) return false;
     }
   return true;
