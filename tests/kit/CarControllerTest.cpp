@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -92,6 +94,19 @@ TEST_F(CarScene, UpdateControlsDrivesTheCarAndItsTransform) {
   Seconds(1.0f);
   EXPECT_GT(car.transform().forward().x, 0.2f);
   EXPECT_GT(car.SteerAngle(), 0.0f);
+}
+
+TEST_F(CarScene, InputsThatAreNotNumbersReadAsNone) {
+  CarController& car = MakeCar();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  car.UpdateControls(nan, std::numeric_limits<float>::infinity(), false);
+  EXPECT_EQ(car.Horizontal(), 0.0f);
+  EXPECT_EQ(car.Vertical(), 0.0f);
+  car.UpdateControls(3.0f, -7.0f, true);
+  EXPECT_EQ(car.Horizontal(), 1.0f);
+  EXPECT_EQ(car.Vertical(), -1.0f);
+  Seconds(0.5f);
+  EXPECT_TRUE(std::isfinite(car.transform().position().x));
 }
 
 TEST_F(CarScene, PlacingTheCarMovesItsBody) {

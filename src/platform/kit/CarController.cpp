@@ -17,6 +17,7 @@
 #include "settings/RegimeSettings.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kit {
 namespace {
@@ -182,8 +183,10 @@ void CarController::SetRegime(const CarRegimeTuning& regime) {
 }
 
 void CarController::UpdateControls(float horizontal, float vertical, bool brake) {
-  m_Input.Horizontal = std::clamp(horizontal, -1.0f, 1.0f);
-  m_Input.Vertical = std::clamp(vertical, -1.0f, 1.0f);
+  // Inputs may come from the network: a value that is not a number reads as no input.
+  auto sane = [](float v) { return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f; };
+  m_Input.Horizontal = sane(horizontal);
+  m_Input.Vertical = sane(vertical);
   m_Input.HandBrake = brake;
 }
 
