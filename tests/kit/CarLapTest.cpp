@@ -10,6 +10,7 @@
 #include "platform/kit/PositioningCar.h"
 #include "platform/kit/PositioningSystem.h"
 #include "platform/kit/TrackScene.h"
+#include "platform/physics/Plane.h"
 #include "platform/physics/Rigidbody.h"
 #include "settings/AssetDatabase.h"
 #include "settings/B.h"
@@ -135,6 +136,41 @@ TEST_F(CarReset, ResettingACarPutsItOnTheRouteAtItsProgressWithoutGain) {
   EXPECT_LE(positioning.ProgressDistance(), before + 0.5f);
   EXPECT_NEAR(positioning.ProgressDistance(), before, 2.0f);
   EXPECT_GT(glm::dot(object.transform().forward(), route.GetRoutePoint(before).direction), 0.98f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CarReset, AResetCarTriggerPutsTheCarBackOnTheRoute) {
+  kit::RegisterTrackScenes(world.scenes(), COUNTERSTEER_CONTENT_DIR);
+  engine::SceneManager::LoadScene("CoastlineCircuit");
+  engine::GameObject* trap = engine::GameObject::FindWithTag("ResetCarTrigger");
+  ASSERT_NE(trap, nullptr);
+  const auto& route = kit::PositioningSystem::PositioningAndAiPath();
+  const glm::vec3 in = trap->transform().position();
+  ASSERT_GT(route.Project({in.x, in.z}).offset, 7.0f);  // beside the road, in the run-off
+
+  // A car that has been racing up to the corner slides into the gravel trap.
+  engine::GameObject& object = world.CreateObject("car");
+  object.SetActive(false);
+  object.SetLayer(PhysicsLayers::Car);
+  const float corner = route.Project({in.x, in.z}).distance;
+  const auto before = route.GetRoutePoint(corner);
+  object.transform().SetPositionAndRotation(before.position,
+                                            physics::YawRotation(std::atan2(before.direction.x, before.direction.z)));
+  object.AddComponent<kit::CarController>();
+  auto& positioning = object.AddComponent<kit::PositioningCar>();
+  object.SetActive(true);
+  world.Step(0.02f);
+  host.started = true;
+  world.Step(0.02f);
+  const float progress = positioning.ProgressDistance();
+  object.GetComponent<physics::Rigidbody>()->SetPosition(in);
+  for (int i = 0; i < 5; ++i) world.Step(0.02f);
+  const glm::vec3 at = object.transform().position();
+  EXPECT_LT(route.Project({at.x, at.z}).offset, 0.5f);
+  EXPECT_LE(positioning.ProgressDistance(), progress + 0.5f);
 }
 
 }  // namespace
