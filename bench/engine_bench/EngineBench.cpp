@@ -95,9 +95,22 @@ void BM_InstantiateCarLikeTree(benchmark::State& state) {
   }
 }
 
+// What a component pays to read the clock through the static accessors.
+void BM_TimeDeltaTimeAccessor(benchmark::State& state) {
+  engine::GameContext context;
+  engine::ContextScope scope(context);
+  context.Get<engine::World>().Step(0.02f);
+  float sum = 0.0f;
+  for (auto _ : state) {
+    sum += engine::Time::deltaTime();
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_Frame1000Objects3Behaviours);
+BENCHMARK(BM_TimeDeltaTimeAccessor);
 BENCHMARK(BM_RoutineResume)->Arg(1000);
 BENCHMARK(BM_EventRaise10Subscribers);
 BENCHMARK(BM_InstantiateCarLikeTree);

@@ -73,7 +73,17 @@ void StopRelay(int) { g_Stop = 1; }
   if (!transport) _exit(1);
   net::SteadyClock clock;
   relay::RelayServer server(*transport, clock, config);
-  while (!g_Stop) server.Service(1);  // wakes as soon as a datagram arrives
+  std::vector<float> loopMs;
+  loopMs.reserve(1 << 22);
+  while (!g_Stop) {
+    const double start = NowMs();
+    server.Service(1);  // wakes as soon as a datagram arrives
+    if (loopMs.size() < loopMs.capacity()) loopMs.push_back(static_cast<float>(NowMs() - start));
+  }
+  std::sort(loopMs.begin(), loopMs.end());
+  if (!loopMs.empty() && std::getenv("RELAY_LOAD_LOOPS"))
+    std::fprintf(stderr, "relay loop: %zu loops, p50 %.3f ms, p99 %.3f ms, max %.3f ms\n", loopMs.size(),
+                 loopMs[loopMs.size() / 2], loopMs[loopMs.size() * 99 / 100], loopMs.back());
   const auto& s = server.Stats();
   char line[256];
   const int n = std::snprintf(line, sizeof line, "%llu %llu %llu %llu %llu\n", static_cast<unsigned long long>(s.messagesIn),

@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 
 namespace relay {
 namespace {
@@ -41,6 +43,17 @@ std::optional<RelayConfig> RelayConfig::Load(const std::string& path, std::strin
     error = path + " is not a JSON object";
     return std::nullopt;
   }
+  static const char* const kKeys[] = {
+      "port", "maxClients", "maxRooms", "maxPlayersPerRoom", "maxMessageBytes", "maxStateBytes",
+      "messagesPerSecond", "messageBurst", "maxNameLength", "maxKeyLength", "maxStringLength",
+      "maxPropertiesPerPlayer", "maxPropertiesPerRoom", "maxEventItems", "maxCachedEvents",
+      "maxObjectsPerRoom", "batchWindowMs", "statusIntervalMs", "roomListIntervalMs", "helloTimeoutMs", "seed"};
+  for (const auto& [key, value] : j.items()) {
+    if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys)) {
+      error = "unknown setting \"" + key + "\"";
+      return std::nullopt;
+    }
+  }
   RelayConfig c;
   const bool ok = Read(j, "port", c.port, error) && Read(j, "maxClients", c.maxClients, error) &&
                   Read(j, "maxRooms", c.maxRooms, error) && Read(j, "maxPlayersPerRoom", c.maxPlayersPerRoom, error) &&
@@ -56,7 +69,9 @@ std::optional<RelayConfig> RelayConfig::Load(const std::string& path, std::strin
                   Read(j, "maxCachedEvents", c.maxCachedEvents, error) &&
                   Read(j, "maxObjectsPerRoom", c.maxObjectsPerRoom, error) &&
                   Read(j, "batchWindowMs", c.batchWindowMs, error) &&
-                  Read(j, "statusIntervalMs", c.statusIntervalMs, error) && Read(j, "seed", c.seed, error);
+                  Read(j, "statusIntervalMs", c.statusIntervalMs, error) &&
+                  Read(j, "roomListIntervalMs", c.roomListIntervalMs, error) &&
+                  Read(j, "helloTimeoutMs", c.helloTimeoutMs, error) && Read(j, "seed", c.seed, error);
   if (!ok) return std::nullopt;
   if (c.maxPlayersPerRoom == 0) {
     error = "\"maxPlayersPerRoom\" must be at least 1";

@@ -1,6 +1,7 @@
 #pragma once
 // The relay server's settings: where it listens and every bound it enforces. Loaded from a JSON
-// file (`countersteer relay --config FILE`); keys are the field names, all optional.
+// file (`countersteer relay --config FILE`); keys are the field names, all optional; an unknown
+// key is an error (most likely a misspelt one).
 
 #include <cstdint>
 #include <optional>
@@ -27,6 +28,8 @@ struct RelayConfig {
   std::size_t maxObjectsPerRoom = 256;
   std::uint32_t batchWindowMs = 0;          // >0: states bound for one client leave together
   std::uint32_t statusIntervalMs = 10000;
+  std::uint32_t roomListIntervalMs = 100;   // lobby updates are gathered for this long
+  std::uint32_t helloTimeoutMs = 10000;     // a connection that never says hello is closed
   std::uint32_t seed = 0;                   // random matchmaking; 0 picks one from the clock
 
   // nullopt with error set when the file cannot be read or holds a bad value.

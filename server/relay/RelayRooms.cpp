@@ -239,7 +239,7 @@ bool RelayServer::OnCloseConnection(Peer& peer, detail::RelayRoom& room, Message
   const net::PeerId id = target->id;
   LeaveRoom(*target, false);
   m_Peers.erase(id);
-  m_Transport.Disconnect(id, static_cast<std::uint32_t>(net::DisconnectCause::DisconnectByServerLogic));
+  m_Transport.Disconnect(id, static_cast<std::uint32_t>(net::DisconnectReason::ServerLogic));
   return true;
 }
 

@@ -52,11 +52,18 @@ void RelayServer::Service(std::uint32_t waitMs) {
   m_Events.clear();
   m_Transport.Wait(m_Events, waitMs);
   for (const auto& event : m_Events) HandleEvent(event);
-  SendRoomListChanges();
   const std::uint64_t now = m_Clock.NowMs();
+  if (now - m_LastRoomList >= m_Config.roomListIntervalMs) {
+    SendRoomListChanges();
+    m_LastRoomList = now;
+  }
   if (m_Config.batchWindowMs > 0 && now - m_LastBatchFlush >= m_Config.batchWindowMs) {
     FlushBatches();
     m_LastBatchFlush = now;
+  }
+  if (now - m_LastHelloCheck >= 1000) {
+    CloseSilentConnections(now);
+    m_LastHelloCheck = now;
   }
   if (m_Config.statusIntervalMs > 0 && now - m_LastStatus >= m_Config.statusIntervalMs)
     engine::Log::Info("relay: {0}", StatusLine());
@@ -67,7 +74,7 @@ void RelayServer::Shutdown() {
   FlushBatches();
   std::vector<net::PeerId> ids;
   for (const auto& [id, peer] : m_Peers) ids.push_back(id);
-  for (net::PeerId id : ids) m_Transport.Disconnect(id, static_cast<std::uint32_t>(net::DisconnectCause::ServerShutdown));
+  for (net::PeerId id : ids) m_Transport.Disconnect(id, static_cast<std::uint32_t>(net::DisconnectReason::ServerShutdown));
   m_Peers.clear();
   m_Rooms.clear();
   m_Listed.clear();
@@ -99,13 +106,21 @@ void RelayServer::HandleEvent(const net::TransportEvent& event) {
 
 void RelayServer::OnConnected(net::PeerId id) {
   if (m_Peers.size() >= m_Config.maxClients) {
-    m_Transport.Disconnect(id, static_cast<std::uint32_t>(net::DisconnectCause::MaxCcuReached));
+    m_Transport.Disconnect(id, static_cast<std::uint32_t>(net::DisconnectReason::MaxCcuReached));
     return;
   }
   Peer peer;
   peer.id = id;
   peer.budget = detail::TokenBucket(m_Config.messageBurst);
+  peer.connectedAt = m_Clock.NowMs();
   m_Peers[id] = std::move(peer);
+}
+
+void RelayServer::CloseSilentConnections(std::uint64_t now) {
+  std::vector<net::PeerId> silent;
+  for (const auto& [id, peer] : m_Peers)
+    if (!peer.greeted && now - peer.connectedAt >= m_Config.helloTimeoutMs) silent.push_back(id);
+  for (net::PeerId id : silent) Drop(m_Peers.at(id), net::DisconnectReason::ProtocolViolation, "no hello in time");
 }
 
 void RelayServer::OnDisconnected(net::PeerId id) {
@@ -116,14 +131,14 @@ void RelayServer::OnDisconnected(net::PeerId id) {
   m_Peers.erase(id);
 }
 
-void RelayServer::Drop(Peer& peer, net::DisconnectCause cause, const std::string& why) {
+void RelayServer::Drop(Peer& peer, net::DisconnectReason reason, const std::string& why) {
   engine::Log::Warning("relay: dropped client {0}: {1}", peer.id, why);
   ++m_Stats.dropped;
   const net::PeerId id = peer.id;
   LeaveRoom(peer, false);
   LeaveLobby(peer);
   m_Peers.erase(id);
-  m_Transport.Disconnect(id, static_cast<std::uint32_t>(cause));
+  m_Transport.Disconnect(id, static_cast<std::uint32_t>(reason));
 }
 
 void RelayServer::Refuse(Peer& peer, Op op, ErrorCode code) {
@@ -158,27 +173,27 @@ void RelayServer::OnReceived(net::PeerId id, net::Channel channel, std::span<con
   ++m_Stats.messagesIn;
   m_Stats.bytesIn += data.size();
   if (!peer->budget.Take(m_Clock.NowMs(), m_Config.messagesPerSecond, m_Config.messageBurst))
-    return Drop(*peer, net::DisconnectCause::ProtocolViolation, "message rate above the bound");
+    return Drop(*peer, net::DisconnectReason::ProtocolViolation, "message rate above the bound");
   const std::size_t bound = channel == net::Channel::Reliable ? m_Config.maxMessageBytes
                                                               : std::max(m_Config.maxStateBytes, m_Config.maxMessageBytes / 4);
   if (data.size() > bound)
-    return Drop(*peer, net::DisconnectCause::ProtocolViolation, fmt::format("message of {} bytes", data.size()));
+    return Drop(*peer, net::DisconnectReason::ProtocolViolation, fmt::format("message of {} bytes", data.size()));
   // The hot path: a state message [State, bin8 body] is checked and relayed without decoding.
   if (channel == net::Channel::Unreliable && data.size() >= 4 && data[0] == 0x92 &&
       data[1] == static_cast<std::uint8_t>(Op::State) && data[2] == 0xC4 && data[3] == data.size() - 4) {
-    if (!peer->greeted) return Drop(*peer, net::DisconnectCause::ProtocolViolation, "state before hello");
+    if (!peer->greeted) return Drop(*peer, net::DisconnectReason::ProtocolViolation, "state before hello");
     if (data.size() > m_Config.maxStateBytes)
-      return Drop(*peer, net::DisconnectCause::ProtocolViolation, fmt::format("state of {} bytes", data.size()));
+      return Drop(*peer, net::DisconnectReason::ProtocolViolation, fmt::format("state of {} bytes", data.size()));
     if (!OnStateMessage(*peer, data, data.subspan(4)))
-      Drop(*peer, net::DisconnectCause::ProtocolViolation, "malformed state");
+      Drop(*peer, net::DisconnectReason::ProtocolViolation, "malformed state");
     return;
   }
   MessageReader r(data, LimitsFor(m_Config));
-  if (!r.Ok()) return Drop(*peer, net::DisconnectCause::ProtocolViolation, "malformed message");
+  if (!r.Ok()) return Drop(*peer, net::DisconnectReason::ProtocolViolation, "malformed message");
   if (!Dispatch(*peer, r, channel)) {
     // Dispatch may have removed the peer already (it never does for a false return).
     if (Peer* still = FindPeer(id))
-      Drop(*still, net::DisconnectCause::ProtocolViolation,
+      Drop(*still, net::DisconnectReason::ProtocolViolation,
            fmt::format("malformed or out-of-place operation {}", static_cast<int>(r.Code())));
   }
 }
@@ -207,6 +222,12 @@ bool RelayServer::Dispatch(Peer& peer, MessageReader& r, net::Channel channel) {
       std::string name = r.String();
       if (!r.Done() || name.size() > m_Config.maxNameLength) return false;
       peer.nickName = std::move(name);
+      auto room = m_Rooms.find(peer.room);
+      if (!peer.room.empty() && room != m_Rooms.end()) {
+        room->second.players.at(peer.actor).nickName = peer.nickName;
+        Broadcast(room->second, MessageWriter(Op::PlayerRenamed, 2).Int(peer.actor).String(peer.nickName).Take(),
+                  peer.actor);
+      }
       return true;
     }
     case Op::JoinLobby:
@@ -252,7 +273,7 @@ bool RelayServer::OnHello(Peer& peer, MessageReader& r) {
   std::string nick = r.String();
   if (!r.Done() || peer.greeted || nick.size() > m_Config.maxNameLength) return false;
   if (version != net::kProtocolVersion) {
-    Drop(peer, net::DisconnectCause::ProtocolViolation, fmt::format("protocol version {}", version));
+    Drop(peer, net::DisconnectReason::ProtocolViolation, fmt::format("protocol version {}", version));
     return true;
   }
   peer.greeted = true;

@@ -78,6 +78,7 @@ class RelayServer {
   struct Peer {
     net::PeerId id = 0;
     bool greeted = false;
+    std::uint64_t connectedAt = 0;
     std::string nickName;
     bool inLobby = false;
     std::string room;  // empty when in no room
@@ -92,7 +93,7 @@ class RelayServer {
   void OnConnected(net::PeerId id);
   void OnReceived(net::PeerId id, net::Channel channel, std::span<const std::uint8_t> data);
   void OnDisconnected(net::PeerId id);
-  void Drop(Peer& peer, net::DisconnectCause cause, const std::string& why);
+  void Drop(Peer& peer, net::DisconnectReason reason, const std::string& why);
   void Refuse(Peer& peer, net::Op op, net::ErrorCode code);
 
   // Operations; each returns false when the message was malformed or out of place.
@@ -125,6 +126,7 @@ class RelayServer {
   void SendRoomListChanges();
   void SendFullRoomList(Peer& peer);
   void FlushBatches();
+  void CloseSilentConnections(std::uint64_t now);
   void FlushBatch(Peer& peer);
   Peer* FindPeer(net::PeerId id);
 
@@ -143,6 +145,8 @@ class RelayServer {
   RelayStats m_StatsAtLastLine;
   std::uint64_t m_LastStatus;
   std::uint64_t m_LastBatchFlush = 0;
+  std::uint64_t m_LastRoomList = 0;
+  std::uint64_t m_LastHelloCheck = 0;
 };
 
 }  // namespace relay

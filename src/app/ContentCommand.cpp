@@ -1,5 +1,6 @@
-// `countersteer content`: loads and checks every settings asset of a content folder and prints
-// the tracks and cars it offers; any fault is one line (file: field: what is wrong) and exit 2.
+// `countersteer content`: loads and checks every settings asset and track file of a content
+// folder and prints the tracks and cars it offers; any fault is one line (file: field: what is
+// wrong) and exit 2.
 
 #include "app/Command.h"
 #include "platform/kit/TrackCheck.h"
@@ -7,16 +8,42 @@
 #include "settings/AssetDatabase.h"
 #include "settings/CarPreset.h"
 #include "settings/ContentCheck.h"
+#include "settings/ContentLoader.h"
 #include "settings/RegimeSettings.h"
 #include "settings/TrackPreset.h"
 
 #include <fmt/format.h>
 
+#include <filesystem>
 #include <iostream>
 #include <string>
 
 namespace app {
 namespace {
+
+namespace fs = std::filesystem;
+
+// Every track preset names a scene with a track file, and every track file is sound.
+void CheckTrackFiles(const fs::path& dir, GameBalance::AssetDatabase& assets, GameBalance::ContentReport& report) {
+  const fs::path folder = dir / GameBalance::kTrackGeometryFolder;
+  for (const auto& track : assets.AllOf<GameBalance::TrackPreset>()) {
+    const std::string file = std::string(GameBalance::kTrackGeometryFolder) + "/" + track->SceneName() + ".json";
+    if (!track->SceneName().empty() && !fs::exists(dir / file))
+      report.Fault(track->file(), "m_SceneName", "scene \"" + track->SceneName() + "\" has no track file " + file);
+  }
+  if (!fs::is_directory(folder)) return;  // each preset above already names what is missing
+  for (const std::string& line : kit::CheckTrackFolder(folder)) {
+    // Lines read "<file>: <fault>"; files are shown relative to the content folder.
+    const auto colon = line.find(": ");
+    std::string file = colon == std::string::npos ? std::string(GameBalance::kTrackGeometryFolder) : line.substr(0, colon);
+    const std::string fault = colon == std::string::npos ? line : line.substr(colon + 2);
+    std::error_code ec;
+    const fs::path relative = fs::relative(file, dir, ec);
+    if (!ec && !relative.empty() && relative.native().rfind("..", 0) != 0) file = relative.generic_string();
+    else if (fs::path(file).parent_path().empty()) file = std::string(GameBalance::kTrackGeometryFolder) + "/" + file;
+    report.Fault(file, "", fault);
+  }
+}
 
 std::string UnlockRule(const kit::LockedContent& content) {
   switch (content.GetUnlockType()) {
@@ -59,7 +86,7 @@ const CommandRegistration registration(10, [](CLI::App& parent) {
   cmd->add_option("--dir", *dir, "Content folder to check")->capture_default_str();
   return [dir]() {
     GameBalance::AssetDatabase assets;
-    const GameBalance::ContentReport report = GameBalance::CheckContent(*dir, assets);
+    const GameBalance::ContentReport report = GameBalance::CheckContent(*dir, assets, {CheckTrackFiles});
     for (const auto& w : report.warnings) std::cerr << "warning: " << w.ToString() << "\n";
     // The track geometry of every track scene the presets name (the kit's checks).
     std::vector<std::string> scenes;

@@ -2,7 +2,10 @@
 // The physics layers the game uses, by number and name. Content names layers (in masks) by
 // these names; the kit puts cars, borders and ground on them.
 
+#include "platform/engine/LayerMask.h"
+
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace PhysicsLayers {
@@ -37,6 +40,11 @@ constexpr std::string_view NameOf(int layer) {
   for (const Named& n : All)
     if (n.layer == layer) return n.name;
   return {};
+}
+
+// Gives the engine's layers the game's names (the scene builders do this for their World).
+inline void NameLayers(engine::LayerNames& names) {
+  for (const Named& n : All) names.SetName(n.layer, std::string(n.name));
 }
 
 }  // namespace PhysicsLayers

@@ -1,6 +1,7 @@
 #include "lobby/RoomProtocol.h"
 
 #include "platform/engine/Log.h"
+#include "settings/TrackPreset.h"
 
 #include <fmt/format.h>
 
@@ -47,6 +48,17 @@ net::RoomOptions RoomProtocol::RandomRoomOptions(std::uint8_t maxPlayers) {
   o.customProperties = {{RandomRoom, true}};
   o.customRoomPropertiesForLobby = {RandomRoom};
   return o;
+}
+
+std::optional<net::RoomOptions> RoomProtocol::NormalRoomOptions(const std::string& creatorNick,
+                                                                GameBalance::MultiplayerSettings& settings) {
+  const auto& tracks = settings.AvailableTracksForMultiplayer();
+  const std::string first = tracks.empty() ? std::string() : tracks.front()->name();
+  return NormalRoomOptions(creatorNick, first, settings.MaxPlayersInRoom());
+}
+
+net::RoomOptions RoomProtocol::RandomRoomOptions(const GameBalance::MultiplayerSettings& settings) {
+  return RandomRoomOptions(settings.MaxPlayersInRoom());
 }
 
 net::PropertyTable RoomProtocol::RandomRoomFilter() { return {{RandomRoom, true}}; }

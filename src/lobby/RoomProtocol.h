@@ -6,13 +6,16 @@
 // Readers return nullopt when a key is absent or holds a value of another type: a value of the
 // wrong type counts as absent for every reader.
 //
-// The keys and codes here are the same texts and numbers as the constants of `C` and `PE`; the
-// game's own code names them through those classes.
+// The keys and codes are the constants of `C` and `PE`, repeated here so that protocol code
+// reads as one vocabulary.
 
 #include "platform/net/Client.h"
 #include "platform/net/PropertyTable.h"
 #include "platform/net/Room.h"
 #include "platform/net/RoomOptions.h"
+#include "settings/C.h"
+#include "settings/MultiplayerSettings.h"
+#include "settings/PE.h"
 
 #include <cstdint>
 #include <optional>
@@ -28,18 +31,18 @@ struct PropertyPair {
 
 struct RoomProtocol {
   // Player properties.
-  static constexpr const char* CarName = "cn";         // string: CarCaption of the chosen car
-  static constexpr const char* CarColorIndex = "cci";  // int: colour index of that car
-  static constexpr const char* IsReady = "ir";         // bool
-  static constexpr const char* IsLoaded = "il";        // bool: the race scene has loaded
-  static constexpr const char* TrackName = "tn";       // string: a track vote (player), the track (room)
-  static constexpr const char* PlayerPing = "pt";      // int: milliseconds
+  static constexpr const char* CarName = GameBalance::C::CarName;            // string: CarCaption of the chosen car
+  static constexpr const char* CarColorIndex = GameBalance::C::CarColorIndex;  // int: colour index of that car
+  static constexpr const char* IsReady = GameBalance::C::IsReady;            // bool
+  static constexpr const char* IsLoaded = GameBalance::C::IsLoaded;          // bool: the race scene has loaded
+  static constexpr const char* TrackName = GameBalance::C::TrackName;        // string: a track vote (player), the track (room)
+  static constexpr const char* PlayerPing = GameBalance::C::PlayerPing;      // int: milliseconds
   // Room properties.
-  static constexpr const char* RoomCreator = "rc";     // string: host's nickname
-  static constexpr const char* RandomRoom = "rr";      // bool, always true
+  static constexpr const char* RoomCreator = GameBalance::C::RoomCreator;    // string: host's nickname
+  static constexpr const char* RandomRoom = GameBalance::C::RandomRoom;      // bool, always true
   // Room events.
-  static constexpr std::uint8_t StartGame = 0;
-  static constexpr std::uint8_t FinishRace = 1;
+  static constexpr std::uint8_t StartGame = GameBalance::PE::StartGame;
+  static constexpr std::uint8_t FinishRace = GameBalance::PE::FinishRace;
   // Answer of a random join that found no room.
   static constexpr std::int16_t NoRandomMatchCode = 32760;
 
@@ -71,6 +74,11 @@ struct RoomProtocol {
                                                            const std::string& firstTrackAssetName,
                                                            std::uint8_t maxPlayers);
   static net::RoomOptions RandomRoomOptions(std::uint8_t maxPlayers);
+  // The same from the multiplayer settings: the first of AvailableTracksForMultiplayer and
+  // MaxPlayersInRoom.
+  static std::optional<net::RoomOptions> NormalRoomOptions(const std::string& creatorNick,
+                                                           GameBalance::MultiplayerSettings& settings);
+  static net::RoomOptions RandomRoomOptions(const GameBalance::MultiplayerSettings& settings);
   // The random-matchmaking filter {"rr": true}.
   static net::PropertyTable RandomRoomFilter();
   // A new room name: a random GUID, 36 characters, lowercase hex in groups 8-4-4-4-12.

@@ -7,6 +7,8 @@
 //   of presets then drop it on their next read).
 // - ContentDir is where B loads from: by default the game's shipped content folder, settable
 //   (tests, `--content DIR`) before the first load.
+// - While the database holds no "Settings" root, each read through B reloads the whole folder
+//   into it, replacing whatever it held.
 
 #include "settings/Asset.h"
 

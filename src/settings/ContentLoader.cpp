@@ -97,12 +97,19 @@ ContentReport LoadContent(const std::filesystem::path& dir, AssetDatabase& into)
   }
   std::vector<std::string> paths;
   for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    const fs::path relative = fs::relative(it->path(), dir);
-    if (it->is_directory() && it.depth() == 0 && relative == kTrackGeometryFolder) {
+    std::error_code entryError;
+    const fs::path relative = fs::relative(it->path(), dir, entryError);
+    if (it->is_directory(entryError) && it.depth() == 0 && relative == kTrackGeometryFolder) {
       it.disable_recursion_pending();
       continue;
     }
-    if (it->is_regular_file() && it->path().extension() == ".json") paths.push_back(relative.generic_string());
+    if (it->is_regular_file(entryError) && it->path().extension() == ".json")
+      paths.push_back(relative.generic_string());
+  }
+  if (ec) {
+    ContentReport report;
+    report.Fault(dir.string(), "", "content folder cannot be read: " + ec.message());
+    return report;
   }
   std::sort(paths.begin(), paths.end());
   std::vector<std::pair<std::string, std::string>> files;

@@ -1,25 +1,23 @@
 #pragma once
-// Why a connection to the networking service ended. The networking client reports these; the
-// multiplayer settings turn them into texts for the player.
+// Why a connection to the networking service ended, as the multiplayer settings turn it into a
+// text for the player. The list and its values are the networking client's (net::DisconnectCause,
+// part of its wire protocol); they are repeated here because the settings sit below the
+// networking layer. A cause converts between the two with a static_cast.
 
+#include <cstdint>
 #include <string_view>
 
-enum class DisconnectCause {
-  None,
-  ExceptionOnConnect,
-  Exception,
-  ServerTimeout,
-  ClientTimeout,
-  DisconnectByServerLogic,
-  DisconnectByServerReasonUnknown,
-  InvalidAuthentication,
-  CustomAuthenticationFailed,
-  AuthenticationTicketExpired,
-  MaxCcuReached,
-  InvalidRegion,
-  OperationNotAllowedInCurrentState,
-  DisconnectByClientLogic,
+enum class DisconnectCause : std::uint8_t {
+  None = 0,
+  DisconnectByClientLogic = 1,  // this client called Disconnect
+  ExceptionOnConnect = 2,       // no server answered at the address
+  ClientTimeout = 3,            // the server stopped answering
+  DisconnectByServerLogic = 4,  // the server closed the connection
+  ServerShutdown = 5,           // the server is shutting down
+  MaxCcuReached = 6,            // the server holds its maximum number of clients
+  InvalidRegion = 7,            // the region token names no region of the settings
+  ProtocolViolation = 8,        // the server dropped this client for a malformed message
 };
 
-// The enumerator's name, as written above.
+// The enumerator's name ("ClientTimeout").
 std::string_view DisconnectCauseName(DisconnectCause cause);

@@ -4,20 +4,20 @@
 
 #include "settings/Asset.h"
 
-#include <cstdint>
+#include "platform/engine/LayerMask.h"
 
 namespace GameBalance {
 
 class LayerSettings : public Asset {
  public:
-  std::uint32_t RoadMask() const { return m_RoadMask; }  // stays in the asset; nothing reads it
-  std::uint32_t BrakingGroundMask() const { return m_BrakingGroundMask; }
+  engine::LayerMask RoadMask() const { return m_RoadMask; }  // stays in the asset; nothing reads it
+  engine::LayerMask BrakingGroundMask() const { return m_BrakingGroundMask; }
 
  private:
   friend struct detail::AssetParsers;
 
-  std::uint32_t m_RoadMask = 0;
-  std::uint32_t m_BrakingGroundMask = 0;
+  engine::LayerMask m_RoadMask;
+  engine::LayerMask m_BrakingGroundMask;
 };
 
 }  // namespace GameBalance

@@ -3,6 +3,7 @@
 // size, the end-of-race countdown and the smoothing of remote cars.
 
 #include "common/Color.h"
+#include "platform/engine/KeyCode.h"
 #include "settings/Asset.h"
 #include "settings/DisconnectCause.h"
 #include "settings/NamedRef.h"
@@ -47,8 +48,7 @@ class MultiplayerSettings : public Asset {
   float FastRotSyncLerp() const { return m_FastRotSyncLerp; }
   float DistanceFastSync() const { return m_DistanceFastSync; }
   float DistanceTeleport() const { return m_DistanceTeleport; }
-  // The key's name as the engine's input knows it ("Tab").
-  const std::string& ShowNickNameCode() const { return m_ShowNickNameCode; }
+  engine::KeyCode ShowNickNameCode() const { return m_ShowNickNameCode; }
   const TemplateRef& NickNameInWorld() const { return m_NickNameInWorld; }
   float NickNameY() const { return m_NickNameY; }
   const std::vector<Color>& NickNameColors() const { return m_NickNameColors; }
@@ -85,7 +85,7 @@ class MultiplayerSettings : public Asset {
   float m_FastRotSyncLerp = 0.3f;
   float m_DistanceFastSync = 2;
   float m_DistanceTeleport = 5;
-  std::string m_ShowNickNameCode = "Tab";
+  engine::KeyCode m_ShowNickNameCode = engine::KeyCode::Tab;
   TemplateRef m_NickNameInWorld;
   float m_NickNameY = 2.3f;
   std::vector<Color> m_NickNameColors;

@@ -124,6 +124,10 @@ TEST(Layer, ConvertsToItsNumber) {
   EXPECT_EQ(PhysicsLayers::FromName("Grass"), PhysicsLayers::Grass);
   EXPECT_FALSE(PhysicsLayers::FromName("Lava"));
   EXPECT_EQ(PhysicsLayers::NameOf(PhysicsLayers::Border), "Border");
+  engine::LayerNames names;
+  PhysicsLayers::NameLayers(names);
+  EXPECT_EQ(names.Find("ResetDrift"), PhysicsLayers::ResetDrift);
+  EXPECT_TRUE(MaskExtentions::LayerInMask(names.Mask({"Car", "Border"}), PhysicsLayers::Border));
 }
 
 }  // namespace

@@ -286,7 +286,7 @@ TEST_F(CarScene, TheCarTakesTheRegimeInForceAndTheBrakingGround) {
   auto& car = go.AddComponent<CarController>(handling::SportConfig(), CarBody{});
   EXPECT_FLOAT_EQ(car.Regime().SteerAngleChangeSpeed, regime->SteerAngleChangeSpeed());
   EXPECT_FLOAT_EQ(car.Regime().HandBrakeForwardStiffness, regime->HandBrakeForwardStiffness());
-  EXPECT_EQ(car.Regime().BrakingGroundMask, GameBalance::B::LayerSettings()->BrakingGroundMask());
+  EXPECT_EQ(car.Regime().BrakingGroundMask, GameBalance::B::LayerSettings()->BrakingGroundMask().value);
   EXPECT_TRUE(physics::InMask(PhysicsLayers::Grass, car.Regime().BrakingGroundMask));
   EXPECT_EQ(car.Regime().RoadLayer, PhysicsLayers::Road);
 }

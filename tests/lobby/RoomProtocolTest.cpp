@@ -37,7 +37,11 @@ TEST(RoomProtocol, RoomOptionsAndNames) {
 
   engine::LogCapture log;
   EXPECT_FALSE(RoomProtocol::NormalRoomOptions("Ann", "", 4));
+  GameBalance::MultiplayerSettings noTracks;
+  EXPECT_FALSE(RoomProtocol::NormalRoomOptions("Ann", noTracks));
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 2);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "tracks is empty"));
+  EXPECT_EQ(RoomProtocol::RandomRoomOptions(noTracks).maxPlayers, 4);
 
   const auto random = RoomProtocol::RandomRoomOptions(4);
   EXPECT_EQ(random.customProperties, (net::PropertyTable{{"rr", true}}));

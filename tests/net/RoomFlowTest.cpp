@@ -277,3 +277,19 @@ INSTANTIATE_TEST_SUITE_P(Network, RoomFlow,
                          [](const auto& param) { return param.index == 0 ? std::string("Perfect") : std::string("Lossy"); });
 
 }  // namespace
+
+namespace {
+
+TEST(Rename, ReachesThePlayersOfTheRoom) {
+  nettest::NetWorld world;
+  auto& ann = world.AddClient("Ann");
+  auto& bob = world.AddClient("Bob");
+  ann.client.CreateRoom("room", {});
+  ASSERT_TRUE(world.RunUntil([&] { return ann.client.InRoom(); }));
+  bob.client.JoinRoom("room");
+  ASSERT_TRUE(world.RunUntil([&] { return bob.client.InRoom(); }));
+  bob.client.SetNickName("Robert");
+  ASSERT_TRUE(world.RunUntil([&] { return ann.client.CurrentRoom()->GetPlayer(2)->nickName == "Robert"; }));
+}
+
+}  // namespace

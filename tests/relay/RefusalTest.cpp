@@ -144,7 +144,7 @@ TEST_F(Refusals, MalformedOversizedOrOutOfPlaceMessagesDropOnlyTheSender) {
     if (!c.joinFirst) raw->Hello();
     raw->Send(c.message, c.what == std::string("truncated state") ? net::Channel::Unreliable : net::Channel::Reliable);
     EXPECT_TRUE(world.RunUntil([&] { return raw->disconnected; }, 2000)) << c.what;
-    EXPECT_EQ(raw->reason, static_cast<std::uint32_t>(net::DisconnectCause::ProtocolViolation)) << c.what;
+    EXPECT_EQ(raw->reason, static_cast<std::uint32_t>(net::DisconnectReason::ProtocolViolation)) << c.what;
     world.extraServices.clear();
   }
   // The room and its players go on.
@@ -170,7 +170,7 @@ TEST(Relay, FloodsAndTooManyClientsAreRefused) {
   RawPeer a(world), b(world), c(world);
   world.Run(100);
   EXPECT_TRUE(c.disconnected);
-  EXPECT_EQ(c.reason, static_cast<std::uint32_t>(net::DisconnectCause::MaxCcuReached));
+  EXPECT_EQ(c.reason, static_cast<std::uint32_t>(net::DisconnectReason::MaxCcuReached));
   a.Hello();
   for (int i = 0; i < 50; ++i) a.Send(MessageWriter(Op::Ping, 1).Int(0).Take());
   ASSERT_TRUE(world.RunUntil([&] { return a.disconnected; }, 1000));
@@ -234,6 +234,19 @@ TEST(Relay, BatchingWindowPacksStatesForOneClient) {
   // One by one, three senders at 20 Hz to two receivers each make 120 messages a second;
   // batched, each receiver gets one datagram per 50 ms window (60), plus the odd pong.
   EXPECT_LE(world.server->Stats().messagesOut - outBefore, 70u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Relay, AConnectionThatNeverSaysHelloIsClosed) {
+  NetWorld world;
+  RawPeer silent(world);
+  world.Run(5000);
+  EXPECT_FALSE(silent.disconnected);
+  EXPECT_TRUE(world.RunUntil([&] { return silent.disconnected; }, 8000));
+  EXPECT_EQ(world.server->ClientCount(), 0u);
 }
 
 }  // namespace

@@ -69,7 +69,14 @@ void GameObject::Attach(std::unique_ptr<Component> component, bool runHooks) {
   m_Components.push_back(std::move(component));
   m_World->Register(c);
   if (IsDestroying()) {
-    c.MarkDestroying();  // goes with its object, without hooks
+    // Goes with its object, without hooks; if the object is already through its destruction,
+    // the component is through too, so the sweep frees it with the object.
+    c.MarkDestroying();
+    if (m_Destroyed) {
+      c.m_Destroyed = true;
+      c.CutAnchor();
+      m_World->m_NeedsSweep = true;
+    }
     return;
   }
   if (runHooks) {

@@ -129,6 +129,11 @@ GameObject& World::CopyTree(const GameObject& original, Transform* parent, const
   if (component && copyOfComponent) *copyOfComponent = static_cast<Component*>(remap.CopyOf(component));
 
   // 3. Place it, then wake it: Awake and OnEnable run in tree order if it is active.
+  if (parent && parent->m_Owner->m_Destroyed) {
+    Log::Error("Instantiate: the parent '{0}' is destroyed; the copy of '{1}' stays at the root",
+               parent->m_Owner->m_Name, original.m_Name);
+    parent = nullptr;
+  }
   if (parent) root->m_Transform.Link(parent);
   if (position) root->m_Transform.SetPosition(*position);
   if (rotation) root->m_Transform.SetRotation(*rotation);

@@ -75,6 +75,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                m_Owner->name(), parent->m_Owner->name());
     return;
   }
+  if (parent && parent->m_Owner->m_Destroyed) {
+    Log::Error("Cannot parent '{0}' under '{1}': that object is destroyed", m_Owner->name(),
+               parent->m_Owner->name());
+    return;
+  }
+  if (m_Owner->m_Destroyed) return;  // a dead object moves nowhere
   if (parent && &parent->m_Owner->world() != &m_Owner->world()) {
     Log::Error("Cannot parent '{0}' under '{1}': they belong to different worlds", m_Owner->name(),
                parent->m_Owner->name());

@@ -109,11 +109,16 @@ void MarkTree(GameObject& go, const std::function<void(Object&)>& mark) {
 void World::MarkForDestroy(Object& object) {
   if (object.IsDestroying()) return;
   if (auto* go = dynamic_cast<GameObject*>(&object)) {
-    MarkTree(*go, [](Object& o) { o.MarkDestroying(); });
+    // Every object marked now is destroyed at the flush, even one moved out of the tree
+    // meanwhile; objects hung under a marked one meanwhile go with it too.
+    MarkTree(*go, [this](Object& o) {
+      o.MarkDestroying();
+      if (dynamic_cast<GameObject*>(&o)) m_PendingDestroy.emplace_back(&o);
+    });
   } else {
     object.MarkDestroying();
+    m_PendingDestroy.emplace_back(&object);
   }
-  m_PendingDestroy.emplace_back(&object);
   if (m_Depth == 0 && !m_InFrame) FlushDeferred();
 }
 
@@ -186,16 +191,24 @@ void CollectTree(GameObject& go, std::vector<GameObject*>& out) {
 
 void World::DestroyNow(GameObject& root) {
   if (root.m_Destroyed) return;
-  // Hooks may hang new children under a dying object: collect again until nothing is new.
-  for (;;) {
-    std::vector<GameObject*> tree;
-    CollectTree(root, tree);
-    std::erase_if(tree, [](GameObject* go) { return go->m_Destroyed; });
-    if (tree.empty()) break;
-    for (GameObject* go : tree) MarkTree(*go, [](Object& o) { o.MarkDestroying(); });
-    for (GameObject* go : tree)
+  // Hooks run below may hang new objects under dying ones or move dying ones elsewhere, so
+  // the work list grows from the children of everything processed until nothing new shows up.
+  std::vector<GameObject*> processed;
+  std::vector<GameObject*> todo;
+  CollectTree(root, todo);
+  while (!todo.empty()) {
+    std::sort(todo.begin(), todo.end());
+    todo.erase(std::unique(todo.begin(), todo.end()), todo.end());
+    std::erase_if(todo, [](GameObject* go) { return go->m_Destroyed; });
+    std::stable_sort(todo.begin(), todo.end(),
+                     [](GameObject* a, GameObject* b) { return a->m_Serial < b->m_Serial; });
+    for (GameObject* go : todo) {
+      go->MarkDestroying();
+      for (std::size_t i = 0; i < go->m_Components.size(); ++i) go->m_Components[i]->MarkDestroying();
+    }
+    for (GameObject* go : todo)
       for (std::size_t i = 0; i < go->m_Components.size(); ++i) m_Routines.StopAll(*go->m_Components[i]);
-    for (GameObject* go : tree) {
+    for (GameObject* go : todo) {
       for (std::size_t i = 0; i < go->m_Components.size(); ++i) {
         Component& c = *go->m_Components[i];
         if (!c.m_Live) continue;
@@ -203,7 +216,7 @@ void World::DestroyNow(GameObject& root) {
         detail::CallHook(c, "OnDisable", [&] { c.OnDisable(); });
       }
     }
-    for (GameObject* go : tree) {
+    for (GameObject* go : todo) {
       for (std::size_t i = 0; i < go->m_Components.size(); ++i) {
         Component& c = *go->m_Components[i];
         if (c.m_Destroyed) continue;
@@ -214,12 +227,19 @@ void World::DestroyNow(GameObject& root) {
       }
       go->m_Destroyed = true;
       go->m_ActiveInHierarchy = false;
+      processed.push_back(go);
     }
+    todo.clear();
+    for (GameObject* go : processed)
+      for (Transform* child : go->m_Transform.m_Children)
+        if (!child->m_Owner->m_Destroyed) CollectTree(*child->m_Owner, todo);
   }
-  root.m_Transform.DetachFromParent();
-  std::vector<GameObject*> tree;
-  CollectTree(root, tree);
-  for (GameObject* go : tree) go->CutAnchor();
+  // Cut the dead objects out of the living tree; links among dead ones go with them.
+  for (GameObject* go : processed) {
+    Transform* parent = go->m_Transform.m_Parent;
+    if (parent && !parent->m_Owner->m_Destroyed) go->m_Transform.DetachFromParent();
+    go->CutAnchor();
+  }
   m_NeedsSweep = true;
 }
 

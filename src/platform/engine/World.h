@@ -16,9 +16,10 @@
 //   6. Update of every live, started behaviour;
 //   7. routines waiting for the next frame, for game or real seconds, or for a condition;
 //   8. LateUpdate of every live, started behaviour;
-//   9. destruction of everything destroyed during the frame: for each object (parents before
-//      children) its routines stop, then OnDisable of its live components, then OnDestroy of
-//      every component that woke; each hook at most once. Then Refs to them read empty;
+//   9. destruction of everything destroyed during the frame, one destroyed tree at a time:
+//      the routines of its components stop, then OnDisable of every live component, then
+//      OnDestroy of every component that woke (objects in creation order, each hook at most
+//      once). Then Refs to them read empty and the memory is freed;
 //  10. scene loads requested during the frame (SceneManager.h), in the order asked.
 // Behaviours run in the order their components were created. Components created during a
 // phase first run in the next phase of their kind.

@@ -63,7 +63,7 @@ CarRegimeTuning CarController::RegimeInForce() {
     t.HandBrakeSidewaysStiffness = r->HandBrakeSidewaysStiffness();
   }
   if (const GameBalance::LayerSettings* layers = GameBalance::B::LayerSettings())
-    t.BrakingGroundMask = layers->BrakingGroundMask();
+    t.BrakingGroundMask = layers->BrakingGroundMask().value;
   return t;
 }
 

@@ -51,7 +51,7 @@ Client::Client(const Clock& clock, TransportFactory makeTransport)
 
 Client::~Client() {
   if (m_Transport && m_Server) {
-    m_Transport->Disconnect(m_Server, static_cast<std::uint32_t>(DisconnectCause::DisconnectByClientLogic));
+    m_Transport->Disconnect(m_Server, static_cast<std::uint32_t>(DisconnectReason::ClientLogic));
     m_Transport->Flush();
   }
 }
@@ -142,7 +142,7 @@ void Client::ConnectTo(const Region& region) {
 void Client::Disconnect() {
   if (!IsConnected()) return;
   if (m_Transport) {
-    if (m_Server) m_Transport->Disconnect(m_Server, static_cast<std::uint32_t>(DisconnectCause::DisconnectByClientLogic));
+    if (m_Server) m_Transport->Disconnect(m_Server, static_cast<std::uint32_t>(DisconnectReason::ClientLogic));
     for (const Probe& p : m_Probes)
       if (p.peer && p.peer != m_Server) m_Transport->Disconnect(p.peer, 0);
     m_Transport->Flush();
@@ -278,11 +278,15 @@ void Client::HandleTransportEvent(const TransportEvent& event) {
       HandleMessage(event.data, event.channel);
       break;
     case TransportEvent::Kind::Disconnected: {
-      DisconnectCause cause = DisconnectCause::ClientTimeout;
-      if (m_State == ClientState::Connecting) cause = DisconnectCause::ExceptionOnConnect;
-      if (event.reason != kTimeoutReason && event.reason > 0 &&
-          event.reason <= static_cast<std::uint32_t>(DisconnectCause::ProtocolViolation))
-        cause = static_cast<DisconnectCause>(event.reason);
+      DisconnectCause cause = m_State == ClientState::Connecting ? DisconnectCause::ExceptionOnConnect
+                                                                 : DisconnectCause::ClientTimeout;
+      if (event.reason != kTimeoutReason) {
+        const auto reason = static_cast<DisconnectReason>(event.reason);
+        cause = CauseOf(reason);
+        if (reason == DisconnectReason::ServerShutdown) engine::Log::Info("The server shut down");
+        if (reason == DisconnectReason::ProtocolViolation)
+          engine::Log::Error("The server dropped this client for a malformed or out-of-place message");
+      }
       m_Server = 0;
       Lost(cause);
       break;
@@ -726,6 +730,14 @@ void Client::HandleMessage(const std::vector<std::uint8_t>& data, Channel channe
       if (!r.Done()) return ProtocolError("room properties");
       m_Room->customProperties.Merge(changed);
       Notify([&](Callbacks& c) { c.OnRoomPropertiesUpdate(changed); });
+      return;
+    }
+    case Op::PlayerRenamed: {
+      const int actor = static_cast<int>(r.Int(1, kMaxActorNumber));
+      std::string nick = r.String();
+      if (!r.Done()) return ProtocolError("player renamed");
+      auto it = m_Room->players.find(actor);
+      if (it != m_Room->players.end()) it->second.nickName = std::move(nick);
       return;
     }
     case Op::RoomState: {

@@ -97,7 +97,10 @@ class Client {
   std::uint64_t ServerTimeMs() const;
   double Time() const { return static_cast<double>(ServerTimeMs()) / 1000.0; }
   DisconnectCause LastDisconnectCause() const { return m_LastCause; }
+  // Silence from the server after which the connection counts as lost (ClientTimeout).
+  void SetDisconnectTimeout(std::uint32_t ms) { m_Settings.disconnectTimeoutMs = ms; }
 
+  // The player's name on the service; a change reaches the other players of the room.
   const std::string& NickName() const { return m_NickName; }
   void SetNickName(std::string name);
 

@@ -20,19 +20,16 @@ std::string_view ErrorText(ErrorCode code) {
   return "Unknown error";
 }
 
-std::string_view DisconnectCauseName(DisconnectCause cause) {
-  switch (cause) {
-    case DisconnectCause::None: return "None";
-    case DisconnectCause::DisconnectByClientLogic: return "DisconnectByClientLogic";
-    case DisconnectCause::ExceptionOnConnect: return "ExceptionOnConnect";
-    case DisconnectCause::ClientTimeout: return "ClientTimeout";
-    case DisconnectCause::DisconnectByServerLogic: return "DisconnectByServerLogic";
-    case DisconnectCause::ServerShutdown: return "ServerShutdown";
-    case DisconnectCause::MaxCcuReached: return "MaxCcuReached";
-    case DisconnectCause::InvalidRegion: return "InvalidRegion";
-    case DisconnectCause::ProtocolViolation: return "ProtocolViolation";
+DisconnectCause CauseOf(DisconnectReason reason) {
+  switch (reason) {
+    case DisconnectReason::None: return DisconnectCause::DisconnectByServerLogic;
+    case DisconnectReason::ClientLogic: return DisconnectCause::DisconnectByClientLogic;
+    case DisconnectReason::ServerLogic: return DisconnectCause::DisconnectByServerLogic;
+    case DisconnectReason::ServerShutdown: return DisconnectCause::ServerShutdown;
+    case DisconnectReason::MaxCcuReached: return DisconnectCause::MaxCcuReached;
+    case DisconnectReason::ProtocolViolation: return DisconnectCause::ProtocolViolation;
   }
-  return "Unknown";
+  return DisconnectCause::DisconnectByServerLogic;
 }
 
 }  // namespace net

@@ -1,6 +1,8 @@
 #pragma once
 // Codes the service answers failed operations with, and the causes of a lost connection.
 
+#include "settings/DisconnectCause.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -24,20 +26,21 @@ enum class ErrorCode : std::int16_t {
 
 std::string_view ErrorText(ErrorCode code);
 
-// Why a connection ended. Values are part of the wire protocol.
-enum class DisconnectCause : std::uint8_t {
+// Why a connection ended, as the peers tell each other (the transport's disconnect reason).
+// Values are part of the wire protocol.
+enum class DisconnectReason : std::uint32_t {
   None = 0,
-  DisconnectByClientLogic = 1,  // this client called Disconnect
-  ExceptionOnConnect = 2,       // no server answered at the address
-  ClientTimeout = 3,            // the server stopped answering
-  DisconnectByServerLogic = 4,  // the server closed the connection (closed by the master client)
-  ServerShutdown = 5,           // the server is shutting down
-  MaxCcuReached = 6,            // the server holds its maximum number of clients
-  InvalidRegion = 7,            // the region token names no region of the settings
-  ProtocolViolation = 8,        // the server dropped this client for a malformed or out-of-place message
+  ClientLogic = 1,       // the client called Disconnect
+  ServerLogic = 4,       // the server closed the connection (closed by the master client)
+  ServerShutdown = 5,    // the server is shutting down
+  MaxCcuReached = 6,     // the server holds its maximum number of clients
+  ProtocolViolation = 8, // the server dropped the client for a malformed or out-of-place message
 };
 
-// The enumerator's name ("ClientTimeout").
-std::string_view DisconnectCauseName(DisconnectCause cause);
+// The game's disconnect causes are the client's (see settings/DisconnectCause.h).
+using DisconnectCause = ::DisconnectCause;
+
+// The cause a client reports for a reason its server gave.
+DisconnectCause CauseOf(DisconnectReason reason);
 
 }  // namespace net

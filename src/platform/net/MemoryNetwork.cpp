@@ -35,6 +35,13 @@ class MemoryNetwork::Host final : public Transport {
     m_MaxPeers = maxPeers;
   }
   ~Host() override {
+    // Connections accepted by the other side but not yet seen here count as made.
+    while (!m_Inbox.empty()) {
+      const Packet& p = m_Inbox.top();
+      auto it = m_Links.find(p.peer);
+      if (p.kind == Packet::Kind::Accept && it != m_Links.end()) it->second.remotePeer = static_cast<PeerId>(p.sequence);
+      m_Inbox.pop();
+    }
     // Peers find out only by silence, as with a crashed process.
     for (const auto& [peer, link] : m_Links) {
       if (link.remotePeer == 0) continue;

@@ -6,10 +6,10 @@
 namespace net {
 
 NetworkService::NetworkService()
-    : m_Client(std::make_unique<Client>(m_SteadyClock, [] { return EnetTransport::CreateClient(); })) {}
+    : m_Client(std::make_shared<Client>(m_SteadyClock, [] { return EnetTransport::CreateClient(); })) {}
 
 Client& NetworkService::Install(const Clock& clock, TransportFactory factory) {
-  m_Client = std::make_unique<Client>(clock, std::move(factory));
+  m_Client = std::make_shared<Client>(clock, std::move(factory));
   return *m_Client;
 }
 

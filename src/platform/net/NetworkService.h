@@ -18,6 +18,9 @@ class NetworkService {
   NetworkService& operator=(const NetworkService&) = delete;
 
   Client& Get() { return *m_Client; }
+  // A handle that reads empty once this client is replaced or the service is gone; components
+  // keep this rather than a pointer, so that they never reach a destroyed client.
+  std::weak_ptr<Client> Handle() const { return m_Client; }
   // Replaces the client (the old one disconnects) with one on this clock and transport.
   Client& Install(const Clock& clock, TransportFactory factory);
 
@@ -26,7 +29,7 @@ class NetworkService {
 
  private:
   SteadyClock m_SteadyClock;
-  std::unique_ptr<Client> m_Client;
+  std::shared_ptr<Client> m_Client;
 };
 
 }  // namespace net

@@ -23,7 +23,8 @@
 //   Destroy [view]                                    Event [code, content, sender]
 //   Rpc [view, method, targets, args]                 Instantiated [view, owner, template, pos, rot, group, data]
 //   CloseConnection [actor]                           Destroyed [view]
-//                                                     Rpc [view, method, args, sender]
+//                                                     Rpc [view, method, args, sender, serverTimeMs]
+//                                                     PlayerRenamed [actor, nick]
 
 #include <cstdint>
 
@@ -69,6 +70,7 @@ enum class Op : std::uint8_t {
   Instantiated = 55,
   Destroyed = 56,
   RpcCalled = 57,
+  PlayerRenamed = 58,
   // state stream, both directions
   State = 100,
   StateBatch = 101,

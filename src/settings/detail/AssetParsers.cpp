@@ -1,5 +1,7 @@
 #include "settings/detail/AssetParsers.h"
 
+#include "settings/detail/KeyNames.h"
+
 #include "settings/AssetDatabase.h"
 #include "settings/CarPreset.h"
 #include "settings/DriftRegimeSettings.h"
@@ -184,8 +186,8 @@ void AssetParsers::Read(Asset& asset, const std::string& type, FieldReader& in) 
     in.Int("m_TargetFPSMobile", s.m_TargetFPSMobile, Opt, 1, 1000);
   } else if (type == "LayerSettings") {
     auto& s = static_cast<LayerSettings&>(asset);
-    in.Mask("m_RoadMask", s.m_RoadMask);
-    in.Mask("m_BrakingGroundMask", s.m_BrakingGroundMask, Req);
+    in.Mask("m_RoadMask", s.m_RoadMask.value);
+    in.Mask("m_BrakingGroundMask", s.m_BrakingGroundMask.value, Req);
   } else if (type == "SoundSettings") {
     auto& s = static_cast<SoundSettings&>(asset);
     in.Named("m_StandartSnapshot", s.m_StandartSnapshot);
@@ -236,7 +238,11 @@ void AssetParsers::Read(Asset& asset, const std::string& type, FieldReader& in) 
     in.Float("m_FastRotSyncLerp", s.m_FastRotSyncLerp, Opt, 0.f, 1.f);
     in.Float("m_DistanceFastSync", s.m_DistanceFastSync, Opt, 0.f);
     in.Float("m_DistanceTeleport", s.m_DistanceTeleport, Opt, 0.f);
-    in.String("m_ShowNickNameCode", s.m_ShowNickNameCode, Opt, false);
+    std::string key;
+    if (in.String("m_ShowNickNameCode", key)) {
+      if (auto code = KeyCodeFromName(key)) s.m_ShowNickNameCode = *code;
+      else in.Fault(in.Path("m_ShowNickNameCode"), "unknown key \"" + key + "\" (key names such as \"Tab\", \"F1\", \"LeftShift\")");
+    }
     in.Named("m_NickNameInWorld", s.m_NickNameInWorld);
     in.Float("m_NickNameY", s.m_NickNameY);
     in.Colors("m_NickNameColors", s.m_NickNameColors);

@@ -1,8 +1,10 @@
 #include "platform/kit/data/GameOptions.h"
 
+#include "platform/engine/Application.h"
 #include "platform/engine/GameContext.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
+#include "platform/engine/Time.h"
 #include "settings/B.h"
 #include "settings/C.h"
 #include "settings/GraphicsSettings.h"
@@ -21,23 +23,15 @@ namespace {
 struct OptionsState {
   engine::Event<ControlType> controlChanged;
   engine::Event<int> qualityChanged;
-  GameOptions::EngineHooks hooks;
   GameOptions::MixerChoice mixer;
-  int engineQuality = 2;
-  int targetFrameRate = -1;
 };
 
 OptionsState& State() { return engine::Context().Get<OptionsState>(); }
 engine::Prefs& Prefs() { return engine::Prefs::Current(); }
 
-int EngineQuality() {
-  OptionsState& s = State();
-  return s.hooks.qualityLevel ? s.hooks.qualityLevel() : s.engineQuality;
-}
+int EngineQuality() { return engine::QualitySettings::GetQualityLevel(); }
 
 }  // namespace
-
-void GameOptions::SetEngineHooks(EngineHooks hooks) { State().hooks = std::move(hooks); }
 
 ControlType GameOptions::CurrentControl() {
   const int stored = Prefs().GetInt(C::ControlPrefName, 0);
@@ -59,12 +53,10 @@ int GameOptions::Quality() {
 }
 
 void GameOptions::SetQuality(int level) {
-  OptionsState& s = State();
   if (level != EngineQuality()) {
-    if (s.hooks.setQualityLevel) s.hooks.setQualityLevel(level);
-    else s.engineQuality = level;
+    engine::QualitySettings::SetQualityLevel(level);
     Prefs().SetInt(C::QualityPrefName, level);
-    s.qualityChanged.Raise(level);
+    State().qualityChanged.Raise(level);
   }
   ApplyTargetFrameRate();
 }
@@ -72,13 +64,18 @@ void GameOptions::SetQuality(int level) {
 engine::Event<int>& GameOptions::OnQualityChanged() { return State().qualityChanged; }
 
 void GameOptions::ApplyTargetFrameRate() {
-  OptionsState& s = State();
   const GameBalance::GraphicsSettings* graphics = B::GraphicsSettings();
   if (!graphics) return;  // no settings: the engine keeps its rate
-  const bool mobile = s.hooks.isMobilePlatform ? s.hooks.isMobilePlatform() : false;
-  const int fps = graphics->TargetFPS(mobile);
-  if (s.hooks.setTargetFrameRate) s.hooks.setTargetFrameRate(fps);
-  s.targetFrameRate = fps;
+  engine::Application::SetTargetFrameRate(graphics->TargetFPS(engine::Application::isMobilePlatform()));
+}
+
+void GameOptions::ApplyAtStartup() {
+  if (Prefs().HasKey(C::QualityPrefName)) {
+    const int stored = Prefs().GetInt(C::QualityPrefName, EngineQuality());
+    if (stored != EngineQuality()) engine::QualitySettings::SetQualityLevel(stored);
+  }
+  ApplyTargetFrameRate();
+  UpdateAudioMixer();
 }
 
 bool GameOptions::Mute() { return Prefs().GetInt(C::MutePrefName, 0) == 1; }
@@ -93,8 +90,7 @@ bool GameOptions::EnableAI() { return Prefs().GetInt(C::EnableAIName, 1) == 1; }
 void GameOptions::SetEnableAI(bool enable) { Prefs().SetInt(C::EnableAIName, enable ? 1 : 0); }
 
 void GameOptions::UpdateAudioMixer() {
-  OptionsState& s = State();
-  const float timeScale = s.hooks.timeScale ? s.hooks.timeScale() : 1.0f;
+  const float timeScale = engine::Time::timeScale();
   const GameBalance::SoundSettings* sound = B::SoundSettings();
   MixerChoice choice;
   choice.transition = kMixerTransition;
@@ -108,13 +104,9 @@ void GameOptions::UpdateAudioMixer() {
     choice.which = "Standart";
     if (sound) choice.snapshot = sound->StandartSnapshot();
   }
-  s.mixer = choice;
+  State().mixer = choice;
 }
 
 const GameOptions::MixerChoice& GameOptions::LastMixerSnapshot() { return State().mixer; }
-
-int GameOptions::EngineQualityLevel() { return EngineQuality(); }
-
-int GameOptions::TargetFrameRate() { return State().targetFrameRate; }
 
 }  // namespace kit

@@ -14,13 +14,11 @@
 //   scale is 0, else the standard one, with a transition of 0.5 s. Headless, the mixer is the
 //   recorded choice (LastMixerSnapshot).
 //
-// The engine's quality level, frame rate, platform and time scale are reached through
-// EngineHooks, which the game's start-up points at the engine; by default they are kept here.
+// The quality level, frame rate, platform and time scale are the current context's engine's.
 
 #include "platform/engine/Event.h"
 #include "settings/NamedRef.h"
 
-#include <functional>
 #include <string>
 
 namespace kit {
@@ -29,15 +27,6 @@ enum class ControlType { Arrows = 0, SteerWheel = 1, Accelerometr = 2 };
 
 class GameOptions {
  public:
-  struct EngineHooks {
-    std::function<int()> qualityLevel;
-    std::function<void(int)> setQualityLevel;
-    std::function<void(int)> setTargetFrameRate;
-    std::function<bool()> isMobilePlatform;
-    std::function<float()> timeScale;
-  };
-  static void SetEngineHooks(EngineHooks hooks);
-
   static ControlType CurrentControl();
   static void SetCurrentControl(ControlType control);
   static engine::Event<ControlType>& OnControlChanged();
@@ -47,6 +36,10 @@ class GameOptions {
   static engine::Event<int>& OnQualityChanged();
   // Sets the target frame rate from the graphics settings (done at start-up and by SetQuality).
   static void ApplyTargetFrameRate();
+  // Once at start-up, after the first scene has loaded: gives the engine the stored quality
+  // level (when one is stored; nothing is written), sets the target frame rate and chooses the
+  // mixer snapshot.
+  static void ApplyAtStartup();
 
   static bool Mute();
   static void SetMute(bool mute);  // stores, then updates the mixer
@@ -61,9 +54,6 @@ class GameOptions {
   static constexpr float kMixerTransition = 0.5f;
   static void UpdateAudioMixer();
   static const MixerChoice& LastMixerSnapshot();
-  // The engine-side values when no hooks are set (tests read them).
-  static int EngineQualityLevel();
-  static int TargetFrameRate();
 };
 
 }  // namespace kit

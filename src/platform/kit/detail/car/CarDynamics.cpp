@@ -1,5 +1,6 @@
 #include "platform/kit/detail/car/CarDynamics.h"
 
+#include "platform/kit/detail/car/FastMath.h"
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
@@ -143,7 +144,7 @@ float CarDynamics::VelocityAngle() const {
   if (!m_Body) return 0.0f;
   const glm::vec2 v = m_Body.Velocity();
   if (glm::dot(v, v) < 1e-6f) return 0.0f;
-  return std::atan2(glm::dot(v, m_Body.Right()), glm::dot(v, m_Body.Forward())) * kRadToDeg;
+  return FastAtan2(glm::dot(v, m_Body.Right()), glm::dot(v, m_Body.Forward())) * kRadToDeg;
 }
 
 float CarDynamics::YawRate() const { return m_Body ? -m_Body.AngularVelocity() : 0.0f; }
@@ -246,7 +247,7 @@ glm::vec2 CarDynamics::StepWheel(int index, float driveTorque, float dt) {
   const float budgetForward = budget * w.ForwardStiffness;
   const float budgetSideways = budget * w.SidewaysStiffness;
   const float wheelMass = mass * (load / (mass * kGravity)) * kStableShare;
-  const float slipAngle = std::atan2(vLat, std::max(std::abs(vLong), kSlideSpeedFloor));
+  const float slipAngle = FastAtan2(vLat, std::max(std::abs(vLong), kSlideSpeedFloor));
   const float brakeTorque = m_Brake * std::max(0.0f, m_Config.MaxBrakeTorque);
   const bool locked = m_HandBrakeOn && !g.front;
 

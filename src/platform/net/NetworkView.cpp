@@ -1,0 +1,29 @@
+#include "platform/net/NetworkView.h"
+
+#include "platform/net/Client.h"
+
+namespace net {
+
+void NetworkView::SetObserved(View::Observer observer) {
+  if (Bound()) m_View->SetObserver(std::move(observer));
+}
+
+void NetworkView::RegisterRpc(std::string method, View::RpcHandler handler) {
+  if (Bound()) m_View->RegisterRpc(std::move(method), std::move(handler));
+}
+
+bool NetworkView::Rpc(const std::string& method, ReceiverGroup targets, std::vector<Value> args) {
+  return Bound() && m_View->Rpc(method, targets, std::move(args));
+}
+
+void NetworkView::OnDestroy() {
+  auto client = m_Client.lock();
+  View* view = m_View;
+  Unbind();
+  if (!client || !view) return;  // never bound, or the client and its views are gone
+  // The object's components are going: nothing of theirs may be called again.
+  view->SetObserver(nullptr);
+  if (view->IsMine()) client->Destroy(view->ViewId());
+}
+
+}  // namespace net
