@@ -174,3 +174,53 @@ TEST_F(CarReset, AResetCarTriggerPutsTheCarBackOnTheRoute) {
 }
 
 }  // namespace
+
+#include "platform/kit/CarStatisticsDriftRegime.h"
+
+namespace {
+
+TEST_F(CarReset, AHandBrakeSlideOfARealCarScoresDriftPoints) {
+  ASSERT_NE(GameBalance::B::Settings(), nullptr);
+  auto coupe = GameBalance::AssetDatabase::Current().Find<GameBalance::CarPreset>("Coupe");
+  ASSERT_TRUE(coupe);
+  kit::RegisterTrackScenes(world.scenes(), COUNTERSTEER_CONTENT_DIR);
+  engine::SceneManager::LoadScene("DriftPark");
+  world.CreateObject("race controller").AddComponent<kittest::HostStepper>(host);
+  const kit::TrackScene& scene = *kit::TrackScene::Current();
+  const engine::Transform& pole = scene.StartPositions()[0]->transform();
+  engine::GameObject& object = world.CreateObject("car");
+  object.SetActive(false);
+  object.SetLayer(PhysicsLayers::Car);
+  object.transform().SetPositionAndRotation(pole.position(), pole.rotation());
+  auto& car = object.AddComponent<kit::CarController>(coupe->CarTemplate().config, coupe->CarTemplate().body);
+  auto& positioning = object.AddComponent<kit::PositioningCar>();
+  object.SetActive(true);
+  kit::CarStatisticsDriftRegime drift(&car, "Player", true);
+  world.Step(0.02f);
+  host.started = true;
+
+  float bestSlip = 0.0f;
+  bool banked = false;
+  auto sub = drift.TotalScoreChanged.Subscribe([&](float) { banked = true; });
+  for (int frame = 0; frame < 1500 && !banked; ++frame) {
+    const float t = float(frame) * 0.02f;
+    if (t < 4.0f) {
+      DriveAlong(car, positioning);  // up to speed along the route
+    } else if (t < 4.5f) {
+      car.UpdateControls(1.0f, 0.0f, true);  // hand brake and full lock: the rear steps out
+    } else if (t < 7.0f) {
+      // Hold the slide: counter-steer against it, with throttle.
+      const float slip = car.VelocityAngle();
+      car.UpdateControls(std::clamp(slip / 30.0f, -1.0f, 1.0f), 0.7f, false);
+    } else {
+      car.UpdateControls(0.0f, 0.0f, false);  // straighten up and let it end
+    }
+    world.Step(0.02f);
+    bestSlip = std::max(bestSlip, std::abs(car.VelocityAngle()));
+  }
+  EXPECT_GT(bestSlip, 20.0f);
+  EXPECT_TRUE(banked);
+  EXPECT_GT(drift.TotalScore(), 0.0f);
+}
+
+}  // namespace
