@@ -388,3 +388,16 @@ TEST(ContentCars, RearDrivenCarsHoldADriftInTheShippedDriftRegime) {
 }
 
 }  // namespace
+
+#include "platform/kit/PositioningCar.h"
+
+namespace {
+
+TEST_F(CarScene, TheCarKnowsItsPositioning) {
+  CarController& car = MakeCar();
+  EXPECT_EQ(car.PositioningCar(), nullptr);
+  auto& positioning = car.gameObject().AddComponent<kit::PositioningCar>();
+  EXPECT_EQ(car.PositioningCar(), &positioning);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/kit/CarEffects.h"
+#include "platform/kit/PositioningCar.h"
 #include "platform/kit/TrackScene.h"
 #include "platform/kit/Wheel.h"
 #include "platform/kit/data/WorldLoading.h"
@@ -265,6 +266,11 @@ bool CarController::ShiftDown() {
 Wheel* CarController::GetWheel(WheelPosition position) const {
   const int i = static_cast<int>(position);
   return i >= 0 && i < 4 ? m_Wheels[i].Get() : nullptr;
+}
+
+kit::PositioningCar* CarController::PositioningCar() const {
+  if (auto* own = GetComponent<kit::PositioningCar>(); own && own->Car() == this) return own;
+  return kit::PositioningCar::Of(this);
 }
 
 void CarController::ResetPosition() {

@@ -60,6 +60,7 @@ namespace detail {
 class CarDynamics;
 }
 class Wheel;
+class PositioningCar;
 
 class CarController final : public engine::Component, public ISetColor {
  public:
@@ -111,6 +112,9 @@ class CarController final : public engine::Component, public ISetColor {
   bool ShiftUp();
   bool ShiftDown();
   Wheel* GetWheel(WheelPosition position) const;
+
+  // The car's place in the race (the PositioningCar on its object), or nullptr.
+  kit::PositioningCar* PositioningCar() const;
 
   // Reset.
   void ResetPosition();
