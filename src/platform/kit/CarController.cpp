@@ -134,14 +134,20 @@ void CarController::OnEnable() {
 }
 
 void CarController::Start() {
-  // The effects hear of every collision of the car's body (their collision sound).
+  HookEffects();
+  FindGround();
+}
+
+void CarController::HookEffects() {
+  // The effects hear of every collision of the car's body (their collision sound). Effects
+  // that come into the scene after the car are hooked at its next collision.
+  if (m_EffectsSubscription->Active()) return;
   if (ICarEffects* effects = CurrentCarEffects()) {
     *m_EffectsSubscription = CollisionAction->Subscribe(
         [effects](CarController& car, const engine::Collision& c) {
           if (CurrentCarEffects() == effects) effects->PlayCollisionSound(car, c);
         });
   }
-  FindGround();
 }
 
 void CarController::FindGround() {
@@ -304,6 +310,7 @@ void CarController::SetColor(const GameBalance::CarColorPreset& color) {
 }
 
 void CarController::OnCollisionEnter(const engine::Collision& collision) {
+  HookEffects();
   CollisionAction->Raise(*this, collision);
 }
 

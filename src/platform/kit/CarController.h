@@ -145,6 +145,7 @@ class CarController final : public engine::Component, public ISetColor {
   void Attach();
   void PushWheelStates();
   void FindGround();
+  void HookEffects();
   ICarControl* LiveSource();
 
   CarRegimeTuning m_Regime;
