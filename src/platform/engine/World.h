@@ -68,6 +68,9 @@ class World {
 
   // Runs one frame; see the contract above. Negative or non-finite deltas count as 0.
   void Step(float deltaSeconds);
+  // Runs frames of `frameSeconds` until `seconds` of real time have passed (the last frame is
+  // shorter when needed). For tests and headless runs.
+  void StepFor(double seconds, float frameSeconds = 0.02f);
   bool InFrame() const { return m_InFrame; }
 
   GameObject& CreateObject(std::string name = "GameObject", Transform* parent = nullptr);
