@@ -161,9 +161,9 @@ void World::FlushDeferred() {
       m_Scenes.RunPending();
       continue;
     }
-    break;
+    Sweep();  // destructors of what is freed may ask for more destruction: loop for it
+    if (m_PendingDestroy.empty() && !m_Scenes.HasPendingLoads()) break;
   }
-  Sweep();
   --m_Depth;
   m_Flushing = false;
 }
