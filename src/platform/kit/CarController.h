@@ -60,6 +60,7 @@ namespace detail {
 class CarDynamics;
 }
 class Wheel;
+class PositioningCar;
 
 class CarController final : public engine::Component, public ISetColor {
  public:
@@ -76,7 +77,6 @@ class CarController final : public engine::Component, public ISetColor {
   void OnEnable() override;
   void Start() override;
   void FixedUpdate() override;
-  void OnDisable() override;
   void OnDestroy() override;
   void OnCollisionEnter(const engine::Collision& collision) override;
   void OnTriggerEnter(engine::GameObject& other) override;
@@ -107,7 +107,14 @@ class CarController final : public engine::Component, public ISetColor {
   int CurrentGear() const;                     // -1 reverse, 1.. forward
   float SteerAngle() const;                    // degrees, front wheels, positive right
   const std::array<WheelState, 4>& WheelStates() const;
+  // Manual shifting, for cars whose CarConfig has no automatic box; false when there is no
+  // gear that way (or the box is automatic).
+  bool ShiftUp();
+  bool ShiftDown();
   Wheel* GetWheel(WheelPosition position) const;
+
+  // The car's place in the race (the PositioningCar on its object), or nullptr.
+  kit::PositioningCar* PositioningCar() const;
 
   // Reset.
   void ResetPosition();
@@ -138,6 +145,7 @@ class CarController final : public engine::Component, public ISetColor {
   void Attach();
   void PushWheelStates();
   void FindGround();
+  ICarControl* LiveSource();
 
   CarRegimeTuning m_Regime;
   bool m_RegimeSet = false;
@@ -148,8 +156,9 @@ class CarController final : public engine::Component, public ISetColor {
   bool m_GroundFound = false;
 
   CarInput m_Input;
-  engine::Ref<engine::Component> m_SourceComponent;
+  engine::Ref<engine::Component> m_SourceComponent;  // when the source is a component
   ICarControl* m_Source = nullptr;
+  bool m_SourceIsComponent = false;
 
   CarResetPointSource m_ResetSource;
   bool m_Visible = true;
