@@ -307,7 +307,9 @@ int main(int argc, char** argv) {
   }
   std::printf("client loop period           %.2f ms mean (a receiver sees a state up to one period late)\n",
               loopCount ? loopSum / loopCount : 0.0);
-  std::printf("relay memory                 %ld KiB resident, %.1f KiB per client\n", rssAfter,
+  std::printf("relay memory                 %ld KiB resident: %.1f KiB per client in all, %.1f KiB per client "
+              "above the idle relay\n",
+              rssAfter, o.clients ? static_cast<double>(rssAfter) / o.clients : 0.0,
               o.clients ? static_cast<double>(rssAfter - rssIdle) / o.clients : 0.0);
   return 0;
 }
