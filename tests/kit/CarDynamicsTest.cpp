@@ -271,3 +271,35 @@ TEST(CarModel, AParkedCarSleepsAndWakesOnThePedal) {
 }
 
 }  // namespace
+
+namespace {
+
+// Full throttle in a fast bend: without assists a rear-driven car swings its tail round; with
+// them it stays on its line, and the hand brake still slides it.
+TEST(CarModel, RaceAssistsKeepAFastBendOnItsLine) {
+  auto bend = [](bool assists) {
+    kit::CarRegimeTuning regime = handling::DriftRegime();
+    regime.RaceAssists = assists;
+    handling::FlatTrack track(handling::SportConfig(), CarBody{}, regime);
+    track.Drive(0.1f, [] { return kit::CarInput{}; });
+    track.Launch(120.0f / 3.6f);
+    float peak = 0.0f;
+    track.Drive(3.0f, [&] {
+      peak = std::max(peak, std::abs(track.car.VelocityAngle()));
+      return kit::CarInput{0.3f, 1.0f, false};
+    });
+    return peak;
+  };
+  EXPECT_GT(bend(false), 40.0f);
+  EXPECT_LT(bend(true), 15.0f);
+
+  // A pull of the hand brake asks for a slide: the assists wait until the car is straight.
+  kit::CarRegimeTuning regime = handling::DriftRegime();
+  regime.RaceAssists = true;
+  handling::FlatTrack track(handling::SportConfig(), CarBody{}, regime);
+  const handling::DriftRun run = handling::HandBrakeDrift(track);
+  EXPECT_GT(run.peak, 20.0f);
+  EXPECT_GE(run.longestHeld, 2.0f);
+}
+
+}  // namespace
