@@ -24,6 +24,8 @@ TEST(CarSteering, MultiplierFollowsTheClampFormula) {
       {true, 0.05f, 1.0f, 250.0f, 237.5f, 0.05f},  {true, 0.05f, 1.0f, 250.0f, 300.0f, 0.05f},
       {true, 0.2f, 0.8f, 100.0f, 0.0f, 0.8f},      {true, 0.2f, 0.8f, 100.0f, 50.0f, 0.5f},
       {true, 0.2f, 0.8f, 100.0f, 90.0f, 0.2f},     {false, 0.05f, 1.0f, 250.0f, 200.0f, 1.0f},
+      {true, 0.1f, 1.0f, 0.0f, 0.0f, 1.0f},        {true, 0.1f, 1.0f, 0.0f, 5.0f, 0.1f},
+      {true, 0.05f, 1.0f, -100.0f, 50.0f, 1.0f},
   };
   for (const MultiplierCase& c : cases) {
     CarRegimeTuning r;

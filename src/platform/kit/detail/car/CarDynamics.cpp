@@ -130,7 +130,8 @@ void CarDynamics::SetInput(const CarInput& input) {
 float CarDynamics::SteerMultiplier(const CarRegimeTuning& regime, float speedKmh) {
   if (!regime.EnableSteerAngleMultiplier) return 1.0f;
   const float denom = regime.MaxSpeedForMinAngleMultiplier;
-  const float raw = denom != 0.0f ? 1.0f - speedKmh / denom : 1.0f;
+  // 1 - speed / denom; a denominator of 0 is the formula's limit: the floor once moving.
+  const float raw = denom != 0.0f ? 1.0f - speedKmh / denom : (speedKmh > 0.0f ? -1e30f : 1.0f);
   return std::clamp(raw, regime.MinSteerAngleMultiplier,
                     std::max(regime.MinSteerAngleMultiplier, regime.MaxSteerAngleMultiplier));
 }
