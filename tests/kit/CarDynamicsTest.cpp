@@ -26,6 +26,8 @@ TEST(CarSteering, MultiplierFollowsTheClampFormula) {
       {true, 0.2f, 0.8f, 100.0f, 90.0f, 0.2f},     {false, 0.05f, 1.0f, 250.0f, 200.0f, 1.0f},
       {true, 0.1f, 1.0f, 0.0f, 0.0f, 1.0f},        {true, 0.1f, 1.0f, 0.0f, 5.0f, 0.1f},
       {true, 0.05f, 1.0f, -100.0f, 50.0f, 1.0f},
+      // A lower bound above the upper one: the upper bound wins, at any speed.
+      {true, 0.9f, 0.3f, 250.0f, 0.0f, 0.3f},      {true, 0.9f, 0.3f, 250.0f, 240.0f, 0.3f},
   };
   for (const MultiplierCase& c : cases) {
     CarRegimeTuning r;

@@ -132,8 +132,9 @@ float CarDynamics::SteerMultiplier(const CarRegimeTuning& regime, float speedKmh
   const float denom = regime.MaxSpeedForMinAngleMultiplier;
   // 1 - speed / denom; a denominator of 0 is the formula's limit: the floor once moving.
   const float raw = denom != 0.0f ? 1.0f - speedKmh / denom : (speedKmh > 0.0f ? -1e30f : 1.0f);
-  return std::clamp(raw, regime.MinSteerAngleMultiplier,
-                    std::max(regime.MinSteerAngleMultiplier, regime.MaxSteerAngleMultiplier));
+  // min(max()) rather than std::clamp: a designer's lower bound above the upper one must not be
+  // undefined behaviour; the upper bound then wins.
+  return std::min(std::max(raw, regime.MinSteerAngleMultiplier), regime.MaxSteerAngleMultiplier);
 }
 
 float CarDynamics::CurrentSpeed() const { return m_Body ? glm::length(m_Body.Velocity()) : 0.0f; }
