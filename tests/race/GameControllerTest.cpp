@@ -1,0 +1,252 @@
+#include "RaceSceneFixture.h"
+
+#include "platform/kit/DriftRaceEntity.h"
+#include "platform/kit/PositioningSystem.h"
+#include "platform/kit/TrackScene.h"
+#include "platform/physics/Colliders.h"
+#include "race/AudioListener.h"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+using racetest::RaceSceneTest;
+
+TEST_F(RaceSceneTest, CarsStartOnAPermutationOfTheStartPositionsAndWaitForTheCountdown) {
+  Choose("Coastline");
+  Load();
+  const auto& positions = kit::TrackScene::Current()->StartPositions();
+  const std::vector<kit::CarController*> cars = race::GameController::AllCars();
+  ASSERT_EQ(cars.size(), 1u + 5u);  // the player and the track's computer cars
+  std::set<std::size_t> used;
+  for (kit::CarController* car : cars) {
+    std::size_t slot = positions.size();
+    for (std::size_t i = 0; i < positions.size(); ++i)
+      if (glm::distance(positions[i]->transform().position(), car->transform().position()) < 1e-3f) slot = i;
+    ASSERT_LT(slot, cars.size()) << "a car off the first " << cars.size() << " start positions";
+    used.insert(slot);
+  }
+  EXPECT_EQ(used.size(), cars.size());
+  for (const auto& marker : positions) EXPECT_FALSE(marker->activeSelf());  // markers are hidden
+  EXPECT_NE(race::GameController::PlayerCar()->GetComponent<race::AudioListener>(), nullptr);
+  EXPECT_NE(race::GameController::PlayerCar()->GetComponent<kit::UserControl>(), nullptr);
+  for (kit::CarController* car : cars)
+    if (car != race::GameController::PlayerCar()) {
+      EXPECT_NE(car->GetComponent<ai::DriftAIControlll>(), nullptr);
+      EXPECT_EQ(car->GetComponent<kit::UserControl>(), nullptr);
+    }
+
+  Prepare();
+  const std::vector<glm::vec3> grid = Positions();
+  int startedAt = -1;
+  for (int frame = 1; frame <= 200 && startedAt < 0; ++frame) {
+    Frames(1);
+    if (race::GameController::RaceIsStarted()) startedAt = frame;
+    else
+      for (std::size_t i = 0; i < grid.size(); ++i)
+        EXPECT_LT(glm::distance(Positions()[i], grid[i]), 0.05f) << "car " << i << " moved before the start";
+  }
+  // The starter calls StartRace on the first frame after loading; 3 s of countdown follow.
+  EXPECT_NEAR(startedAt, 151, 2);
+  Frames(100);
+  float moved = 0.0f;
+  for (std::size_t i = 0; i < grid.size(); ++i) moved = std::max(moved, glm::distance(Positions()[i], grid[i]));
+  EXPECT_GT(moved, 5.0f);
+}
+
+TEST_F(RaceSceneTest, StartRaceTwiceRunsOneCountdownAndPauseFreezesIt) {
+  Choose("Coastline");
+  Load();
+  int starts = 0;
+  auto subscription = Controller().OnStartRaceAction->Subscribe([&] { ++starts; });
+  Frames(1);  // the starter's call
+  Controller().StartRace();
+  Controller().StartRace();
+  int copies = 0;
+  for (engine::GameObject* o : world.Objects())
+    if (o->name() == "Countdown" && o->activeSelf()) ++copies;
+  EXPECT_EQ(copies, 1);
+
+  Frames(50);
+  engine::Time::SetTimeScale(0.0f);
+  EXPECT_TRUE(race::GameController::InPause());
+  Frames(500);  // paused: the countdown stands still
+  EXPECT_FALSE(race::GameController::RaceIsStarted());
+  engine::Time::SetTimeScale(1.0f);
+  EXPECT_FALSE(race::GameController::InPause());
+  Frames(110);
+  EXPECT_TRUE(race::GameController::RaceIsStarted());
+  EXPECT_EQ(starts, 1);
+
+  // Paused mid-race nothing moves.
+  Frames(100);
+  engine::Time::SetTimeScale(0.0f);
+  const std::vector<glm::vec3> before = Positions();
+  Frames(100);
+  EXPECT_EQ(Positions(), before);
+}
+
+TEST_F(RaceSceneTest, StandingsEventsFireOnEachChangeOfOrderOnly) {
+  Choose("Coastline");
+  Load();
+  Prepare();
+  auto* entity = dynamic_cast<race::RaceEntity*>(race::GameController::RaceEntity());
+  ASSERT_NE(entity, nullptr);
+  ASSERT_EQ(entity->CarsStatistics().size(), race::GameController::AllCars().size());
+  int events = 0, changes = 0;
+  auto onRating = Controller().RatingOfPlayersChanged->Subscribe([&] { ++events; });
+  std::vector<kit::CarStatistic*> last = entity->CarsStatistics();
+  // Hung after the entity's rating check: sees each physics step's final order.
+  auto onStep = Controller().FixedUpdateAction->Subscribe([&] {
+    if (entity->CarsStatistics() != last) ++changes;
+    last = entity->CarsStatistics();
+    // The order is by progress (no car has finished yet in the first 40 s).
+    for (std::size_t i = 1; i < last.size(); ++i)
+      EXPECT_GE(entity->LastKnownProgress(*last[i - 1]), entity->LastKnownProgress(*last[i]));
+  });
+  Frames(2000);
+  EXPECT_GT(changes, 0);
+  EXPECT_EQ(events, changes);
+}
+
+TEST_F(RaceSceneTest, EndOfGameFiresOnceWhenThePlayerFinishesAndFinishersRankInFinishOrder) {
+  Choose("DriftPark");  // short laps
+  kit::WorldLoading::SetLoadingTrack(Assets().Find<GameBalance::TrackPreset>("DriftPark"));
+  Load();
+  Prepare(1);
+  int ends = 0;
+  auto onEnd = Controller().OnEndGameAction->Subscribe([&] { ++ends; });
+  kit::PositioningCar* player = race::GameController::PlayerCar()->GetComponent<kit::PositioningCar>();
+  for (int i = 0; i < 20000 && !player->IsFinished(); ++i) Frames(1);
+  ASSERT_TRUE(player->IsFinished());
+  EXPECT_EQ(ends, 1);
+  EXPECT_TRUE(race::GameController::RaceIsEnded());
+  Frames(3000);  // the others go on; the game does not end again
+  EXPECT_EQ(ends, 1);
+
+  // Drift regime: the kit's drift entity, ranked by points.
+  auto* drift = dynamic_cast<kit::DriftRaceEntity*>(race::GameController::RaceEntity());
+  ASSERT_NE(drift, nullptr);
+  const auto& stats = drift->DriftStatistics();
+  for (std::size_t i = 1; i < stats.size(); ++i) EXPECT_GE(stats[i - 1]->TotalScore(), stats[i]->TotalScore());
+}
+
+TEST_F(RaceSceneTest, ADestroyedCarKeepsItsStandingAndTheRaceGoesOn) {
+  Choose("Coastline");
+  Load();
+  Prepare();
+  Frames(800);
+  auto* entity = dynamic_cast<race::RaceEntity*>(race::GameController::RaceEntity());
+  kit::CarController* victim = nullptr;
+  for (kit::CarController* car : race::GameController::AllCars())
+    if (car != race::GameController::PlayerCar()) victim = car;
+  kit::CarStatistic* statistic = nullptr;
+  for (kit::CarStatistic* s : entity->CarsStatistics())
+    if (s->Car() == victim) statistic = s;
+  ASSERT_NE(statistic, nullptr);
+  const float progress = entity->LastKnownProgress(*statistic);
+  EXPECT_GT(progress, 10.0f);
+  const std::size_t count = race::GameController::AllCars().size();
+  engine::Destroy(victim->gameObject());
+  Frames(300);
+  EXPECT_EQ(race::GameController::AllCars().size(), count - 1);
+  EXPECT_EQ(entity->CarsStatistics().size(), count);
+  EXPECT_EQ(statistic->Car(), nullptr);
+  EXPECT_FLOAT_EQ(entity->LastKnownProgress(*statistic), progress);
+}
+
+TEST_F(RaceSceneTest, InstanceAndEntityReadAsNoneOnceDestroyedAndANewControllerForgetsTheOldEntity) {
+  EXPECT_FALSE(race::GameController::InGameScene());
+  EXPECT_EQ(race::GameController::RaceEntity(), nullptr);
+  engine::Time::SetTimeScale(0.0f);
+  EXPECT_TRUE(race::GameController::InPause());  // no controller needed
+  engine::Time::SetTimeScale(1.0f);
+
+  Choose("Coastline");
+  Load();
+  ASSERT_TRUE(race::GameController::InGameScene());
+  ASSERT_NE(race::GameController::RaceEntity(), nullptr);
+  engine::Destroy(Controller().gameObject());
+  EXPECT_FALSE(race::GameController::InGameScene());
+  EXPECT_EQ(race::GameController::RaceEntity(), nullptr);
+  EXPECT_EQ(race::GameController::PlayerCar(), nullptr);
+  EXPECT_FALSE(race::GameController::RaceIsStarted());
+
+  // A new controller whose set-up stops early (too few start positions) has no entity at all.
+  engine::LogCapture log;
+  engine::GameObject& object = world.CreateObject("Second controller");
+  object.SetActive(false);
+  auto& second = object.AddComponent<race::GameController>();
+  second.CarPositions.push_back(world.CreateObject("only one"));
+  object.SetActive(true);
+  EXPECT_EQ(race::GameController::Instance(), &second);
+  EXPECT_EQ(race::GameController::RaceEntity(), nullptr);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "CarPositions less loaded cars count: CarPositions: 1, Loaded cars: 6"));
+}
+
+TEST_F(RaceSceneTest, AnEmptyPresetListSkipsComputerCarsWithALogLine) {
+  Choose("Coastline");
+  kit::WorldLoading::AvailableCars().clear();
+  engine::LogCapture log;
+  Load();
+  EXPECT_EQ(race::GameController::AllCars().size(), 1u);  // the player alone
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 2 * 5);   // "List is null or empty" and the skip, per car
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "List is null or empty"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "skipped"));
+  // Alone on the first start position.
+  const auto& positions = kit::TrackScene::Current()->StartPositions();
+  EXPECT_LT(glm::distance(race::GameController::PlayerCar()->transform().position(), positions[0]->transform().position()),
+            1e-3f);
+}
+
+TEST_F(RaceSceneTest, AStuckComputerCarIsResetThenBacksOutThenIsResetAgain) {
+  Choose("Coastline");
+  Load();
+  Prepare();
+  // A wall across the road right in front of one computer car.
+  kit::CarController* stuck = nullptr;
+  for (kit::CarController* car : race::GameController::AllCars())
+    if (car != race::GameController::PlayerCar()) stuck = car;
+  auto* driver = stuck->GetComponent<ai::DriftAIControlll>();
+  engine::GameObject& block = world.CreateObject("Block");
+  block.SetActive(false);
+  block.AddComponent<physics::BoxCollider>().size = {60.0f, 2.0f};  // wall to wall
+  block.transform().SetPosition(stuck->transform().TransformPoint({0.0f, 0.0f, 4.0f}));
+  block.transform().SetRotation(stuck->transform().rotation());
+  block.SetActive(true);
+
+  // A wider window than the shipped tuning's, so that the way back to the wall fits in it.
+  Frames(1);  // the driver takes its tuning before its first step
+  driver->AiConfig.BetweenReverceTimeForReset = 10.0f;
+
+  // Stuck while the game clock is young (the last reversal counts as ended at 0): reset, and
+  // reset again while still behind the wall; once the clock is past the window: back out.
+  int resetsBeforeBackingOut = -1;
+  bool backedOut = false;
+  for (int i = 0; i < 3000 && !backedOut; ++i) {
+    Frames(1);
+    if (driver->Reverse) {
+      backedOut = true;
+      resetsBeforeBackingOut = driver->ResetCount();
+    }
+  }
+  ASSERT_TRUE(backedOut);
+  EXPECT_GE(resetsBeforeBackingOut, 1);
+  EXPECT_GT(engine::Time::time(), 10.0);
+  while (driver->Reverse) Frames(1);
+  const float endedAt = driver->LastReverceTime;
+  EXPECT_GT(endedAt, 10.0f);
+  // Still behind the block: stuck again within the window, so reset rather than backing out.
+  for (int i = 0; i < 600 && driver->ResetCount() == resetsBeforeBackingOut; ++i) {
+    Frames(1);
+    EXPECT_FALSE(driver->Reverse);
+  }
+  EXPECT_GT(driver->ResetCount(), resetsBeforeBackingOut);
+  EXPECT_LE(engine::Time::time() - endedAt, 10.0 + 0.1);
+  EXPECT_FLOAT_EQ(driver->LastReverceTime, endedAt);  // a reset does not stamp it
+}
+
+}  // namespace
