@@ -74,6 +74,14 @@ TEST_F(TimeTest, BadValuesAreRefusedAndBadDeltasCountAsZero) {
   EXPECT_EQ(engine::Time::frameCount(), 2);
 }
 
+TEST_F(TimeTest, StepForRunsWholeFramesThenTheRest) {
+  world.StepFor(1.0);
+  EXPECT_EQ(engine::Time::frameCount(), 50);
+  world.StepFor(0.05, 0.02f);
+  EXPECT_EQ(engine::Time::frameCount(), 53);
+  EXPECT_NEAR(engine::Time::unscaledTime(), 1.05, 1e-5);
+}
+
 TEST_F(TimeTest, TwoContextsSideBySideShareNoObjectsTimeOrInput) {
   engine::GameContext other;
   engine::World* otherWorld = nullptr;

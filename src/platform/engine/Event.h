@@ -8,7 +8,10 @@
 // - A handler may unsubscribe itself or others, subscribe new handlers, or destroy the event's
 //   owner's other state during Raise: handlers removed during a raise are not called after their
 //   removal, handlers added during a raise are first called on the next raise.
-// - The event may be destroyed while subscriptions still exist; they then do nothing.
+// - The event may be destroyed while subscriptions still exist; they then do nothing. A
+//   handler may even destroy the event it is called from; the raise finishes its walk.
+// - A raise may nest (a handler raising the same event); a nested raise is a next raise.
+// - Raising allocates nothing.
 
 #include <cstdint>
 #include <functional>
@@ -63,40 +66,72 @@ class Event {
 
   void Raise(Args... args) const {
     if (m_State->entries.empty()) return;
-    // Walk a snapshot so handlers can change the list; skip those removed meanwhile.
+    // Walk by index up to the count at the start, so handlers added meanwhile wait for the
+    // next raise; removals meanwhile only blank their entry until the outermost raise ends,
+    // so nothing moves under the walk and a running handler is never freed. The shared state
+    // keeps all this alive even if a handler destroys the event itself. No allocation.
     std::shared_ptr<State> state = m_State;
-    auto snapshot = state->entries;
-    for (const auto& entry : snapshot) {
-      if (!state->Contains(entry.id)) continue;
-      std::shared_ptr<Handler> keep = entry.handler;  // survives its own unsubscription
-      (*keep)(args...);
+    ++state->raising;
+    const std::size_t count = state->entries.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      if (state->entries[i].id == 0) continue;
+      Handler& handler = *state->entries[i].handler;
+      try {
+        handler(args...);
+      } catch (...) {
+        state->EndRaise();
+        throw;
+      }
     }
+    state->EndRaise();
   }
 
-  std::size_t SubscriberCount() const { return m_State->entries.size(); }
-  bool HasSubscribers() const { return !m_State->entries.empty(); }
-  void Clear() { m_State->entries.clear(); }
+  std::size_t SubscriberCount() const { return m_State->Live(); }
+  bool HasSubscribers() const { return m_State->Live() != 0; }
+  void Clear() { m_State->RemoveAll(); }
 
  private:
   struct Entry {
-    std::uint64_t id;
+    std::uint64_t id;  // 0: removed during a raise, dropped when it ends
     std::shared_ptr<Handler> handler;
   };
   struct State {
     std::vector<Entry> entries;
     std::uint64_t nextId = 0;
+    int raising = 0;
+    bool blanks = false;
     void Remove(std::uint64_t id) {
       for (auto it = entries.begin(); it != entries.end(); ++it) {
         if (it->id == id) {
-          entries.erase(it);
+          if (raising > 0) {
+            it->id = 0;
+            blanks = true;
+          } else {
+            entries.erase(it);
+          }
           return;
         }
       }
     }
-    bool Contains(std::uint64_t id) const {
-      for (const auto& e : entries)
-        if (e.id == id) return true;
-      return false;
+    void RemoveAll() {
+      if (raising == 0) {
+        entries.clear();
+        return;
+      }
+      for (Entry& e : entries) e.id = 0;
+      blanks = true;
+    }
+    void EndRaise() {
+      if (--raising == 0 && blanks) {
+        blanks = false;
+        std::erase_if(entries, [](const Entry& e) { return e.id == 0; });
+      }
+    }
+    std::size_t Live() const {
+      std::size_t n = 0;
+      for (const Entry& e : entries)
+        if (e.id != 0) ++n;
+      return n;
     }
   };
   std::shared_ptr<State> m_State;

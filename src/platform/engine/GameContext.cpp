@@ -1,5 +1,7 @@
 #include "platform/engine/GameContext.h"
 
+#include <atomic>
+
 namespace engine {
 namespace {
 thread_local GameContext* t_Current = nullptr;
@@ -8,19 +10,20 @@ thread_local GameContext* t_Current = nullptr;
 GameContext::~GameContext() {
   ContextScope scope(*this);  // services may reach the context while they shut down
   while (!m_Services.empty()) {
-    const std::size_t slot = m_Services.size() - 1;
-    m_Services.back().reset();
-    m_Values[slot] = nullptr;
-    for (auto it = m_Index.begin(); it != m_Index.end(); ++it) {
-      if (it->second == slot) {
-        m_Index.erase(it);
-        break;
-      }
-    }
+    // Take the last one out before destroying it: services it creates while it goes are
+    // appended, and destroyed by the following rounds.
+    Slot last = std::move(m_Services.back());
     m_Services.pop_back();
-    m_Values.pop_back();
+    if (!last.holder) continue;  // removed earlier
+    void* const value = m_ByType[last.typeId];
+    last.holder.reset();  // it can still find itself meanwhile
+    if (m_ByType[last.typeId] == value) m_ByType[last.typeId] = nullptr;
   }
-  m_Index.clear();
+}
+
+std::size_t GameContext::NextTypeId() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
 }
 
 GameContext* GameContext::Current() { return t_Current; }

@@ -15,9 +15,8 @@
 //   current while a ContextScope for it lives; scopes nest and restore the previous one.
 
 #include <cassert>
+#include <cstddef>
 #include <memory>
-#include <typeindex>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -34,8 +33,8 @@ class GameContext {
 
   template <class T>
   T* Find() const {
-    auto it = m_Index.find(std::type_index(typeid(T)));
-    return it == m_Index.end() ? nullptr : static_cast<T*>(m_Values[it->second]);
+    const std::size_t id = TypeId<T>();
+    return id < m_ByType.size() ? static_cast<T*>(m_ByType[id]) : nullptr;
   }
 
   template <class T>
@@ -50,41 +49,54 @@ class GameContext {
     Remove<T>();
     auto holder = std::make_unique<Holder<T>>(std::forward<Args>(args)...);
     T* raw = &holder->value;
-    m_Index[std::type_index(typeid(T))] = m_Services.size();
-    m_Services.push_back(std::move(holder));
-    m_Values.push_back(raw);
+    const std::size_t id = TypeId<T>();
+    if (id >= m_ByType.size()) {
+      m_ByType.resize(id + 1, nullptr);
+      m_SlotOf.resize(id + 1, 0);
+    }
+    m_ByType[id] = raw;
+    m_SlotOf[id] = m_Services.size();
+    m_Services.push_back(Slot{std::move(holder), id});
     return *raw;
   }
 
   template <class T>
   void Remove() {
-    auto it = m_Index.find(std::type_index(typeid(T)));
-    if (it == m_Index.end()) return;
-    std::size_t slot = it->second;
-    m_Index.erase(it);
-    m_Services[slot].reset();  // the slot stays, so the other indices hold
-    m_Values[slot] = nullptr;
+    const std::size_t id = TypeId<T>();
+    if (id >= m_ByType.size() || !m_ByType[id]) return;
+    m_ByType[id] = nullptr;
+    m_Services[m_SlotOf[id]].holder.reset();  // the slot stays, so the others keep their order
   }
 
  private:
   struct HolderBase {
     virtual ~HolderBase() = default;
-    virtual void* Get() = 0;
   };
   template <class T>
   struct Holder final : HolderBase {
     template <class... Args>
     explicit Holder(Args&&... args) : value(std::forward<Args>(args)...) {}
-    void* Get() override { return &value; }
     T value;
   };
+  struct Slot {
+    std::unique_ptr<HolderBase> holder;
+    std::size_t typeId;
+  };
 
-  std::vector<std::unique_ptr<HolderBase>> m_Services;
-  // The service objects by slot. While the context shuts down, a service that is being
+  // A small number per service type, the same in every context, so a lookup is an index.
+  static std::size_t NextTypeId();
+  template <class T>
+  static std::size_t TypeId() {
+    static const std::size_t id = NextTypeId();
+    return id;
+  }
+
+  std::vector<Slot> m_Services;  // creation order
+  // The service objects by type id. While the context shuts down, a service that is being
   // destroyed is still found (its members live until its destructor ends); one already
   // destroyed is not.
-  std::vector<void*> m_Values;
-  std::unordered_map<std::type_index, std::size_t> m_Index;
+  std::vector<void*> m_ByType;
+  std::vector<std::size_t> m_SlotOf;  // by type id: the service's place in m_Services
 };
 
 // Makes a context current for its lifetime.

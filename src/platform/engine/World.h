@@ -16,9 +16,10 @@
 //   6. Update of every live, started behaviour;
 //   7. routines waiting for the next frame, for game or real seconds, or for a condition;
 //   8. LateUpdate of every live, started behaviour;
-//   9. destruction of everything destroyed during the frame: for each object (parents before
-//      children) its routines stop, then OnDisable of its live components, then OnDestroy of
-//      every component that woke; each hook at most once. Then Refs to them read empty;
+//   9. destruction of everything destroyed during the frame, one destroyed tree at a time:
+//      the routines of its components stop, then OnDisable of every live component, then
+//      OnDestroy of every component that woke (objects in creation order, each hook at most
+//      once). Then Refs to them read empty and the memory is freed;
 //  10. scene loads requested during the frame (SceneManager.h), in the order asked.
 // Behaviours run in the order their components were created. Components created during a
 // phase first run in the next phase of their kind.
@@ -67,6 +68,9 @@ class World {
 
   // Runs one frame; see the contract above. Negative or non-finite deltas count as 0.
   void Step(float deltaSeconds);
+  // Runs frames of `frameSeconds` until `seconds` of real time have passed (the last frame is
+  // shorter when needed). For tests and headless runs.
+  void StepFor(double seconds, float frameSeconds = 0.02f);
   bool InFrame() const { return m_InFrame; }
 
   GameObject& CreateObject(std::string name = "GameObject", Transform* parent = nullptr);
