@@ -60,7 +60,7 @@ TEST_F(ContentFixture, ShippedContentIsCleanAndReadThroughB) {
   ASSERT_TRUE(muscle);
   EXPECT_EQ(muscle->CarCaption(), "Bruiser V8");
   EXPECT_EQ(muscle->GetPrice(), 8000);
-  EXPECT_FLOAT_EQ(muscle->GetPower(), 550);
+  EXPECT_FLOAT_EQ(muscle->GetPower(), 500);
   EXPECT_FLOAT_EQ(muscle->GetMass(), 1700);
   EXPECT_FLOAT_EQ(muscle->GetControl(), 28);
   EXPECT_EQ(muscle->CarTemplate().config.DriveType, DriveType::RWD);

@@ -66,13 +66,19 @@ bool PlayerProfile::IsCompleted(std::string_view trackName) { return Prefs().Has
 void PlayerProfile::SetCompleted(std::string_view trackName) { Prefs().SetInt(CompletedKey(trackName), 0); }
 
 bool PlayerProfile::Buy(std::string_view assetName, int price) {
-  return Prefs().Batch([&] {
+  bool announced = false;
+  const bool bought = Prefs().Batch([&] {
     const int money = Money();
     if (money < price) return false;
+    announced = price != 0;
     SetMoney(money - price);
     SetBought(assetName);
     return true;
   });
+  // The lowered money was announced inside the transaction; when it did not land, listeners
+  // hear the money that is really stored.
+  if (!bought && announced) OnMoneyChanged().Raise(Money());
+  return bought;
 }
 
 int PlayerProfile::GetCarColorIndex(const GameBalance::CarPreset& car) {
