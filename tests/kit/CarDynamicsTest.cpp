@@ -237,3 +237,23 @@ TEST(CarModel, EachTuningDrivesDifferently) {
 }
 
 }  // namespace
+
+#include "platform/kit/detail/car/FastMath.h"
+
+namespace {
+
+TEST(CarMath, FastAtan2MatchesTheLibraryAllAround) {
+  float worst = 0.0f;
+  for (int i = -720; i <= 720; ++i) {
+    const float a = float(i) * 0.25f * 3.14159265f / 180.0f;
+    for (float r : {1e-3f, 1.0f, 250.0f}) {
+      const float y = r * std::sin(a), x = r * std::cos(a);
+      worst = std::max(worst, std::abs(std::remainder(kit::detail::FastAtan2(y, x) - std::atan2(y, x),
+                                                      2.0f * 3.14159265f)));
+    }
+  }
+  EXPECT_LT(worst, 2e-5f);
+  EXPECT_EQ(kit::detail::FastAtan2(0.0f, 0.0f), 0.0f);
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "FakeRaceHost.h"
 #include "engine/EngineFixture.h"
 #include "platform/engine/PhysicsHooks.h"
+#include "platform/kit/CarController.h"
 #include "platform/kit/CarStatistic.h"
 #include "platform/kit/CarStatisticsDriftRegime.h"
 #include "platform/kit/DriftRaceEntity.h"
@@ -38,7 +39,7 @@ std::vector<glm::vec2> Stadium() {
 class StatisticsTest : public enginetest::EngineTest {
  protected:
   kittest::FakeRaceHost host;
-  std::array<int, 4> ids{};  // addresses standing in for the cars' CarControllers
+  std::vector<kit::CarController*> controllers;
   std::vector<kit::PositioningCar*> cars;
   kit::WaypointCircuit route;
 
@@ -49,10 +50,12 @@ class StatisticsTest : public enginetest::EngineTest {
     world.CreateObject("controller").AddComponent<kittest::HostStepper>(host);
     for (int i = 0; i < 4; ++i) {
       engine::GameObject& object = world.CreateObject("car " + std::to_string(i));
+      object.SetActive(false);
       object.transform().SetPosition(route.GetRoutePoint(-10.0f - 8.0f * float(i)).position);
+      controllers.push_back(&object.AddComponent<kit::CarController>());
       auto& positioning = object.AddComponent<kit::PositioningCar>();
       positioning.SetLapsCount(2);
-      positioning.SetCar(Car(i));
+      object.SetActive(true);
       cars.push_back(&positioning);
       host.cars.push_back(Car(i));
     }
@@ -60,7 +63,7 @@ class StatisticsTest : public enginetest::EngineTest {
     world.Step(0.02f);  // the cars take their places on the grid
   }
 
-  kit::CarController* Car(int i) { return reinterpret_cast<kit::CarController*>(&ids[i]); }
+  kit::CarController* Car(int i) { return controllers[static_cast<std::size_t>(i)]; }
 
   // One physics step: each car moves `speed * dt` along the route, turned by its slip angle.
   void Step(const std::vector<float>& speeds, float slipDegrees = 0.0f) {
@@ -211,8 +214,6 @@ TEST_F(StatisticsTest, DriftRaceEntityRatesByTotalScoreOnEveryChange) {
 
   int added = 0;
   auto sub = entity.MultiplayerCarAdded.Subscribe([&] { ++added; });
-  engine::GameObject& remote = world.CreateObject("remote car");
-  remote.AddComponent<kit::PositioningCar>().SetCar(Car(3));
   NetCar net(Car(3), "Ana", false);
   entity.AddMultiplayerCar(net);
   EXPECT_EQ(added, 1);

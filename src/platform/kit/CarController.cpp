@@ -17,6 +17,7 @@
 #include "settings/RegimeSettings.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kit {
 namespace {
@@ -155,8 +156,6 @@ void CarController::FindGround() {
   }
 }
 
-void CarController::OnDisable() {}
-
 void CarController::OnDestroy() {
   m_EffectsSubscription->Reset();
   m_Dynamics.reset();
@@ -184,21 +183,35 @@ void CarController::SetRegime(const CarRegimeTuning& regime) {
 }
 
 void CarController::UpdateControls(float horizontal, float vertical, bool brake) {
-  m_Input.Horizontal = std::clamp(horizontal, -1.0f, 1.0f);
-  m_Input.Vertical = std::clamp(vertical, -1.0f, 1.0f);
+  // Inputs may come from the network: a value that is not a number reads as no input.
+  auto sane = [](float v) { return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f; };
+  m_Input.Horizontal = sane(horizontal);
+  m_Input.Vertical = sane(vertical);
   m_Input.HandBrake = brake;
 }
 
 void CarController::SetInputSource(ICarControl* source) {
   m_Source = source;
-  m_SourceComponent = dynamic_cast<engine::Component*>(source);
+  auto* component = dynamic_cast<engine::Component*>(source);
+  m_SourceComponent = component;
+  m_SourceIsComponent = component != nullptr;
 }
 
 void CarController::ClearInputSource(const ICarControl* source) {
-  if (m_Source == source) {
-    m_Source = nullptr;
-    m_SourceComponent.Reset();
+  if (m_Source != source) return;
+  m_Source = nullptr;
+  m_SourceComponent.Reset();
+  m_SourceIsComponent = false;
+}
+
+ICarControl* CarController::LiveSource() {
+  if (!m_Source || !m_SourceIsComponent) return m_Source;
+  engine::Component* component = m_SourceComponent.Get();
+  if (!component) {  // destroyed: forget it
+    ClearInputSource(m_Source);
+    return nullptr;
   }
+  return component->isActiveAndEnabled() ? m_Source : nullptr;
 }
 
 void CarController::FixedUpdate() {
@@ -207,12 +220,8 @@ void CarController::FixedUpdate() {
     if (!Attached()) return;
   }
   if (!m_GroundFound) FindGround();
-  if (m_Source) {
-    engine::Component* c = m_SourceComponent.Get();
-    const bool live = m_SourceComponent.Anchor() == nullptr ? true : (c && c->isActiveAndEnabled());
-    if (live) UpdateControls(m_Source->Horizontal(), m_Source->Vertical(), m_Source->Brake());
-    else if (!c && m_SourceComponent.Anchor()) ClearInputSource(m_Source);
-  }
+  if (ICarControl* source = LiveSource())
+    UpdateControls(source->Horizontal(), source->Vertical(), source->Brake());
   m_Dynamics->SetInput(m_Input);
   m_Dynamics->Step(world().time().fixedDeltaTime());
   PushWheelStates();
@@ -241,6 +250,16 @@ float CarController::SteerAngle() const { return m_Dynamics ? m_Dynamics->SteerA
 const std::array<WheelState, 4>& CarController::WheelStates() const {
   static const std::array<WheelState, 4> kNone{};
   return m_Dynamics ? m_Dynamics->Wheels() : kNone;
+}
+
+bool CarController::ShiftUp() {
+  if (!m_Dynamics || CarConfig.AutomaticGearBox) return false;
+  return m_Dynamics->Gearbox().ShiftUp();
+}
+
+bool CarController::ShiftDown() {
+  if (!m_Dynamics || CarConfig.AutomaticGearBox) return false;
+  return m_Dynamics->Gearbox().ShiftDown();
 }
 
 Wheel* CarController::GetWheel(WheelPosition position) const {

@@ -76,7 +76,6 @@ class CarController final : public engine::Component, public ISetColor {
   void OnEnable() override;
   void Start() override;
   void FixedUpdate() override;
-  void OnDisable() override;
   void OnDestroy() override;
   void OnCollisionEnter(const engine::Collision& collision) override;
   void OnTriggerEnter(engine::GameObject& other) override;
@@ -107,6 +106,10 @@ class CarController final : public engine::Component, public ISetColor {
   int CurrentGear() const;                     // -1 reverse, 1.. forward
   float SteerAngle() const;                    // degrees, front wheels, positive right
   const std::array<WheelState, 4>& WheelStates() const;
+  // Manual shifting, for cars whose CarConfig has no automatic box; false when there is no
+  // gear that way (or the box is automatic).
+  bool ShiftUp();
+  bool ShiftDown();
   Wheel* GetWheel(WheelPosition position) const;
 
   // Reset.
@@ -138,6 +141,7 @@ class CarController final : public engine::Component, public ISetColor {
   void Attach();
   void PushWheelStates();
   void FindGround();
+  ICarControl* LiveSource();
 
   CarRegimeTuning m_Regime;
   bool m_RegimeSet = false;
@@ -148,8 +152,9 @@ class CarController final : public engine::Component, public ISetColor {
   bool m_GroundFound = false;
 
   CarInput m_Input;
-  engine::Ref<engine::Component> m_SourceComponent;
+  engine::Ref<engine::Component> m_SourceComponent;  // when the source is a component
   ICarControl* m_Source = nullptr;
+  bool m_SourceIsComponent = false;
 
   CarResetPointSource m_ResetSource;
   bool m_Visible = true;

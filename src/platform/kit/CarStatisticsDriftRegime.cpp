@@ -2,6 +2,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
+#include "platform/kit/CarController.h"
 #include "platform/kit/RaceHost.h"
 #include "platform/kit/TrackScene.h"
 #include "platform/kit/data/WorldLoading.h"
@@ -41,11 +42,11 @@ detail::DriftRules CarStatisticsDriftRegime::CurrentRules() {
 }
 
 CarStatisticsDriftRegime::CarStatisticsDriftRegime(CarController* car, std::string playerName, bool isLocalCar,
-                                                   CarImage carImage, const detail::DriftRules& rules)
+                                                   const detail::DriftRules& rules)
     : m_Car(car),
       m_Positioning(PositioningCar::Of(car)),
       m_PlayerName(std::move(playerName)),
-      m_Carimage(std::move(carImage)),
+      m_Carimage(car ? car->m_carimage : CarImage{}),
       m_IsLocalCar(isLocalCar),
       m_MoneyMultiplier(DriftRegime() ? DriftRegime()->MoneyForDriftMultiplier() : 0.004f),
       m_Scorer(rules) {

@@ -3,8 +3,8 @@
 // drift, scored by the drift regime's settings (see detail/DriftScorer.h for the scoring).
 //
 // Contract:
-// - Made from (car, player name, is-local-car flag, and the car's picture). The car is found
-//   through its PositioningCar, on the same object. Only a local car (simulated on this
+// - Made from (car, player name, is-local-car flag); the picture is the car's m_carimage. Only a
+//   local car (simulated on this
 //   device) is scored here; a networked copy gets its total from its owner through
 //   UpdateScore.
 // - Every physics step of a started race that has not ended, the car's slip angle (between its
@@ -33,7 +33,7 @@ class CarStatisticsDriftRegime {
  public:
   using CarImage = GameBalance::Sprite;
 
-  CarStatisticsDriftRegime(CarController* car, std::string playerName, bool isLocalCar, CarImage carImage = {},
+  CarStatisticsDriftRegime(CarController* car, std::string playerName, bool isLocalCar,
                            const detail::DriftRules& rules = CurrentRules());
   CarStatisticsDriftRegime(const CarStatisticsDriftRegime&) = delete;
   CarStatisticsDriftRegime& operator=(const CarStatisticsDriftRegime&) = delete;

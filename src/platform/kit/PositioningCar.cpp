@@ -2,6 +2,8 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
+#include "platform/kit/CarController.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/kit/PositioningSystem.h"
 #include "platform/kit/RaceHost.h"
 #include "platform/kit/data/WorldLoading.h"
@@ -22,6 +24,28 @@ PositioningCar* PositioningCar::Of(const CarController* car) {
   for (PositioningCar* p : engine::World::Current().FindObjectsOfType<PositioningCar>(true))
     if (p->m_Car == car) return p;
   return nullptr;
+}
+
+void PositioningCar::Awake() {
+  if (!m_Car) m_Car = GetComponent<CarController>();
+  WireCar();
+}
+
+// The car resets onto this positioning's reset point, and tells it when it did.
+void PositioningCar::WireCar() {
+  if (!m_Car) return;
+  engine::Ref<PositioningCar> self(this);
+  m_Car->SetResetPointSource([self]() -> std::optional<CarPose> {
+    const PositioningCar* positioning = self.Get();
+    if (!positioning || !positioning->m_System) return std::nullopt;
+    const ResetPoint point = positioning->GetResetPoint();
+    return CarPose{point.position, point.rotation};
+  });
+  CarController* car = m_Car;
+  m_ResetSubscription = m_Car->OnResetPosition->Subscribe([this, car] {
+    const physics::Rigidbody* body = car->RB();
+    CarWasReset(body ? body->position() : car->transform().position());
+  });
 }
 
 int PositioningCar::CurrentLap() const {

@@ -16,8 +16,10 @@
 //   game. A networked copy (IsLocal false) counts laps but finishes only when forced.
 // - ForceFinish: nothing for a finished car; a copy is only marked finished; this client's car
 //   raises OnForceFinishAction and then finishes as above.
-// - SetCar tells it which car it positions (the car's CarController calls it when it wakes); the
-//   finish of the race host's PlayerCar is what ends the game.
+// - As it wakes it takes the CarController on its object as its car (SetCar sets another), and
+//   becomes that car's reset source: CarController::ResetPosition puts the car on
+//   GetResetPoint, and the positioning follows the move without gaining anything. The finish of
+//   the race host's PlayerCar is what ends the game.
 // - GetResetPoint is where the car goes back on the track: the route at its progress, never
 //   ahead; after moving the car there, call CarWasReset with where it now stands.
 
@@ -69,14 +71,17 @@ class PositioningCar : public engine::Component {
   engine::Event<> OnFinishRaceAction;
   engine::Event<> OnForceFinishAction;
 
+  void Awake() override;
   void FixedUpdate() override;
 
  private:
   bool Bind();
+  void WireCar();
   void Finish();
 
   engine::Ref<PositioningSystem> m_System;
   CarController* m_Car = nullptr;  // the car on the same object, which outlives this component
+  engine::Subscription m_ResetSubscription;
   detail::ProgressTracker m_Tracker;
   int m_LapsCount = 3;
   int m_CompletedLaps = 0;

@@ -1,5 +1,6 @@
 #include "platform/kit/detail/car/CarDynamics.h"
 
+#include "platform/kit/detail/car/FastMath.h"
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
@@ -41,7 +42,7 @@ float ClampStable(float force, float mass, float speed, float dt) {
 
 CarDynamics::CarDynamics(const CarConfig& config, const CarBody& body,
                          const CarRegimeTuning& regime)
-    : m_Config(config), m_Spec(body), m_Regime(regime), m_Drivetrain(config) {
+    : m_Config(config), m_Chassis(body), m_Regime(regime), m_Drivetrain(config) {
   m_Tyre.grip = std::max(0.05f, body.TyreGrip);
   m_Tyre.peakSlipAngle = std::max(0.5f, body.TyrePeakSlipAngle) * kDegToRad;
   m_Tyre.slideShare = std::clamp(body.TyreSlideGrip, 0.05f, 1.0f);
@@ -63,11 +64,11 @@ CarDynamics::CarDynamics(const CarConfig& config, const CarBody& body,
   Reset();
 }
 
-float CarDynamics::YawInertiaOf(const CarBody& spec) {
-  const float mass = std::max(1.0f, spec.Mass);
-  const float length = std::max(0.5f, spec.Length);
-  const float width = std::max(0.5f, spec.Width);
-  return mass * (length * length + width * width) / 12.0f * std::max(0.1f, spec.YawInertiaScale);
+float CarDynamics::YawInertiaOf(const CarBody& chassis) {
+  const float mass = std::max(1.0f, chassis.Mass);
+  const float length = std::max(0.5f, chassis.Length);
+  const float width = std::max(0.5f, chassis.Width);
+  return mass * (length * length + width * width) / 12.0f * std::max(0.1f, chassis.YawInertiaScale);
 }
 
 std::array<glm::vec2, 4> CarDynamics::WheelPlaces() const {
@@ -77,7 +78,7 @@ std::array<glm::vec2, 4> CarDynamics::WheelPlaces() const {
 void CarDynamics::Attach(physics::Body body, bool setMass) {
   m_Body = body;
   if (!m_Body) return;
-  if (setMass) m_Body.SetMass(std::max(1.0f, m_Spec.Mass), YawInertiaOf(m_Spec));
+  if (setMass) m_Body.SetMass(std::max(1.0f, m_Chassis.Mass), YawInertiaOf(m_Chassis));
   m_Body.SetBullet(true);
 }
 
@@ -88,7 +89,7 @@ physics::Body CarDynamics::CreateBody(physics::PhysicsWorld& world, const physic
   d.bullet = true;
   physics::Body body = world.CreateBody(d);
   physics::BoxShape box;
-  box.halfSize = {0.5f * std::max(0.5f, m_Spec.Width), 0.5f * std::max(0.5f, m_Spec.Length)};
+  box.halfSize = {0.5f * std::max(0.5f, m_Chassis.Width), 0.5f * std::max(0.5f, m_Chassis.Length)};
   world.AddBox(body, box, {.layer = layer, .friction = 0.3f, .restitution = 0.2f,
                            .user = colliderTag});
   Attach(body);
@@ -143,7 +144,7 @@ float CarDynamics::VelocityAngle() const {
   if (!m_Body) return 0.0f;
   const glm::vec2 v = m_Body.Velocity();
   if (glm::dot(v, v) < 1e-6f) return 0.0f;
-  return std::atan2(glm::dot(v, m_Body.Right()), glm::dot(v, m_Body.Forward())) * kRadToDeg;
+  return FastAtan2(glm::dot(v, m_Body.Right()), glm::dot(v, m_Body.Forward())) * kRadToDeg;
 }
 
 float CarDynamics::YawRate() const { return m_Body ? -m_Body.AngularVelocity() : 0.0f; }
@@ -194,11 +195,11 @@ void CarDynamics::ReadPedals(float forwardSpeed) {
 }
 
 void CarDynamics::UpdateLoads() {
-  const float mass = std::max(1.0f, m_Spec.Mass);
-  const float height = std::max(0.0f, m_Spec.CenterOfMassHeight);
-  const float wheelBase = std::max(0.5f, m_Spec.WheelBase);
-  const float track = std::max(0.5f, m_Spec.TrackWidth);
-  const float frontShare = std::clamp(m_Spec.WeightFront, 0.05f, 0.95f);
+  const float mass = std::max(1.0f, m_Chassis.Mass);
+  const float height = std::max(0.0f, m_Chassis.CenterOfMassHeight);
+  const float wheelBase = std::max(0.5f, m_Chassis.WheelBase);
+  const float track = std::max(0.5f, m_Chassis.TrackWidth);
+  const float frontShare = std::clamp(m_Chassis.WeightFront, 0.05f, 0.95f);
   // Accelerating moves weight back, braking forward; a turn moves it to the outside wheels.
   const float longShift = mass * m_Accel.y * height / wheelBase;  // onto the rear axle
   const float latShift = mass * m_Accel.x * height / track;       // onto the left wheels
@@ -218,8 +219,8 @@ glm::vec2 CarDynamics::StepWheel(int index, float driveTorque, float dt) {
   WheelState& w = m_Wheels[index];
   const Geometry& g = m_Geometry[index];
   Spin& spin = m_Spin[index];
-  const float radius = std::max(0.1f, m_Spec.WheelRadius);
-  const float mass = std::max(1.0f, m_Spec.Mass);
+  const float radius = std::max(0.1f, m_Chassis.WheelRadius);
+  const float mass = std::max(1.0f, m_Chassis.Mass);
 
   const glm::vec2 point = m_Body.WorldPoint(g.local);
   const glm::vec2 pointVelocity = m_Body.PointVelocity(point);
@@ -246,7 +247,7 @@ glm::vec2 CarDynamics::StepWheel(int index, float driveTorque, float dt) {
   const float budgetForward = budget * w.ForwardStiffness;
   const float budgetSideways = budget * w.SidewaysStiffness;
   const float wheelMass = mass * (load / (mass * kGravity)) * kStableShare;
-  const float slipAngle = std::atan2(vLat, std::max(std::abs(vLong), kSlideSpeedFloor));
+  const float slipAngle = FastAtan2(vLat, std::max(std::abs(vLong), kSlideSpeedFloor));
   const float brakeTorque = m_Brake * std::max(0.0f, m_Config.MaxBrakeTorque);
   const bool locked = m_HandBrakeOn && !g.front;
 
@@ -279,7 +280,7 @@ glm::vec2 CarDynamics::StepWheel(int index, float driveTorque, float dt) {
     // not lock), and grips sideways by its slip angle.
     const float lateral = -Sign(vLat) * Tyre::LateralShare(slipAngle, m_Tyre) * budgetSideways;
     const float drive = driveTorque / radius;
-    float resist = -Sign(vLong) * (brakeTorque / radius + m_Spec.RollingResistance * load);
+    float resist = -Sign(vLong) * (brakeTorque / radius + m_Chassis.RollingResistance * load);
     resist = ClampStable(resist, wheelMass, vLong, dt);
     force = glm::vec2(ClampStable(lateral, wheelMass, vLat, dt), drive + resist);
     if (Tyre::ClampToEllipse(force, budgetSideways, budgetForward)) {
@@ -319,7 +320,7 @@ void CarDynamics::ApplyDrag() {
   const glm::vec2 v = m_Body.Velocity();
   const float speed = glm::length(v);
   if (speed < 1e-3f) return;
-  const glm::vec2 drag = -0.5f * kAirDensity * std::max(0.0f, m_Spec.DragArea) * speed * v;
+  const glm::vec2 drag = -0.5f * kAirDensity * std::max(0.0f, m_Chassis.DragArea) * speed * v;
   m_Body.ApplyForceToCenter(drag);
   m_StepForce += glm::vec2(glm::dot(drag, m_Body.Right()), glm::dot(drag, m_Body.Forward()));
 }
@@ -382,7 +383,7 @@ void CarDynamics::ApplySteeringHelp(float dt) {
   } else if (steer != 0.0f) {
     // Turning the way the wheels point: help it toward what the steering geometry gives,
     // but never past what the tyres could hold at this speed.
-    const float wheelBase = std::max(0.5f, m_Spec.WheelBase);
+    const float wheelBase = std::max(0.5f, m_Chassis.WheelBase);
     float geometric = ForwardSpeed() * std::tan(m_SteerAngle * kDegToRad) / wheelBase;
     const float gripRate = m_Tyre.grip * kGravity / std::max(speed, 1.0f);
     geometric = std::clamp(geometric, -gripRate, gripRate);

@@ -73,7 +73,7 @@ class CarDynamics {
   Drivetrain& Gearbox() { return m_Drivetrain; }
   const std::array<WheelState, 4>& Wheels() const { return m_Wheels; }
   const CarConfig& Config() const { return m_Config; }
-  const CarBody& BodySpec() const { return m_Spec; }
+  const CarBody& Chassis() const { return m_Chassis; }
   const CarRegimeTuning& Regime() const { return m_Regime; }
 
   // The steering multiplier for a speed (km/h) under the regime.
@@ -101,7 +101,7 @@ class CarDynamics {
   void SetHandBrake(bool on);
 
   CarConfig m_Config;
-  CarBody m_Spec;
+  CarBody m_Chassis;
   CarRegimeTuning m_Regime;
   TyreParams m_Tyre;
   Drivetrain m_Drivetrain;

@@ -1,0 +1,140 @@
+// A real car (CarController on its Rigidbody, in the track's scene) driven by scripted input
+// from a simple line-following controller laps each shipped track: the kit's scene, the car,
+// positioning and statistics work together, and lap time and progress agree with the route.
+
+#include "FakeRaceHost.h"
+#include "common/PhysicsLayers.h"
+#include "engine/EngineFixture.h"
+#include "platform/kit/CarController.h"
+#include "platform/kit/CarStatistic.h"
+#include "platform/kit/PositioningCar.h"
+#include "platform/kit/PositioningSystem.h"
+#include "platform/kit/TrackScene.h"
+#include "platform/physics/Rigidbody.h"
+#include "settings/AssetDatabase.h"
+#include "settings/B.h"
+#include "settings/CarPreset.h"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+class CarLap : public enginetest::EngineTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  kittest::FakeRaceHost host;
+};
+
+// Throttle for the speed the bends ahead allow, steering toward a point a little ahead.
+void DriveAlong(kit::CarController& car, const kit::PositioningCar& positioning) {
+  const auto& route = kit::PositioningSystem::PositioningAndAiPath();
+  const engine::Transform& t = car.transform();
+  const float speed = car.CurrentSpeed();
+  const float progress = positioning.ProgressDistance();
+  const glm::vec3 aim = route.GetRoutePoint(progress + 6.0f + 0.5f * speed).position - t.position();
+  const float angle = std::atan2(glm::dot(aim, t.right()), glm::dot(aim, t.forward())) * 57.29578f;
+  float safe = 45.0f;
+  const float horizon = 20.0f + speed * speed / 12.0f;
+  for (float d = 0.0f; d < horizon; d += 4.0f) {
+    const auto a = route.GetRoutePoint(progress + d), b = route.GetRoutePoint(progress + d + 8.0f);
+    const float turn = std::acos(std::clamp(glm::dot(a.direction, b.direction), -1.0f, 1.0f));
+    if (turn > 1e-3f) safe = std::min(safe, std::sqrt(6.0f * 8.0f / turn + 12.0f * d));
+  }
+  float vertical = speed < safe ? 1.0f : (speed > safe + 1.5f ? -1.0f : 0.2f);
+  const float slip = std::abs(car.VelocityAngle());
+  if (speed > 3.0f && slip > 5.0f && vertical > 0.0f) vertical = slip > 10.0f ? 0.0f : 0.3f;
+  car.UpdateControls(std::clamp(angle / car.CarConfig.MaxSteerAngle, -1.0f, 1.0f), vertical, false);
+}
+
+TEST_P(CarLap, AScriptedCarCompletesALapOfTheTrack) {
+  ASSERT_NE(GameBalance::B::Settings(), nullptr);
+  auto coupe = GameBalance::AssetDatabase::Current().Find<GameBalance::CarPreset>("Coupe");
+  ASSERT_TRUE(coupe);
+  kit::RegisterTrackScenes(world.scenes(), COUNTERSTEER_CONTENT_DIR);
+  engine::SceneManager::LoadScene(GetParam());
+  const kit::TrackScene& scene = *kit::TrackScene::Current();
+  world.CreateObject("race controller").AddComponent<kittest::HostStepper>(host);
+
+  const engine::Transform& pole = scene.StartPositions()[0]->transform();
+  engine::GameObject& object = world.CreateObject("car");
+  object.SetActive(false);
+  object.SetLayer(PhysicsLayers::Car);
+  object.transform().SetPositionAndRotation(pole.position(), pole.rotation());
+  auto& car = object.AddComponent<kit::CarController>(coupe->CarTemplate().config, coupe->CarTemplate().body);
+  auto& positioning = object.AddComponent<kit::PositioningCar>();
+  positioning.SetLapsCount(1);
+  object.SetActive(true);
+  host.playerCar = &car;
+  host.cars = {&car};
+  kit::CarStatistic stat(&car, "Player", car.m_carimage, true);
+  world.Step(0.02f);
+  host.started = true;
+
+  const float length = kit::PositioningSystem::PositioningAndAiPath().Length();
+  float driven = 0.0f, worstOffset = 0.0f;
+  for (int frame = 0; frame < 12000 && !positioning.IsFinished(); ++frame) {
+    DriveAlong(car, positioning);
+    world.Step(0.02f);
+    driven += car.CurrentSpeed() * 0.02f;
+    const glm::vec3 p = object.transform().position();
+    worstOffset = std::max(worstOffset, kit::PositioningSystem::PositioningAndAiPath().Project({p.x, p.z}).offset);
+  }
+  ASSERT_TRUE(positioning.IsFinished()) << GetParam() << ": progress " << positioning.ProgressDistance() << " of " << length;
+  EXPECT_EQ(host.endGames, 1);  // the player's car finishing ends the game
+  ASSERT_EQ(stat.LapTimes().size(), 1u);
+  const float lapTime = stat.LapTimes()[0];
+  EXPECT_EQ(stat.TotalRaceTime(), lapTime);
+  // Finished on the line: one route length of progress.
+  EXPECT_GE(positioning.ProgressDistance(), length);
+  EXPECT_LT(positioning.ProgressDistance(), length + 1.5f);
+  // The car drove about the route's length, at a speed a car can lap at.
+  EXPECT_NEAR(driven, length, length * 0.06f);
+  EXPECT_GT(length / lapTime, 12.0f) << lapTime;
+  EXPECT_LT(length / lapTime, 45.0f) << lapTime;
+  EXPECT_LT(worstOffset, scene.Data().RouteTolerance);
+  RecordProperty("LapTime", std::to_string(lapTime));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, CarLap, ::testing::Values("CoastlineCircuit", "HairpinValley", "DriftPark"));
+
+}  // namespace
+
+namespace {
+
+class CarReset : public enginetest::EngineTest {
+ protected:
+  kittest::FakeRaceHost host;
+};
+
+TEST_F(CarReset, ResettingACarPutsItOnTheRouteAtItsProgressWithoutGain) {
+  kit::RegisterTrackScenes(world.scenes(), COUNTERSTEER_CONTENT_DIR);
+  engine::SceneManager::LoadScene("DriftPark");
+  const kit::TrackScene& scene = *kit::TrackScene::Current();
+  const engine::Transform& slot = scene.StartPositions()[3]->transform();
+  engine::GameObject& object = world.CreateObject("car");
+  object.SetActive(false);
+  object.transform().SetPositionAndRotation(slot.position(), slot.rotation());
+  auto& car = object.AddComponent<kit::CarController>();
+  auto& positioning = object.AddComponent<kit::PositioningCar>();
+  object.SetActive(true);
+  EXPECT_EQ(positioning.Car(), &car);
+  world.Step(0.02f);
+  host.started = true;
+  for (int i = 0; i < 150; ++i) {  // full throttle, steering hard: off the line into the run-off
+    car.UpdateControls(0.6f, 1.0f, false);
+    world.Step(0.02f);
+  }
+  const float before = positioning.ProgressDistance();
+  car.ResetPosition();
+  world.Step(0.02f);
+  const glm::vec3 at = object.transform().position();
+  const auto& route = kit::PositioningSystem::PositioningAndAiPath();
+  EXPECT_LT(route.Project({at.x, at.z}).offset, 0.5f);  // back on the route
+  EXPECT_LE(positioning.ProgressDistance(), before + 0.5f);
+  EXPECT_NEAR(positioning.ProgressDistance(), before, 2.0f);
+  EXPECT_GT(glm::dot(object.transform().forward(), route.GetRoutePoint(before).direction), 0.98f);
+}
+
+}  // namespace
