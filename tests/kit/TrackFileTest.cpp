@@ -94,3 +94,23 @@ TEST(TrackFile, EveryTrackSceneNeedsATrackFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TrackFile, AbsurdCoordinatesAreAFormatFault) {
+  const auto result = kit::ParseTrack(
+      R"({"sceneName": "X", "borders": [], "waypoints": [[0, 0], [1e30, 5], [3, 3]], "startPositions": [],
+          "finishLine": {"from": [0, 0], "to": [1, 0]}})",
+      "huge.json");
+  EXPECT_FALSE(result.Track);
+  EXPECT_NE(result.Error.find("huge.json: waypoints[1]: points must lie within 100 km"), std::string::npos) << result.Error;
+}
+
+TEST(TrackFile, VeryLongRoutesStayBounded) {
+  // Waypoints far apart within the allowed range: the route is sampled more coarsely.
+  const kit::WaypointCircuit circuit(std::vector<glm::vec2>{{-90000, -90000}, {90000, -90000}, {90000, 90000}, {-90000, 90000}});
+  EXPECT_LE(circuit.Samples().size(), 200100u);
+  EXPECT_GT(circuit.Length(), 600000.0f);
+}
+
+}  // namespace
