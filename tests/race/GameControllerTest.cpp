@@ -2,6 +2,7 @@
 
 #include "platform/kit/DriftRaceEntity.h"
 #include "platform/kit/PositioningSystem.h"
+#include "platform/kit/TrackFile.h"
 #include "platform/kit/TrackScene.h"
 #include "platform/physics/Colliders.h"
 #include "race/AudioListener.h"
@@ -247,6 +248,92 @@ TEST_F(RaceSceneTest, AStuckComputerCarIsResetThenBacksOutThenIsResetAgain) {
   EXPECT_GT(driver->ResetCount(), resetsBeforeBackingOut);
   EXPECT_LE(engine::Time::time() - endedAt, 10.0 + 0.1);
   EXPECT_FLOAT_EQ(driver->LastReverceTime, endedAt);  // a reset does not stamp it
+}
+
+}  // namespace
+
+namespace {
+
+using racetest::RaceSceneTest;
+
+TEST_F(RaceSceneTest, FinishedCarsRankFirstInTheOrderTheyFinished) {
+  Choose("HairpinValley");
+  Load();
+  Prepare(1);
+  auto* entity = dynamic_cast<race::RaceEntity*>(race::GameController::RaceEntity());
+  ASSERT_NE(entity, nullptr);
+  std::vector<const kit::CarStatistic*> finishOrder;
+  auto onStep = Controller().FixedUpdateAction->Subscribe([&] {
+    for (const kit::CarStatistic* s : entity->CarsStatistics())
+      if (s->IsFinished() && std::find(finishOrder.begin(), finishOrder.end(), s) == finishOrder.end())
+        finishOrder.push_back(s);
+  });
+  for (int i = 0; i < 15000 && finishOrder.size() < 3; ++i) Frames(1);
+  ASSERT_GE(finishOrder.size(), 3u);
+  for (std::size_t i = 0; i < finishOrder.size(); ++i) EXPECT_EQ(entity->CarsStatistics()[i], finishOrder[i]) << i;
+  // The cars still racing follow, by progress.
+  for (std::size_t i = finishOrder.size() + 1; i < entity->CarsStatistics().size(); ++i)
+    EXPECT_GE(entity->LastKnownProgress(*entity->CarsStatistics()[i - 1]),
+              entity->LastKnownProgress(*entity->CarsStatistics()[i]));
+}
+
+// A track scene opened directly: no loading parameters, the scene's own cars.
+class DebugSceneTest : public RaceSceneTest {
+ protected:
+  std::vector<kit::CarController*> cars;
+
+  void BuildWithCars(int count, bool withAi, bool userControlOnFirst = false) {
+    Assets();
+    GameBalance::CarPreset& preset = *Assets().Find<GameBalance::CarPreset>("Hatch");
+    world.scenes().Register("Debug Track", [&, count, withAi, userControlOnFirst](engine::World& w) {
+      const auto track = kit::LoadTrackFile(kit::TrackFilePath(GameBalance::AssetDatabase::DefaultContentDir(), "DriftPark"));
+      engine::GameObject& root = kit::BuildTrackScene(w, *track.Track);
+      const auto& slots = root.GetComponent<kit::TrackScene>()->StartPositions();
+      for (int i = 0; i < count; ++i) {
+        engine::GameObject& car = w.CreateObject("Scene car");
+        car.transform().SetPositionAndRotation(slots[i]->transform().position(), slots[i]->transform().rotation());
+        car.AddComponent<kit::PositioningCar>();
+        auto& controller = car.AddComponent<kit::CarController>(preset.CarTemplate().config, preset.CarTemplate().body);
+        car.GetComponent<kit::PositioningCar>()->SetCar(&controller);
+        if (withAi) car.AddComponent<ai::DriftAIControlll>();
+        if (userControlOnFirst || (i == 1 && count > 2)) car.AddComponent<kit::UserControl>();
+        cars.push_back(&controller);
+      }
+      scenes::BuildRaceObjects(w, root);
+    });
+    world.scenes().LoadScene("Debug Track");
+  }
+};
+
+TEST_F(DebugSceneTest, TheFirstCarBecomesThePlayersAndItsAiDrivesIt) {
+  BuildWithCars(2, true);
+  ASSERT_EQ(race::GameController::AllCars().size(), 2u);
+  kit::CarController* player = race::GameController::PlayerCar();
+  EXPECT_EQ(player, cars[0]);
+  ASSERT_NE(player->GetComponent<kit::UserControl>(), nullptr);
+  EXPECT_FALSE(player->GetComponent<kit::UserControl>()->enabled());  // the AI drives it
+  EXPECT_NE(player->GetComponent<race::AudioListener>(), nullptr);
+  // The cars keep their places in the scene, and the player's car drives off after the start.
+  const glm::vec3 start = player->transform().position();
+  Frames(400);
+  EXPECT_TRUE(race::GameController::RaceIsStarted());
+  EXPECT_GT(glm::distance(player->transform().position(), start), 10.0f);
+  EXPECT_NE(race::GameController::RaceEntity(), nullptr);
+}
+
+TEST_F(DebugSceneTest, TwoCarsWithPlayerInputKeepTheFirstWithAnError) {
+  engine::LogCapture log;
+  BuildWithCars(3, false, true);  // the first and the second carry player input
+  EXPECT_EQ(race::GameController::PlayerCar(), cars[0]);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "CarControllers with UserControl script count > 1"));
+}
+
+TEST_F(DebugSceneTest, NoCarAtAllIsLoggedAndTheEntityIsStillMade) {
+  engine::LogCapture log;
+  BuildWithCars(0, false);
+  EXPECT_EQ(race::GameController::PlayerCar(), nullptr);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "[Debug Scene] PlayerCar not found "));
+  EXPECT_NE(race::GameController::RaceEntity(), nullptr);
 }
 
 }  // namespace
