@@ -181,6 +181,10 @@ T* Component::GetComponentInChildren(bool includeInactive) const {
   return m_GameObject->GetComponentInChildren<T>(includeInactive);
 }
 template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+  return m_GameObject->GetComponentsInChildren<T>(includeInactive);
+}
+template <class T>
 T* Component::GetComponentInParent() const {
   return m_GameObject->GetComponentInParent<T>();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
 
 #include "platform/engine/GameContext.h"
 #include "platform/engine/Log.h"
@@ -10,7 +11,7 @@
 
 namespace engine {
 
-World::World() : m_Scenes(*this) {}
+World::World() : m_Context(GameContext::Current()), m_Scenes(*this) {}
 
 World::~World() {
   m_ShuttingDown = true;
@@ -266,6 +267,10 @@ void World::Step(float deltaSeconds) {
     Log::Error("World::Step was called from inside a frame or a hook; the call is ignored");
     return;
   }
+  // Hooks reach the game through the current context: make it this World's own.
+  if (m_Context && m_Context->Find<World>() != this) m_Context = nullptr;
+  std::optional<ContextScope> ownContext;
+  if (m_Context && GameContext::Current() != m_Context) ownContext.emplace(*m_Context);
   m_InFrame = true;
   ++m_Depth;
   m_Time.BeginFrame(deltaSeconds);

@@ -3,7 +3,8 @@
 // per GameContext (World::Current() is the current context's); worlds share nothing.
 //
 // The frame (World::Step(deltaSeconds), the caller gives the real time since the last frame;
-// nothing inside reads the wall clock):
+// nothing inside reads the wall clock; the World's own context is made current for the frame,
+// so several games in one process can be stepped one after the other):
 //   1. the clocks advance (Time.h) and input takes this frame's state (Input.h);
 //   2. objects whose delayed Destroy is due are marked for destruction;
 //   3. Start of every component that became live since the last Start point;
@@ -46,6 +47,7 @@
 #include <glm/vec3.hpp>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/GameContext.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/LayerMask.h"
@@ -167,6 +169,7 @@ class World {
   void RunUpdate();
   void RunLateUpdate();
 
+  GameContext* m_Context;  // the context this World was made in, checked before use
   TimeState m_Time;
   InputState m_Input;
   SceneState m_Scenes;
