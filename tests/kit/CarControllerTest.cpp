@@ -245,6 +245,17 @@ TEST_F(CarScene, CollisionsReachTheEffectsWithTheImpactSpeed) {
   EXPECT_LT(car.transform().position().z, 40.0f);
 }
 
+TEST_F(CarScene, EffectsThatArriveAfterTheCarStillHearItsCollisions) {
+  Wall(40.0f);
+  CarController& car = MakeCar();
+  Frames(2);  // the car has started
+  EffectsLog fx;
+  kit::CarEffectsRegistration registration(fx);
+  car.RB()->SetVelocity({0.0f, 0.0f, 25.0f});
+  Seconds(3.0f);
+  EXPECT_FALSE(fx.impacts.empty());
+}
+
 TEST_F(CarScene, SlippingWheelsReachTheEffectsAndStopOnce) {
   EffectsLog fx;
   kit::CarEffectsRegistration registration(fx);
@@ -385,6 +396,19 @@ TEST(ContentCars, RearDrivenCarsHoldADriftInTheShippedDriftRegime) {
     EXPECT_GE(run.longestHeld, 2.0f) << preset->CarCaption();
   }
   EXPECT_GE(rearDriven, 2);
+}
+
+}  // namespace
+
+#include "platform/kit/PositioningCar.h"
+
+namespace {
+
+TEST_F(CarScene, TheCarKnowsItsPositioning) {
+  CarController& car = MakeCar();
+  EXPECT_EQ(car.PositioningCar(), nullptr);
+  auto& positioning = car.gameObject().AddComponent<kit::PositioningCar>();
+  EXPECT_EQ(car.PositioningCar(), &positioning);
 }
 
 }  // namespace

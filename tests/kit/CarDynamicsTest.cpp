@@ -257,3 +257,17 @@ TEST(CarMath, FastAtan2MatchesTheLibraryAllAround) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CarModel, AParkedCarSleepsAndWakesOnThePedal) {
+  handling::FlatTrack track;
+  track.Drive(2.0f, [] { return kit::CarInput{0.5f, 0.0f, true}; });  // steering, hand brake on
+  EXPECT_FALSE(track.Body().IsAwake());
+  EXPECT_NEAR(track.car.SteerAngle(), 0.5f * handling::SportConfig().MaxSteerAngle, 1e-3f);
+  track.Drive(1.0f, [] { return kit::CarInput{0.0f, 1.0f, false}; });
+  EXPECT_TRUE(track.Body().IsAwake());
+  EXPECT_GT(track.car.CurrentSpeed(), 3.0f);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/kit/CarEffects.h"
+#include "platform/kit/PositioningCar.h"
 #include "platform/kit/TrackScene.h"
 #include "platform/kit/Wheel.h"
 #include "platform/kit/data/WorldLoading.h"
@@ -133,14 +134,20 @@ void CarController::OnEnable() {
 }
 
 void CarController::Start() {
-  // The effects hear of every collision of the car's body (their collision sound).
+  HookEffects();
+  FindGround();
+}
+
+void CarController::HookEffects() {
+  // The effects hear of every collision of the car's body (their collision sound). Effects
+  // that come into the scene after the car are hooked at its next collision.
+  if (m_EffectsSubscription->Active()) return;
   if (ICarEffects* effects = CurrentCarEffects()) {
     *m_EffectsSubscription = CollisionAction->Subscribe(
         [effects](CarController& car, const engine::Collision& c) {
           if (CurrentCarEffects() == effects) effects->PlayCollisionSound(car, c);
         });
   }
-  FindGround();
 }
 
 void CarController::FindGround() {
@@ -267,6 +274,11 @@ Wheel* CarController::GetWheel(WheelPosition position) const {
   return i >= 0 && i < 4 ? m_Wheels[i].Get() : nullptr;
 }
 
+kit::PositioningCar* CarController::PositioningCar() const {
+  if (auto* own = GetComponent<kit::PositioningCar>(); own && own->Car() == this) return own;
+  return kit::PositioningCar::Of(this);
+}
+
 void CarController::ResetPosition() {
   physics::Rigidbody* rb = m_Rigidbody.Get();
   std::optional<CarPose> pose;
@@ -298,6 +310,7 @@ void CarController::SetColor(const GameBalance::CarColorPreset& color) {
 }
 
 void CarController::OnCollisionEnter(const engine::Collision& collision) {
+  HookEffects();
   CollisionAction->Raise(*this, collision);
 }
 

@@ -60,6 +60,7 @@ namespace detail {
 class CarDynamics;
 }
 class Wheel;
+class PositioningCar;
 
 class CarController final : public engine::Component, public ISetColor {
  public:
@@ -112,6 +113,9 @@ class CarController final : public engine::Component, public ISetColor {
   bool ShiftDown();
   Wheel* GetWheel(WheelPosition position) const;
 
+  // The car's place in the race (the PositioningCar on its object), or nullptr.
+  kit::PositioningCar* PositioningCar() const;
+
   // Reset.
   void ResetPosition();
   void SetResetPointSource(CarResetPointSource source) { m_ResetSource = std::move(source); }
@@ -141,6 +145,7 @@ class CarController final : public engine::Component, public ISetColor {
   void Attach();
   void PushWheelStates();
   void FindGround();
+  void HookEffects();
   ICarControl* LiveSource();
 
   CarRegimeTuning m_Regime;

@@ -398,6 +398,12 @@ void CarDynamics::Step(float dt) {
   if (m_Input.HandBrake != m_HandBrakeOn) SetHandBrake(m_Input.HandBrake);
   const float speed = CurrentSpeed();
   UpdateSteering(dt, speed);
+  // A car at rest with its pedals released has nothing to do: let its body sleep (cars
+  // waiting on the grid cost nothing then).
+  if (!m_Body.IsAwake() && m_Input.Vertical == 0.0f) {
+    m_Drivetrain.Update(0.0f, 0.0f, 0.0f, dt);
+    return;
+  }
   m_SteerCos = std::cos(m_SteerAngle * kDegToRad);
   m_SteerSin = std::sin(m_SteerAngle * kDegToRad);
   ReadPedals(ForwardSpeed());
