@@ -172,6 +172,10 @@ int Run(const RaceArgs& args) {
       drawn = lines.size();
     }
   }
+  if (!session.Error().empty()) {
+    std::cerr << session.Error() << "\n";
+    return kExitFailure;
+  }
   const scenes::RaceSnapshot result = session.Snapshot();
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   if (pipe) changes.Note(result);
