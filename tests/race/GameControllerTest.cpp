@@ -6,6 +6,7 @@
 #include "platform/kit/TrackScene.h"
 #include "platform/physics/Colliders.h"
 #include "race/AudioListener.h"
+#include "scenes/CountdownDisplay.h"
 
 #include <glm/geometric.hpp>
 
@@ -66,12 +67,15 @@ TEST_F(RaceSceneTest, StartRaceTwiceRunsOneCountdownAndPauseFreezesIt) {
   Frames(1);  // the starter's call
   Controller().StartRace();
   Controller().StartRace();
-  int copies = 0;
+  std::vector<scenes::CountdownDisplay*> shown;
   for (engine::GameObject* o : world.Objects())
-    if (o->name() == "Countdown" && o->activeSelf()) ++copies;
-  EXPECT_EQ(copies, 1);
+    if (o->name() == "Countdown" && o->activeSelf()) shown.push_back(o->GetComponent<scenes::CountdownDisplay>());
+  ASSERT_EQ(shown.size(), 1u);
+  Frames(1);
+  EXPECT_EQ(shown[0]->Text, "3");
 
   Frames(50);
+  EXPECT_EQ(shown[0]->Text, "2");
   engine::Time::SetTimeScale(0.0f);
   EXPECT_TRUE(race::GameController::InPause());
   Frames(500);  // paused: the countdown stands still
@@ -81,6 +85,7 @@ TEST_F(RaceSceneTest, StartRaceTwiceRunsOneCountdownAndPauseFreezesIt) {
   Frames(110);
   EXPECT_TRUE(race::GameController::RaceIsStarted());
   EXPECT_EQ(starts, 1);
+  EXPECT_EQ(shown[0]->Text, "0");  // counts down to "0", not to a word
 
   // Paused mid-race nothing moves.
   Frames(100);
