@@ -151,7 +151,8 @@ int Run(const RaceArgs& args) {
   const auto wallStart = std::chrono::steady_clock::now();
   if (!args.json)
     std::cout << fmt::format("Racing on {0} ({1}) in the {2}, seed {3}\n", session.TrackName(), session.RegimeName(),
-                             session.CarName(), session.Seed());
+                             session.CarName(), session.Seed())
+              << std::flush;
   session.Begin();
   ChangeLog changes;
   std::size_t drawn = 0;
