@@ -6,6 +6,8 @@
 #include "platform/kit/TrackScene.h"
 #include "platform/physics/Colliders.h"
 #include "race/AudioListener.h"
+#include "race/detail/RaceCars.h"
+#include "platform/kit/IMultiplayerCar.h"
 #include "scenes/CountdownDisplay.h"
 
 #include <glm/geometric.hpp>
@@ -339,6 +341,52 @@ TEST_F(DebugSceneTest, NoCarAtAllIsLoggedAndTheEntityIsStillMade) {
   EXPECT_EQ(race::GameController::PlayerCar(), nullptr);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "[Debug Scene] PlayerCar not found "));
   EXPECT_NE(race::GameController::RaceEntity(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using racetest::RaceSceneTest;
+
+class NetworkedCar : public kit::IMultiplayerCar {
+ public:
+  NetworkedCar(kit::CarController* car, bool mine) : m_Car(car), m_Mine(mine) {}
+  kit::CarController* Car() const override { return m_Car; }
+  std::string NickName() const override { return "Remote racer"; }
+  bool IsMine() const override { return m_Mine; }
+
+ private:
+  kit::CarController* m_Car;
+  bool m_Mine;
+};
+
+TEST_F(RaceSceneTest, ANetworkedCarIsRatedAtOnceWhenAdded) {
+  Choose("Coastline");
+  Load();
+  Prepare();
+  Frames(400);  // the field spreads out
+  auto* entity = dynamic_cast<race::RaceEntity*>(race::GameController::RaceEntity());
+  const std::size_t before = entity->CarsStatistics().size();
+
+  // A car that stands ahead of everybody: a copy of the leader's, put further along the route.
+  kit::CarController* leader = entity->CarsStatistics().front()->Car();
+  kit::CarController& remote = race::detail::CreateCar(world, Assets().Find<GameBalance::CarPreset>("Hatch")->CarTemplate());
+  remote.GetComponent<kit::PositioningCar>()->SetLapsCount(1);
+  remote.transform().SetPositionAndRotation(leader->transform().TransformPoint({0.0f, 0.0f, 30.0f}),
+                                            leader->transform().rotation());
+  Frames(2);  // its positioning finds where it stands
+
+  int ratings = 0, added = 0;
+  auto onRating = Controller().RatingOfPlayersChanged->Subscribe([&] { ++ratings; });
+  auto onAdded = entity->MultiplayerCarAdded.Subscribe([&] { ++added; });
+  NetworkedCar networked(&remote, true);
+  entity->AddMultiplayerCar(networked);
+  EXPECT_EQ(entity->CarsStatistics().size(), before + 1);
+  EXPECT_EQ(added, 1);
+  EXPECT_EQ(entity->PlayerStatistics()->PlayerName(), "Remote racer");  // this device's own car
+  EXPECT_EQ(entity->CarsStatistics().front()->Car(), &remote);          // placed at once
+  EXPECT_EQ(ratings, 1);
 }
 
 }  // namespace
