@@ -59,6 +59,12 @@ TEST_F(RaceSceneTest, CarsStartOnAPermutationOfTheStartPositionsAndWaitForTheCou
   float moved = 0.0f;
   for (std::size_t i = 0; i < grid.size(); ++i) moved = std::max(moved, glm::distance(Positions()[i], grid[i]));
   EXPECT_GT(moved, 5.0f);
+  // Each computer driver drives the kit car it sits on.
+  for (kit::CarController* car : cars) {
+    const auto* driver = car->GetComponent<ai::DriftAIControlll>();
+    EXPECT_EQ(driver->PositioningCar(), car->GetComponent<kit::PositioningCar>());
+    EXPECT_EQ(driver->RB(), car->RB());
+  }
 }
 
 TEST_F(RaceSceneTest, StartRaceTwiceRunsOneCountdownAndPauseFreezesIt) {
