@@ -5,6 +5,8 @@
 #include "platform/kit/TrackFile.h"
 #include "platform/kit/TrackScene.h"
 #include "platform/physics/Colliders.h"
+#include "presentation/CameraController.h"
+#include "platform/physics/Rigidbody.h"
 #include "race/AudioListener.h"
 #include "race/detail/RaceCars.h"
 #include "platform/kit/IMultiplayerCar.h"
@@ -393,6 +395,28 @@ TEST_F(RaceSceneTest, ANetworkedCarIsRatedAtOnceWhenAdded) {
   EXPECT_EQ(entity->PlayerStatistics()->PlayerName(), "Remote racer");  // this device's own car
   EXPECT_EQ(entity->CarsStatistics().front()->Car(), &remote);          // placed at once
   EXPECT_EQ(ratings, 1);
+}
+
+}  // namespace
+
+namespace {
+
+using racetest::RaceSceneTest;
+
+TEST_F(RaceSceneTest, TheChaseCameraFollowsThePlayersCar) {
+  Choose("Coastline");
+  Load();
+  Prepare();
+  auto* camera = world.FindObjectOfType<presentation::CameraController>();
+  ASSERT_NE(camera, nullptr);
+  Frames(600);  // 8 s of racing
+  kit::CarController* player = race::GameController::PlayerCar();
+  const glm::vec3 target = player->transform().position() + player->RB()->velocity();
+  EXPECT_EQ(camera->TargetPoint(), target);
+  EXPECT_FLOAT_EQ(camera->SqrMinDistance, 2.0f * camera->MinDistanceForRotation);
+  // The rig trails the point one second ahead of the car, within a few car lengths.
+  EXPECT_LT(glm::distance(camera->transform().position(), target), 25.0f);
+  EXPECT_GT(glm::length(player->RB()->velocity()), 5.0f);
 }
 
 }  // namespace
