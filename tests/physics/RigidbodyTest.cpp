@@ -215,6 +215,7 @@ TEST_F(PhysicsComponents, QueriesAndLayerMatrix) {
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->gameObject->name(), "zone");
   EXPECT_FALSE(Physics::Raycast({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 30.0f, MaskOf(3)));
+  EXPECT_TRUE(Physics::Raycast({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 30.0f, engine::LayerMask::Of(9)));
   EXPECT_EQ(Physics::OverlapBox({5.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.5f}, 0.0f, kAllLayers, true).size(), 1u);
 
   Physics::IgnoreLayerCollision(8, 9);

@@ -401,6 +401,8 @@ void CarDynamics::Step(float dt) {
   // A car at rest with its pedals released has nothing to do: let its body sleep (cars
   // waiting on the grid cost nothing then).
   if (!m_Body.IsAwake() && m_Input.Vertical == 0.0f) {
+    m_Throttle = m_Brake = 0.0f;
+    for (WheelState& w : m_Wheels) w.SteerAngle = w.IsFront ? m_SteerAngle : 0.0f;
     m_Drivetrain.Update(0.0f, 0.0f, 0.0f, dt);
     return;
   }
