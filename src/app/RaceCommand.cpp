@@ -196,7 +196,7 @@ const CommandRegistration registration(20, [](CLI::App& parent) {
       ->capture_default_str();
   cmd->add_option("--track", args->track, "Track asset name (default: the first unlocked track)");
   cmd->add_option("--car", args->car, "Car asset name (default: the first unlocked car of the track's regime)");
-  cmd->add_option("--color", args->color, "Index of the car's paint colour")->check(CLI::NonNegativeNumber);
+  cmd->add_option("--color", args->color, "Index of the car's paint colour");
   cmd->add_option("--seed", args->seed, "Seed of the race's random choices (default: from the clock)");
   cmd->add_flag("--realtime", args->realtime, "Run at wall-clock speed instead of as fast as possible");
   cmd->add_flag("--json", args->json, "Print one JSON object with the result instead of tables");

@@ -124,6 +124,7 @@ TEST_F(RaceCommand, BadChoicesExitTwoWithTheValidNames) {
                         Case{"--car Tank", "unknown car \"Tank\"; valid cars: Hatch, Coupe"},
                         Case{"--car Muscle", "car \"Muscle\" is locked"},
                         Case{"--color 99", "colour 99 is out of range for car \"Hatch\""},
+                        Case{"--color -1", "valid colours are 0 to"},
                         Case{"--content /nonexistent/content", "content folder not found"}}) {
     const CommandRun run = Race(c.args);
     EXPECT_EQ(run.code, 2) << c.args << "\n" << run.all;
