@@ -154,6 +154,7 @@ void GameController::SetUp() {
   StartRoutine(StartRaceRoutine());
 
   for (kit::CarController* car : detail::SceneCars(world())) {
+    detail::LinkPositioning(*car);
     if (detail::HasUserControl(*car)) {
       if (m_PlayerCar)
         engine::Log::Error("CarControllers with UserControl script count > 1");

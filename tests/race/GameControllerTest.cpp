@@ -300,6 +300,7 @@ class DebugSceneTest : public RaceSceneTest {
   void BuildWithCars(int count, bool withAi, bool userControlOnFirst = false) {
     Assets();
     GameBalance::CarPreset& preset = *Assets().Find<GameBalance::CarPreset>("Hatch");
+    scenes::RegisterRaceScenes(world.scenes(), GameBalance::AssetDatabase::DefaultContentDir());  // the regime scenes
     world.scenes().Register("Debug Track", [&, count, withAi, userControlOnFirst](engine::World& w) {
       const auto track = kit::LoadTrackFile(kit::TrackFilePath(GameBalance::AssetDatabase::DefaultContentDir(), "DriftPark"));
       engine::GameObject& root = kit::BuildTrackScene(w, *track.Track);
@@ -309,9 +310,8 @@ class DebugSceneTest : public RaceSceneTest {
         car.transform().SetPositionAndRotation(slots[i]->transform().position(), slots[i]->transform().rotation());
         car.AddComponent<kit::PositioningCar>();
         auto& controller = car.AddComponent<kit::CarController>(preset.CarTemplate().config, preset.CarTemplate().body);
-        car.GetComponent<kit::PositioningCar>()->SetCar(&controller);
         if (withAi) car.AddComponent<ai::DriftAIControlll>();
-        if (userControlOnFirst || (i == 1 && count > 2)) car.AddComponent<kit::UserControl>();
+        if ((i == 0 && userControlOnFirst) || (i == 1 && count > 2)) car.AddComponent<kit::UserControl>();
         cars.push_back(&controller);
       }
       scenes::BuildRaceObjects(w, root);
@@ -333,7 +333,11 @@ TEST_F(DebugSceneTest, TheFirstCarBecomesThePlayersAndItsAiDrivesIt) {
   Frames(400);
   EXPECT_TRUE(race::GameController::RaceIsStarted());
   EXPECT_GT(glm::distance(player->transform().position(), start), 10.0f);
-  EXPECT_NE(race::GameController::RaceEntity(), nullptr);
+  // The scene's cars are positioned and counted in the standings.
+  auto* entity = dynamic_cast<race::RaceEntity*>(race::GameController::RaceEntity());  // the default regime
+  ASSERT_NE(entity, nullptr);
+  EXPECT_EQ(entity->CarsStatistics().size(), 2u);
+  EXPECT_GT(player->GetComponent<kit::PositioningCar>()->ProgressDistance(), 10.0f);
 }
 
 TEST_F(DebugSceneTest, TwoCarsWithPlayerInputKeepTheFirstWithAnError) {
@@ -341,6 +345,7 @@ TEST_F(DebugSceneTest, TwoCarsWithPlayerInputKeepTheFirstWithAnError) {
   BuildWithCars(3, false, true);  // the first and the second carry player input
   EXPECT_EQ(race::GameController::PlayerCar(), cars[0]);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "CarControllers with UserControl script count > 1"));
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
 }
 
 TEST_F(DebugSceneTest, NoCarAtAllIsLoggedAndTheEntityIsStillMade) {
