@@ -333,6 +333,7 @@ TEST_F(CarScene, TheCarTakesTheRegimeInForceAndTheBrakingGround) {
   EXPECT_EQ(car.Regime().BrakingGroundMask, GameBalance::B::LayerSettings()->BrakingGroundMask().value);
   EXPECT_TRUE(physics::InMask(PhysicsLayers::Grass, car.Regime().BrakingGroundMask));
   EXPECT_EQ(car.Regime().RoadLayer, PhysicsLayers::Road);
+  EXPECT_TRUE(car.Regime().RaceAssists);  // the shipped default is the race regime
 }
 
 // Every shipped car drives as its tuning says: it reaches the top speed its torque, gears,
@@ -385,6 +386,7 @@ TEST(ContentCars, RearDrivenCarsHoldADriftInTheShippedDriftRegime) {
   kit::WorldLoading::SetRegimeForDebug(GameBalance::AssetRef<GameBalance::RegimeSettings>(regime));
   const kit::CarRegimeTuning tuning = CarController::RegimeInForce();
   EXPECT_FLOAT_EQ(tuning.SteerAngleChangeSpeed, regime->SteerAngleChangeSpeed());
+  EXPECT_FALSE(tuning.RaceAssists);
   int rearDriven = 0;
   for (const auto& preset : GameBalance::AssetDatabase::Current().AllOf<GameBalance::CarPreset>()) {
     if (preset->CarTemplate().config.DriveType != DriveType::RWD) continue;

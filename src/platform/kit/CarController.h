@@ -21,6 +21,10 @@
 //   step time × that rate).
 // - Hand brake: on, the rear wheels get the regime's forward and sideways stiffness factors and
 //   lock; off, factors 1 and 1 again.
+// - In a racing regime (any regime but the drift regime) traction and stability control keep
+//   the driven wheels within their grip and the car's rotation within what its tyres carry
+//   (after a pull of the hand brake they wait until the car runs straight again); in the drift
+//   regime the wheels spin freely under power.
 // - Every physics step the model acts on the body (see detail/car/CarDynamics.h); each grounded
 //   wheel on a layer of LayerSettings.BrakingGroundMask slows the car toward
 //   CarConfig.TargetSpeedIfBrakingGround (km/h).

@@ -104,6 +104,7 @@ void CarDynamics::Reset() {
   m_Brake = 0.0f;
   m_Accel = glm::vec2(0.0f);
   m_Input = {};
+  m_AssistsHeld = false;
   SetHandBrake(false);
   for (int i = 0; i < 4; ++i) {
     WheelState& w = m_Wheels[i];
@@ -129,7 +130,8 @@ void CarDynamics::SetInput(const CarInput& input) {
 float CarDynamics::SteerMultiplier(const CarRegimeTuning& regime, float speedKmh) {
   if (!regime.EnableSteerAngleMultiplier) return 1.0f;
   const float denom = regime.MaxSpeedForMinAngleMultiplier;
-  const float raw = denom != 0.0f ? 1.0f - speedKmh / denom : 1.0f;
+  // 1 - speed / denom; a denominator of 0 is the formula's limit: the floor once moving.
+  const float raw = denom != 0.0f ? 1.0f - speedKmh / denom : (speedKmh > 0.0f ? -1e30f : 1.0f);
   return std::clamp(raw, regime.MinSteerAngleMultiplier,
                     std::max(regime.MinSteerAngleMultiplier, regime.MaxSteerAngleMultiplier));
 }
@@ -269,7 +271,13 @@ glm::vec2 CarDynamics::StepWheel(int index, float driveTorque, float dt) {
     const glm::vec2 dir = slip / std::max(glm::length(slip), kSlideSpeedFloor);
     force = -m_Tyre.slideShare * glm::vec2(budgetSideways * dir.x, budgetForward * dir.y);
     const float brake = std::abs(w.AngularVelocity) > 0.1f ? brakeTorque * Sign(w.AngularVelocity) : 0.0f;
-    w.AngularVelocity += (driveTorque - force.y * radius - brake) / kWheelInertia * dt;
+    float torque = driveTorque;
+    if (AssistsOn()) {
+      // Cut the drive below what the sliding tyre gives back, so the wheel slows to the road.
+      const float hold = 0.5f * std::abs(force.y) * radius;
+      torque = std::clamp(torque, -hold, hold);
+    }
+    w.AngularVelocity += (torque - force.y * radius - brake) / kWheelInertia * dt;
     sliding = true;
     if (std::abs(vLong - w.AngularVelocity * radius) < kSpinCatchUp) {
       spin.spinning = false;
@@ -279,10 +287,17 @@ glm::vec2 CarDynamics::StepWheel(int index, float driveTorque, float dt) {
     // Rolling: the tyre passes on the drive torque and brakes within its grip (the brakes do
     // not lock), and grips sideways by its slip angle.
     const float lateral = -Sign(vLat) * Tyre::LateralShare(slipAngle, m_Tyre) * budgetSideways;
-    const float drive = driveTorque / radius;
+    float drive = driveTorque / radius;
     float resist = -Sign(vLong) * (brakeTorque / radius + m_Chassis.RollingResistance * load);
     resist = ClampStable(resist, wheelMass, vLong, dt);
-    force = glm::vec2(ClampStable(lateral, wheelMass, vLat, dt), drive + resist);
+    const float side = ClampStable(lateral, wheelMass, vLat, dt);
+    if (AssistsOn() && drive != 0.0f) {
+      // Only as much drive as the grip left beside the cornering force holds.
+      const float used = budgetSideways > 0.0f ? side / budgetSideways : 1.0f;
+      const float room = budgetForward * std::sqrt(std::max(0.0f, 1.0f - used * used)) * 0.98f;
+      drive = std::clamp(drive + resist, -room, room) - resist;
+    }
+    force = glm::vec2(side, drive + resist);
     if (Tyre::ClampToEllipse(force, budgetSideways, budgetForward)) {
       // More asked than the tyre holds. If the engine asked it, the wheel breaks loose.
       if (std::abs(drive) > std::abs(force.y) + 1.0f && std::abs(drive) > std::abs(resist)) {
@@ -350,6 +365,8 @@ void CarDynamics::ApplyBrakingGround(float dt) {
   }
 }
 
+bool CarDynamics::AssistsOn() const { return m_Regime.RaceAssists && !m_AssistsHeld; }
+
 float CarDynamics::YawLimit(float driftAngle) const {
   const float helpAngle = std::clamp(m_Regime.MaxAngularVelocityHelpAngle, 1.0f, 179.0f);
   const float angle = std::abs(driftAngle);
@@ -377,6 +394,13 @@ void CarDynamics::ApplySteeringHelp(float dt) {
   if (std::abs(target) > limit)
     target -= Sign(target) * (std::abs(target) - limit) * PerStep(m_Regime.HelpSteerPower, dt);
 
+  if (AssistsOn()) {
+    // Stability control: no faster than the tyres can carry the car round at this speed.
+    const float carried = 1.15f * m_Tyre.grip * kGravity / std::max(speed, 1.0f);
+    if (std::abs(target) > carried)
+      target -= Sign(target) * (std::abs(target) - carried) * PerStep(m_Regime.HelpSteerPower, dt);
+  }
+
   if (steer * target < 0.0f) {
     // Turning against the steering (counter-steer in a slide): damp that rotation.
     target *= 1.0f - PerStep(m_Regime.OppositeAngularVelocityHelpPower * std::abs(steer), dt);
@@ -397,6 +421,11 @@ void CarDynamics::Step(float dt) {
   if (!m_Body || dt <= 0.0f || !m_Body.Enabled()) return;
   if (m_Input.HandBrake != m_HandBrakeOn) SetHandBrake(m_Input.HandBrake);
   const float speed = CurrentSpeed();
+  // Pulling the hand brake asks for a slide: the race assists stand back until the car runs
+  // straight again (or has all but stopped).
+  if (m_HandBrakeOn) m_AssistsHeld = true;
+  else if (m_AssistsHeld && (std::abs(VelocityAngle()) < 5.0f || speed * kKmh < m_Regime.MinSpeedForSteerHelp))
+    m_AssistsHeld = false;
   UpdateSteering(dt, speed);
   // A car at rest with its pedals released has nothing to do: let its body sleep (cars
   // waiting on the grid cost nothing then).

@@ -98,6 +98,7 @@ class CarDynamics {
   void ApplyBrakingGround(float dt);
   void ApplySteeringHelp(float dt);
   float YawLimit(float driftAngle) const;
+  bool AssistsOn() const;
   void SetHandBrake(bool on);
 
   CarConfig m_Config;
@@ -115,6 +116,7 @@ class CarDynamics {
 
   CarInput m_Input;
   bool m_HandBrakeOn = false;
+  bool m_AssistsHeld = false;  // the race assists wait for a hand-brake slide to end
   float m_SteerAngle = 0.0f;
   float m_SteerTarget = 0.0f;
   float m_SteerCos = 1.0f;
