@@ -142,6 +142,23 @@ TEST_F(RaceCommand, BrokenContentExitsTwoWithItsError) {
   EXPECT_EQ(run.out.find("Result"), std::string::npos);
 }
 
+TEST_F(RaceCommand, RacesOnADesignersOwnContent) {
+  const fs::path dir = home / "content";
+  fs::copy(COUNTERSTEER_CONTENT_DIR, dir, fs::copy_options::recursive);
+  auto preset = nlohmann::json::parse(std::ifstream(dir / "trackpresets" / "DriftPark.json"));
+  preset["m_LapsCount"] = 1;
+  preset["m_AIsCount"] = 1;
+  std::ofstream(dir / "trackpresets" / "DriftPark.json") << preset.dump();
+  const CommandRun run = Race("--json --seed 5 --track DriftPark --content " + dir.string());
+  ASSERT_EQ(run.code, 0) << run.all;
+  const auto result = nlohmann::json::parse(run.out);
+  ASSERT_EQ(result["cars"].size(), 2u);
+  for (const auto& car : result["cars"]) {
+    EXPECT_TRUE(car["finished"].get<bool>());
+    EXPECT_EQ(car["laps"], 1);
+  }
+}
+
 TEST_F(RaceCommand, HelpListsEveryFlag) {
   const CommandRun run = Race("--help");
   EXPECT_EQ(run.code, 0);
