@@ -1,0 +1,87 @@
+#include "presentation/CameraController.h"
+
+#include "platform/engine/CameraShaker.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace presentation {
+
+CameraController::CameraController(const CameraController& other)
+    : engine::Component(other),
+      CameraHolder(other.CameraHolder),
+      SetPositionSpeed(other.SetPositionSpeed),
+      EnableRotation(other.EnableRotation),
+      MinDistanceForRotation(other.MinDistanceForRotation),
+      SetRotationSpeed(other.SetRotationSpeed),
+      m_Source(other.m_Source) {}
+
+std::optional<CameraController::Target> CameraController::TargetCar() const {
+  return m_Source ? m_Source() : PlayerCarTarget();
+}
+
+glm::vec3 CameraController::TargetPoint() {
+  const std::int64_t frame = engine::Time::frameCount();
+  if (CurrentFrame == frame) return m_TargetPoint;
+  const std::optional<Target> car = TargetCar();
+  if (!car) return transform().position();
+  m_TargetPoint = car->velocity + car->position;
+  CurrentFrame = frame;
+  return m_TargetPoint;
+}
+
+glm::quat CameraController::FlatLookRotation(const glm::vec3& direction) {
+  const glm::vec3 flat(direction.x, 0.0f, direction.z);
+  if (!(glm::dot(flat, flat) > 0.0f)) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  // Yaw about +y: 0 faces +z, 90 degrees faces +x.
+  const float yaw = std::atan2(flat.x, flat.z);
+  return glm::angleAxis(yaw, glm::vec3(0.0f, 1.0f, 0.0f));
+}
+
+glm::quat CameraController::ShortNlerp(const glm::quat& a, const glm::quat& b, float t) {
+  const glm::quat to = glm::dot(a, b) < 0.0f ? -b : b;
+  const glm::quat blended = a * (1.0f - t) + to * t;
+  const float length = glm::length(blended);
+  return length > 0.0f ? blended / length : to;
+}
+
+void CameraController::Start() { StartRoutine(FollowUp()); }
+
+engine::Routine CameraController::FollowUp() {
+  while (!TargetCar()) co_await engine::NextFrame();
+  const Target car = *TargetCar();
+  transform().SetPosition(TargetPoint());
+  if (CameraHolder) CameraHolder->transform().SetRotation(car.rotation);
+  SqrMinDistance = 2.0f * MinDistanceForRotation;
+}
+
+void CameraController::LateUpdate() {
+  const float dt = engine::Time::deltaTime();
+  const glm::vec3 target = TargetPoint();
+  const glm::vec3 position = transform().position();
+  if (EnableRotation && CameraHolder) {
+    const glm::vec3 r(position.x, 0.0f, position.z);
+    const glm::vec3 t(target.x, 0.0f, target.z);
+    const glm::vec3 along = t - r;
+    if (glm::dot(along, along) >= SqrMinDistance) {
+      engine::Transform& holder = CameraHolder->transform();
+      const float factor = std::min(dt * SetRotationSpeed, 1.0f);
+      holder.SetRotation(ShortNlerp(holder.rotation(), FlatLookRotation(along), factor));
+    }
+  }
+  const float follow = std::clamp(dt * SetPositionSpeed, 0.0f, 1.0f);
+  transform().SetPosition(position + (target - position) * follow);
+
+  if (CameraHolder) {
+    engine::Transform& holder = CameraHolder->transform();
+    if (!m_HolderOffset) m_HolderOffset = holder.localPosition();
+    holder.SetLocalPosition(*m_HolderOffset + engine::CameraShaker::Instance().Current().position);
+  }
+}
+
+}  // namespace presentation

@@ -1,0 +1,287 @@
+#include "race/GameController.h"
+
+#include "common/ArrayExtensions.h"
+#include "common/Random.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/GameContext.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/World.h"
+#include "platform/kit/BaseRaceEntity.h"
+#include "platform/kit/CarController.h"
+#include "platform/kit/DriftRaceEntity.h"
+#include "platform/kit/LoadingScreenUI.h"
+#include "platform/kit/PositioningSystem.h"
+#include "platform/kit/UserControl.h"
+#include "platform/kit/data/WorldLoading.h"
+#include "race/AudioListener.h"
+#include "race/RaceEntity.h"
+#include "race/detail/RaceCars.h"
+#include "race/detail/StartOrderShuffle.h"
+#include "settings/CarPreset.h"
+#include "settings/DriftRegimeSettings.h"
+#include "settings/RegimeSettings.h"
+
+#include <cmath>
+#include <limits>
+
+namespace race {
+
+namespace {
+
+// The running race of the current game: the live controller and its entity. Both read as none
+// once gone; a new controller replaces them.
+struct RaceSlot {
+  engine::Ref<GameController> instance;
+  std::weak_ptr<kit::BaseRaceEntity> entity;
+};
+
+RaceSlot* Slot(bool create) {
+  engine::GameContext* context = engine::GameContext::Current();
+  if (!context) return nullptr;
+  return create ? &context->Get<RaceSlot>() : context->Find<RaceSlot>();
+}
+
+}  // namespace
+
+// What the kit reads of the race, answered by the controller.
+class GameController::Host final : public kit::RaceHost {
+ public:
+  explicit Host(GameController& controller) : m_Controller(controller) {}
+  bool RaceIsStarted() const override { return m_Controller.m_RaceIsStarted; }
+  bool RaceIsEnded() const override { return m_Controller.m_GameIsEnded; }
+  kit::CarController* PlayerCar() const override { return m_Controller.OwnPlayerCar(); }
+  std::vector<kit::CarController*> AllCars() const override { return m_Controller.OwnCars(); }
+  engine::Event<>& FixedUpdateAction() override { return *m_Controller.FixedUpdateAction; }
+  bool IsMultiplayer() const override { return kit::WorldLoading::IsMultiplayer(); }
+  void RaiseEndGame() override { m_Controller.OnEndGameAction->Raise(); }
+  void SendFinishEvent() override {
+    // The online finish is told to the other players by the online race flow (not built yet).
+    engine::Log::Warning("Online finish event: no online race flow in this build");
+  }
+  void RaiseRatingOfPlayersChanged() override { m_Controller.RatingOfPlayersChanged->Raise(); }
+
+ private:
+  GameController& m_Controller;
+};
+
+GameController::GameController() = default;
+
+GameController::GameController(const GameController& other)
+    : engine::Component(other),
+      CountdownObject(other.CountdownObject),
+      CountdownTime(other.CountdownTime),
+      DellayCountdownShowHide(other.DellayCountdownShowHide),
+      CarPositions(other.CarPositions),
+      m_PositioningSystem(other.m_PositioningSystem),
+      EndGameTimerHolder(other.EndGameTimerHolder),
+      EndGameTextPrefix(other.EndGameTextPrefix),
+      RegimeForDebug(other.RegimeForDebug),
+      AddAiDriver(other.AddAiDriver) {}
+
+GameController::~GameController() = default;
+
+GameController* GameController::Instance() {
+  RaceSlot* slot = Slot(false);
+  return slot ? slot->instance.Get() : nullptr;
+}
+
+kit::BaseRaceEntity* GameController::RaceEntity() {
+  RaceSlot* slot = Slot(false);
+  if (!slot || !slot->instance) return nullptr;
+  return slot->entity.lock().get();
+}
+
+bool GameController::InGameScene() { return Instance() != nullptr; }
+
+bool GameController::RaceIsStarted() {
+  const GameController* c = Instance();
+  return c && c->m_RaceIsStarted;
+}
+
+bool GameController::RaceIsEnded() {
+  const GameController* c = Instance();
+  return c && c->m_GameIsEnded;
+}
+
+bool GameController::InPause() {
+  return std::abs(engine::Time::timeScale()) <= std::numeric_limits<float>::epsilon();
+}
+
+kit::CarController* GameController::PlayerCar() {
+  const GameController* c = Instance();
+  return c ? c->OwnPlayerCar() : nullptr;
+}
+
+std::vector<kit::CarController*> GameController::AllCars() {
+  const GameController* c = Instance();
+  return c ? c->OwnCars() : std::vector<kit::CarController*>{};
+}
+
+kit::CarController* GameController::OwnPlayerCar() const {
+  return static_cast<kit::CarController*>(m_PlayerCar.Get());
+}
+
+std::vector<kit::CarController*> GameController::OwnCars() const {
+  std::vector<kit::CarController*> cars;
+  cars.reserve(m_AllCars.size());
+  for (const auto& car : m_AllCars)
+    if (engine::Component* c = car.Get()) cars.push_back(static_cast<kit::CarController*>(c));
+  return cars;
+}
+
+void GameController::Awake() {
+  RaceSlot* slot = Slot(true);
+  slot->entity.reset();  // the last race's entity is never this scene's
+  m_Host = std::make_unique<Host>(*this);
+  m_Registration = std::make_unique<kit::RaceHostRegistration>(*m_Host);
+  SetUp();
+}
+
+void GameController::SetUp() {
+  engine::Screen::SetNeverSleep(true);
+  if (EndGameTimerHolder) EndGameTimerHolder->SetActive(false);
+
+  if (!kit::WorldLoading::HasLoadingParams()) {
+    kit::WorldLoading::SetRegimeForDebug(RegimeForDebug);
+    if (const GameBalance::RegimeSettings* regime = RegimeForDebug.get())
+      kit::LoadingScreenUI::LoadScene(regime->RegimeSceneName(), engine::LoadSceneMode::Additive);
+  }
+
+  Slot(true)->instance = engine::Ref<GameController>(this);
+  m_EndGameSubscription = OnEndGameAction->Subscribe([this] { m_GameIsEnded = true; });
+  StartRoutine(StartRaceRoutine());
+
+  for (kit::CarController* car : detail::SceneCars(world())) {
+    detail::LinkPositioning(*car);
+    if (detail::HasUserControl(*car)) {
+      if (m_PlayerCar)
+        engine::Log::Error("CarControllers with UserControl script count > 1");
+      else
+        m_PlayerCar = engine::Ref<engine::Component>(car);
+    }
+    m_AllCars.emplace_back(car);
+  }
+
+  for (const auto& position : CarPositions)
+    if (position) position->SetActive(false);
+
+  for (kit::CarController* car : OwnCars()) car->gameObject().RemoveComponent<AudioListener>();
+
+  if (kit::WorldLoading::IsMultiplayer()) {
+    // Online: each client makes its own car through the networking service (online race flow).
+    for (kit::CarController* car : OwnCars()) engine::Destroy(car->gameObject());
+    m_AllCars.clear();
+    m_PlayerCar = {};
+    InitRaceEntity();
+    return;
+  }
+
+  if (kit::WorldLoading::HasLoadingParams()) {
+    SetUpSinglePlayer();
+  } else {
+    SetUpDebugScene();
+    InitRaceEntity();
+  }
+}
+
+void GameController::SetUpSinglePlayer() {
+  for (kit::CarController* car : OwnCars()) engine::Destroy(car->gameObject());
+  m_AllCars.clear();
+  m_PlayerCar = {};
+
+  const GameBalance::CarPreset* preset = kit::WorldLoading::PlayerCar();
+  kit::CarController& player = detail::CreateCar(world(), preset->CarTemplate());
+  m_PlayerCar = engine::Ref<engine::Component>(&player);
+  if (!detail::HasUserControl(player)) detail::AddUserControl(player, true);
+  if (auto color = kit::WorldLoading::SelectedColor()) player.SetColor(*color);
+  m_AllCars.emplace_back(&player);
+
+  const auto& available = kit::WorldLoading::AvailableCars();
+  for (int i = 0, n = kit::WorldLoading::AIsCount(); i < n; ++i) {
+    const GameBalance::AssetRef<GameBalance::CarPreset> choice = ArrayExtensions::RandomChoice(available);
+    const GameBalance::CarPreset* botPreset = choice.get();
+    if (!botPreset) {
+      engine::Log::Error("Computer car {0} of {1} skipped: no car preset to make it from", i + 1, n);
+      continue;
+    }
+    kit::CarController& bot = detail::CreateCar(world(), botPreset->CarTemplate());
+    if (AddAiDriver)
+      AddAiDriver(bot.gameObject());
+    else
+      engine::Log::Warning("Computer car {0} of {1} has no driver: the race scene gives none", i + 1, n);
+    detail::RemoveUserControl(bot);
+    if (auto color = botPreset->GetRandomColor()) bot.SetColor(*color);
+    m_AllCars.emplace_back(&bot);
+  }
+
+  detail::ShuffleStartOrder(m_AllCars, common::Random::Current());
+  player.gameObject().AddComponent<AudioListener>();
+
+  if (CarPositions.size() < m_AllCars.size()) {
+    engine::Log::Error("CarPositions less loaded cars count: CarPositions: {0}, Loaded cars: {1}", CarPositions.size(),
+                       m_AllCars.size());
+    return;
+  }
+  const std::vector<kit::CarController*> cars = OwnCars();
+  for (std::size_t i = 0; i < cars.size(); ++i) {
+    if (const engine::GameObject* position = CarPositions[i].Get())
+      detail::PlaceCar(*cars[i], position->transform().position(), position->transform().rotation());
+  }
+  InitRaceEntity();
+}
+
+void GameController::SetUpDebugScene() {
+  const std::vector<kit::CarController*> cars = OwnCars();
+  if (!cars.empty() && !m_PlayerCar) {
+    kit::CarController& first = *cars.front();
+    const bool driven = detail::HasAiDriver(first);
+    detail::AddUserControl(first, !driven);
+    m_PlayerCar = engine::Ref<engine::Component>(&first);
+  }
+  if (kit::CarController* player = OwnPlayerCar())
+    player->gameObject().AddComponent<AudioListener>();
+  else
+    engine::Log::Error("[Debug Scene] PlayerCar not found ");
+}
+
+void GameController::InitRaceEntity() {
+  if (dynamic_cast<const GameBalance::DriftRegimeSettings*>(kit::WorldLoading::RegimeSettings()))
+    m_RaceEntity = std::make_shared<kit::DriftRaceEntity>(*m_Host);
+  else
+    m_RaceEntity = std::make_shared<race::RaceEntity>(*m_Host);
+  Slot(true)->entity = m_RaceEntity;
+}
+
+engine::Routine GameController::StartRaceRoutine() {
+  // Online the local player is marked loaded here (online race flow).
+  while (!kit::LoadingScreenUI::IsLoaded()) co_await engine::NextFrame();
+  if (CountdownObject) CountdownObject->SetActive(false);
+}
+
+void GameController::StartRace() {
+  if (m_CountdownStarted) return;  // the countdown runs once per race
+  m_CountdownStarted = true;
+  StartRoutine(StartRacee());
+}
+
+engine::Routine GameController::StartRacee() {
+  if (const engine::GameObject* countdown = CountdownObject.Get()) {
+    engine::GameObject& shown = world().Instantiate(*countdown);
+    shown.SetActive(true);
+  }
+  co_await engine::WaitForSeconds(CountdownTime);
+  OnStartRaceAction->Raise();
+  m_RaceIsStarted = true;
+  if (CountdownObject) CountdownObject->SetActive(false);
+}
+
+void GameController::FixedUpdate() { FixedUpdateAction->Raise(); }
+
+void GameController::OnDestroy() {
+  m_Registration.reset();
+  m_RaceEntity.reset();
+}
+
+}  // namespace race

@@ -1,0 +1,107 @@
+#include "scenes/RaceScenes.h"
+
+#include "ai/DriftAIControlll.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/World.h"
+#include "platform/kit/PositioningSystem.h"
+#include "platform/kit/TrackCheck.h"
+#include "platform/kit/TrackFile.h"
+#include "platform/kit/TrackScene.h"
+#include "presentation/CameraController.h"
+#include "presentation/CameraTrigger.h"
+#include "race/GameController.h"
+#include "scenes/CountdownDisplay.h"
+#include "scenes/RaceStarter.h"
+#include "settings/AssetDatabase.h"
+#include "settings/B.h"
+#include "settings/DriftRegimeSettings.h"
+#include "settings/GameSettings.h"
+#include "settings/RegimeSettings.h"
+
+#include <algorithm>
+#include <memory>
+#include <system_error>
+
+namespace scenes {
+
+engine::GameObject& BuildRaceObjects(engine::World& world, engine::GameObject& trackRoot) {
+  auto* track = trackRoot.GetComponent<kit::TrackScene>();
+
+  // The countdown display: a template kept hidden; the controller shows a copy.
+  engine::GameObject& countdown = world.CreateObject("Countdown");
+  countdown.SetActive(false);
+  countdown.AddComponent<CountdownDisplay>();
+  engine::GameObject& endTimer = world.CreateObject("End Game Timer");
+
+  // The controller is set up while inactive, so its scene data is in place when it wakes.
+  engine::GameObject& object = world.CreateObject("Game Controller");
+  object.SetActive(false);
+  auto& controller = object.AddComponent<race::GameController>();
+  controller.CountdownObject = countdown;
+  countdown.GetComponent<CountdownDisplay>()->From = static_cast<int>(controller.CountdownTime);
+  controller.EndGameTimerHolder = endTimer;
+  if (track) {
+    controller.m_PositioningSystem = engine::Ref<kit::PositioningSystem>(track->Positioning());
+    for (const auto& marker : track->StartPositions()) controller.CarPositions.push_back(marker);
+  }
+  if (const GameBalance::GameSettings* game = GameBalance::B::GameSettings()) {
+    for (const auto& regime : GameBalance::AssetDatabase::Current().AllOf<GameBalance::RegimeSettings>())
+      if (regime.get() == game->DefaultRegimeSettings()) controller.RegimeForDebug = regime;
+  }
+  controller.AddAiDriver = [](engine::GameObject& car) { car.AddComponent<ai::DriftAIControlll>(); };
+  object.AddComponent<RaceStarter>().Controller = controller;
+
+  // The chase camera: the rig follows the player's car, the holder carries the camera.
+  engine::GameObject& rig = world.CreateObject("Camera Rig");
+  engine::GameObject& holder = world.CreateObject("Camera Holder", &rig.transform());
+  holder.transform().SetLocalPosition({0.0f, 4.0f, -8.0f});
+  auto& camera = rig.AddComponent<presentation::CameraController>();
+  camera.CameraHolder = holder;
+  camera.EnableRotation = true;
+  camera.SetPositionSpeed = 3.0f;
+  camera.SetRotationSpeed = 3.0f;
+  rig.AddComponent<presentation::CameraTrigger>();
+
+  object.SetActive(true);
+  return object;
+}
+
+void BuildRegimeScene(engine::World& world, const std::string& sceneName, bool drift) {
+  engine::GameObject& root = world.CreateObject(sceneName);
+  world.CreateObject(drift ? "Drift Panel" : "Race Panel", &root.transform());
+}
+
+std::vector<std::string> RegisterRaceScenes(engine::SceneState& scenes, const std::filesystem::path& contentDir) {
+  std::vector<std::string> faults;
+  std::error_code ec;
+  const auto folder = kit::TrackFolder(contentDir);
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+  if (ec) return {folder.string() + ": cannot be read (" + ec.message() + ")"};
+  std::sort(files.begin(), files.end());
+  for (const auto& file : files) {
+    auto found = kit::CheckTrackFile(file);
+    if (!found.empty()) {
+      for (const auto& f : found) engine::Log::Error("{0}", f);
+      faults.insert(faults.end(), found.begin(), found.end());
+      continue;
+    }
+    auto track = std::make_shared<const kit::TrackData>(*kit::LoadTrackFile(file).Track);
+    scenes.Register(track->SceneName, [track](engine::World& world) {
+      engine::GameObject& root = kit::BuildTrackScene(world, *track);
+      BuildRaceObjects(world, root);
+    });
+  }
+  for (const auto& regime : GameBalance::AssetDatabase::Current().AllOf<GameBalance::RegimeSettings>()) {
+    const bool drift = dynamic_cast<const GameBalance::DriftRegimeSettings*>(regime.get()) != nullptr;
+    const std::string name = regime->RegimeSceneName();
+    if (name.empty() || scenes.IsRegistered(name)) continue;
+    scenes.Register(name, [name, drift](engine::World& world) { BuildRegimeScene(world, name, drift); });
+  }
+  return faults;
+}
+
+}  // namespace scenes
