@@ -1,5 +1,7 @@
-// One fixed step of 8 cars: the car model of each car, then the Box2D step with its contact
-// dispatch, on a closed square of borders with cars driving, turning and sliding.
+// One fixed step of 8 cars on a closed square of borders, the cars driving, turning and
+// sliding: EightCarsOneFixedStep is the car model of each car and the Box2D step with its
+// contact dispatch; CarModelOnly the car models alone; EightCarControllersOneFrame the same
+// cars as the game runs them, components stepped by the engine's World.
 // The figure to read is the time per iteration (one step of all 8 cars).
 
 #include "HandlingFixture.h"
@@ -59,16 +61,48 @@ BENCHMARK(CarModelOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+
+
+#include "platform/engine/GameContext.h"
+#include "platform/engine/World.h"
+#include "platform/kit/CarController.h"
+#include "platform/physics/Colliders.h"
 
 namespace {
-void WorldStepOnly(benchmark::State& state) {
-  Grid grid(8);
-  const bool bullet = state.range(0) != 0;
-  for (auto& car : grid.cars) car->Body().SetBullet(bullet);
-  grid.world.VelocityIterations = static_cast<int>(state.range(1));
-  grid.world.PositionIterations = static_cast<int>(state.range(2));
-  for (auto _ : state) grid.world.Step(handling::kDt);
+
+// The same 8 cars as the game runs them: CarController components on engine objects, stepped
+// by the World's fixed step (one per frame), with the physics scene keeping their transforms.
+void EightCarControllersOneFrame(benchmark::State& state) {
+  engine::GameContext context;
+  engine::ContextScope scope(context);
+  engine::World& world = context.Get<engine::World>();
+  engine::GameObject& walls = world.CreateObject("walls");
+  auto& chain = walls.AddComponent<physics::ChainCollider>();
+  chain.points = {{-200, -200}, {200, -200}, {200, 200}, {-200, 200}};
+  chain.loop = true;
+  chain.Refresh();
+  std::vector<kit::CarController*> cars;
+  for (int i = 0; i < 8; ++i) {
+    engine::GameObject& go = world.CreateObject("car");
+    go.transform().SetPosition({-20.0f + 6.0f * float(i % 4), 0.0f, -150.0f + 8.0f * float(i / 4)});
+    auto& car = go.AddComponent<kit::CarController>(handling::SportConfig(), CarBody{});
+    car.SetRegime(handling::DriftRegime());
+    cars.push_back(&car);
+  }
+  int step = 0;
+  auto frame = [&] {
+    ++step;
+    for (std::size_t i = 0; i < cars.size(); ++i) {
+      const float phase = 0.013f * float(step) + float(i);
+      cars[i]->UpdateControls(std::sin(phase), 0.8f, (step / 97 + int(i)) % 7 == 0);
+    }
+    world.Step(0.02f);
+  };
+  for (int i = 0; i < 500; ++i) frame();
+  for (auto _ : state) frame();
 }
-BENCHMARK(WorldStepOnly)->Args({1, 8, 3})->Args({0, 8, 3})->Args({1, 4, 2})->Args({0, 4, 2})->Unit(benchmark::kMicrosecond);
+BENCHMARK(EightCarControllersOneFrame)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
+
+BENCHMARK_MAIN();

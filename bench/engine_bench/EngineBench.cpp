@@ -4,10 +4,31 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
 #include "platform/engine/Event.h"
 #include "platform/engine/GameContext.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
+
+// Counts heap allocations, so the frame benchmark can show that a frame makes none.
+namespace {
+std::atomic<long> g_Allocations{0};
+}  // namespace
+
+// GCC sees malloc inside the replaced operator new and warns about the matching free.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  g_Allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -38,7 +59,10 @@ void BM_Frame1000Objects3Behaviours(benchmark::State& state) {
     go.AddComponent<Follow>();
   }
   world.Step(0.02f);  // Start everything
+  const long allocationsBefore = g_Allocations.load();
   for (auto _ : state) world.Step(0.02f);  // one fixed step per frame, as a race runs
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(g_Allocations.load() - allocationsBefore) / static_cast<double>(state.iterations());
   const double components = kObjects * 3.0;
   // Seconds per component per frame (shown scaled, e.g. "5n" for 5 ns).
   state.counters["per_component"] = benchmark::Counter(
@@ -65,7 +89,10 @@ void BM_RoutineResume(benchmark::State& state) {
   world.Step(0.02f);
   // Empty frames cost the same without routines; the figure includes that fixed part,
   // spread over the routines.
+  const long allocationsBefore = g_Allocations.load();
   for (auto _ : state) world.Step(0.02f);
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(g_Allocations.load() - allocationsBefore) / static_cast<double>(state.iterations());
   benchmark::DoNotOptimize(ticks);
   state.counters["per_resume"] = benchmark::Counter(static_cast<double>(routines),
                                                        benchmark::Counter::kIsIterationInvariantRate |

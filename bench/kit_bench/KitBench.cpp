@@ -1,6 +1,8 @@
 // The kit's per-step cost on a shipped track (CoastlineCircuit).
 //
-// KitStepOf8Cars is the figure to read: one fixed step of 8 cars racing from the grid, each
+// KitSceneStepOf8Cars is the figure to read: one fixed step of the game's engine World with 8
+// CarController cars racing from the grid of the track's scene, positioning and a CarStatistic
+// each. KitStepOf8Cars is the same race without the engine: one fixed step of 8 cars, each
 // with its handling model (engine, gearbox, four tyres), the Box2D step against the track's
 // walls, the ground under each wheel, positioning along the route, lap timing and drift
 // scoring. Goal: <= 10 us per step on
@@ -8,6 +10,13 @@
 
 #include "common/PhysicsLayers.h"
 #include "platform/kit/GroundMap.h"
+#include "platform/engine/GameContext.h"
+#include "platform/engine/World.h"
+#include "platform/kit/CarController.h"
+#include "platform/kit/CarStatistic.h"
+#include "platform/kit/PositioningCar.h"
+#include "platform/kit/PositioningSystem.h"
+#include "platform/kit/RaceHost.h"
 #include "platform/kit/TrackFile.h"
 #include "platform/kit/TrackScene.h"
 #include "platform/kit/WaypointCircuit.h"
@@ -139,6 +148,107 @@ void KitStepOf8Cars(benchmark::State& state) {
 
 }
 BENCHMARK(KitStepOf8Cars)->Unit(benchmark::kMicrosecond);
+
+// The same race through the engine: the track's scene, 8 CarController cars with their
+// PositioningCar, a CarStatistic each on the race host's physics step, one World frame of one
+// fixed step per iteration. This is what a race costs the kit in the game.
+class BenchHost : public kit::RaceHost {
+ public:
+  BenchHost() : m_Registration(*this) {}
+  bool RaceIsStarted() const override { return true; }
+  bool RaceIsEnded() const override { return false; }
+  kit::CarController* PlayerCar() const override { return nullptr; }
+  std::vector<kit::CarController*> AllCars() const override { return cars; }
+  engine::Event<>& FixedUpdateAction() override { return fixedUpdate; }
+  bool IsMultiplayer() const override { return false; }
+  void RaiseEndGame() override {}
+  void SendFinishEvent() override {}
+  void RaiseRatingOfPlayersChanged() override {}
+  std::vector<kit::CarController*> cars;
+  engine::Event<> fixedUpdate;
+
+ private:
+  kit::RaceHostRegistration m_Registration;
+};
+
+// The race controller's part: raise the physics-step action, and steer every car along the
+// route (a stand-in for the computer drivers).
+class BenchController : public engine::Component {
+ public:
+  explicit BenchController(BenchHost& host) : m_Host(&host) {}
+  void FixedUpdate() override {
+    m_Host->fixedUpdate.Raise();
+    const auto& route = kit::PositioningSystem::PositioningAndAiPath();
+    if (m_Positions.empty())
+      for (kit::CarController* car : m_Host->cars) m_Positions.push_back(kit::PositioningCar::Of(car));
+    for (std::size_t i = 0; i < m_Host->cars.size(); ++i) {
+      kit::CarController* car = m_Host->cars[i];
+      const kit::PositioningCar* p = m_Positions[i];
+      const engine::Transform& t = car->transform();
+      const float speed = car->CurrentSpeed();
+      const float progress = p->ProgressDistance();
+      const glm::vec3 aim = route.GetRoutePoint(progress + 6.0f + 0.5f * speed).position - t.position();
+      const float angle = std::atan2(glm::dot(aim, t.right()), glm::dot(aim, t.forward())) * physics::kRadToDeg;
+      const auto here = route.GetRoutePoint(progress), ahead = route.GetRoutePoint(progress + 25.0f);
+      const float bend = std::acos(std::clamp(glm::dot(here.direction, ahead.direction), -1.0f, 1.0f));
+      const float target = bend > 0.05f ? std::sqrt(6.0f * 25.0f / bend) : 45.0f;
+      float vertical = speed < target ? 1.0f : (speed > target + 2.0f ? -1.0f : 0.2f);
+      if (speed > 3.0f && std::abs(car->VelocityAngle()) > 8.0f && vertical > 0.0f) vertical = 0.0f;
+      car->UpdateControls(std::clamp(angle / car->CarConfig.MaxSteerAngle, -1.0f, 1.0f), vertical, false);
+    }
+  }
+
+ private:
+  BenchHost* m_Host;
+  std::vector<kit::PositioningCar*> m_Positions;
+};
+
+struct SceneRace {
+  engine::GameContext context;
+  engine::ContextScope scope{context};
+  engine::World& world = context.Get<engine::World>();
+  BenchHost host;
+  std::vector<std::unique_ptr<kit::CarStatistic>> statistics;
+
+  SceneRace() {
+    kit::RegisterTrackScenes(world.scenes(), COUNTERSTEER_CONTENT_DIR);
+    engine::SceneManager::LoadScene("CoastlineCircuit");
+    const kit::TrackScene& scene = *kit::TrackScene::Current();
+    for (int i = 0; i < 8; ++i) {
+      const engine::Transform& slot = scene.StartPositions()[i]->transform();
+      engine::GameObject& object = world.CreateObject("car " + std::to_string(i));
+      object.SetActive(false);
+      object.SetLayer(PhysicsLayers::Car);
+      object.transform().SetPositionAndRotation(slot.position(), slot.rotation());
+      auto& car = object.AddComponent<kit::CarController>(BenchCar(), CarBody{});
+      object.AddComponent<kit::PositioningCar>();
+      object.SetActive(true);
+      host.cars.push_back(&car);
+    }
+    world.CreateObject("race controller").AddComponent<BenchController>(host);
+    for (kit::CarController* car : host.cars)
+      statistics.push_back(std::make_unique<kit::CarStatistic>(car, "bench", GameBalance::Sprite{}, true));
+    world.Step(kDt);
+  }
+};
+
+void KitSceneStepOf8Cars(benchmark::State& state) {
+  std::unique_ptr<SceneRace> race;
+  int steps = 0;
+  for (auto _ : state) {
+    if (!race || steps == 9000) {
+      state.PauseTiming();
+      race.reset();
+      race = std::make_unique<SceneRace>();
+      steps = 0;
+      state.ResumeTiming();
+    }
+    engine::ContextScope scope(race->context);
+    race->world.Step(kDt);
+    ++steps;
+  }
+}
+BENCHMARK(KitSceneStepOf8Cars)->Unit(benchmark::kMicrosecond);
 
 // Positioning alone: 8 cars at 40 m/s following the route a little off its centre line.
 void PositioningOf8Cars(benchmark::State& state) {

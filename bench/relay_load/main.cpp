@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -174,6 +175,14 @@ int main(int argc, char** argv) {
   std::atomic<bool> done{false};
   std::atomic<int> ready{0};
   std::vector<std::vector<float>> samples(static_cast<std::size_t>(o.threads));
+  std::vector<std::atomic<int>> connected(static_cast<std::size_t>(o.threads));
+  std::vector<std::atomic<int>> inRoom(static_cast<std::size_t>(o.threads));
+  std::vector<std::atomic<int>> streaming(static_cast<std::size_t>(o.threads));
+  const auto total = [](const std::vector<std::atomic<int>>& counts) {
+    int n = 0;
+    for (const auto& c : counts) n += c.load();
+    return n;
+  };
   std::vector<double> loopMs(static_cast<std::size_t>(o.threads), 0.0);
   std::vector<long> loops(static_cast<std::size_t>(o.threads), 0);
   std::vector<std::thread> threads;
@@ -195,7 +204,10 @@ int main(int argc, char** argv) {
           s->client.Service();
           const bool creator = s->index % 8 == 0;
           const std::string room = "room" + std::to_string(s->index / 8);
-          if (p >= 1 && creator && !s->asked && s->client.IsConnectedAndReady()) {
+          // A refused create or join (room not there yet) is asked again.
+          if (s->asked && s->client.State() == net::ClientState::ConnectedToMaster) s->asked = false;
+          if (!s->client.IsConnected()) s->client.Connect(settings);
+          if (p >= 1 && creator && !s->asked && s->client.State() == net::ClientState::ConnectedToMaster) {
             s->asked = s->client.CreateRoom(room, {});
           }
           if (p >= 2 && !creator && !s->asked && s->client.State() == net::ClientState::ConnectedToMaster) {
@@ -215,14 +227,16 @@ int main(int argc, char** argv) {
             s->streaming = true;
           }
         }
-        if (p != seenPhase) {
-          int count = 0;
-          for (auto& s : mine) {
-            if (p == 0 && s->client.IsConnectedAndReady()) ++count;
-            if (p >= 1 && s->client.InRoom()) ++count;
-          }
-          (void)count;
+        int connectedHere = 0, inRoomHere = 0, streamingHere = 0;
+        for (auto& s : mine) {
+          connectedHere += s->client.IsConnectedAndReady() ? 1 : 0;
+          inRoomHere += s->client.InRoom() ? 1 : 0;
+          streamingHere += s->streaming && s->client.InRoom() ? 1 : 0;
         }
+        connected[static_cast<std::size_t>(t)] = connectedHere;
+        inRoom[static_cast<std::size_t>(t)] = inRoomHere;
+        streaming[static_cast<std::size_t>(t)] = streamingHere;
+        (void)seenPhase;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
         if (measuring.load(std::memory_order_relaxed)) {
           loopMs[static_cast<std::size_t>(t)] += NowMs() - loopStart;
@@ -233,13 +247,20 @@ int main(int argc, char** argv) {
     });
   }
   const auto wait = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
-  wait(2000 + o.clients);
+  // Each phase waits until every client got there, or 60 s.
+  const auto waitFor = [&](const std::function<bool()>& done_) {
+    for (int i = 0; i < 600 && !done_(); ++i) wait(100);
+  };
+  const int creators = (o.clients + 7) / 8;
+  waitFor([&] { return total(connected) >= o.clients; });
   phase = 1;
-  wait(1000 + o.clients / 2);
+  waitFor([&] { return total(inRoom) >= creators; });
   phase = 2;
-  wait(2000 + o.clients);
+  waitFor([&] { return total(inRoom) >= o.clients; });
   phase = 3;
+  waitFor([&] { return total(streaming) >= o.clients; });
   wait(1000);
+  const int streamingClients = total(streaming);
 
   const auto [cpuBefore, rssBefore] = ProcessUsage(child);
   (void)rssBefore;
@@ -264,7 +285,10 @@ int main(int argc, char** argv) {
   std::sort(all.begin(), all.end());
   const auto pct = [&](double q) { return all.empty() ? 0.0f : all[static_cast<std::size_t>(q * (all.size() - 1))]; };
   const double cpuShare = (cpuAfter - cpuBefore) / wall;
-  std::printf("clients                      %d (rooms of 8, 20 Hz car state)\n", o.clients);
+  std::printf("clients                      %d (rooms of 8, 20 Hz car state), %d streaming\n", o.clients,
+              streamingClients);
+  std::printf("expected deliveries          %.0f per second (each state to the 7 others of its room)\n",
+              streamingClients * 20.0 * 7.0);
   std::printf("batching window              %d ms\n", o.batchMs);
   std::printf("states received per second   %.0f (relayed deliveries measured at the clients)\n", all.size() / wall);
   std::printf("relay messages in/out total  %llu / %llu\n", in, out);
@@ -283,7 +307,9 @@ int main(int argc, char** argv) {
   }
   std::printf("client loop period           %.2f ms mean (a receiver sees a state up to one period late)\n",
               loopCount ? loopSum / loopCount : 0.0);
-  std::printf("relay memory                 %ld KiB resident, %.1f KiB per client\n", rssAfter,
+  std::printf("relay memory                 %ld KiB resident: %.1f KiB per client in all, %.1f KiB per client "
+              "above the idle relay\n",
+              rssAfter, o.clients ? static_cast<double>(rssAfter) / o.clients : 0.0,
               o.clients ? static_cast<double>(rssAfter - rssIdle) / o.clients : 0.0);
   return 0;
 }

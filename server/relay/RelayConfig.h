@@ -10,7 +10,7 @@
 namespace relay {
 
 struct RelayConfig {
-  std::uint16_t port = 5055;
+  std::uint16_t port = 7781;
   std::size_t maxClients = 4000;            // connections; more are refused with MaxCcuReached
   std::size_t maxRooms = 2048;
   std::uint8_t maxPlayersPerRoom = 16;      // also the capacity of a room created with 0

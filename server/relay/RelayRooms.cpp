@@ -71,7 +71,8 @@ bool RelayServer::OnJoinRoom(Peer& peer, MessageReader& r) {
   auto it = m_Rooms.find(name);
   if (it == m_Rooms.end()) {
     Refuse(peer, Op::JoinRoom, ErrorCode::RoomNotFound);
-  } else if (!it->second.isOpen) {
+  } else if (!it->second.isOpen || !it->second.isVisible) {
+    // A hidden room is out of the game's reach as much as a closed one: nobody joins a running race.
     Refuse(peer, Op::JoinRoom, ErrorCode::RoomClosed);
   } else if (it->second.Full()) {
     Refuse(peer, Op::JoinRoom, ErrorCode::RoomFull);

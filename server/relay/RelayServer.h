@@ -7,8 +7,8 @@
 // - a player sets only its own properties; only the master client changes the room's
 //   properties after creation, its openness and visibility, or closes another player's
 //   connection;
-// - a full, closed or missing room is refused with its code; random joins find only open,
-//   visible rooms that match the filter;
+// - a full, closed, hidden or missing room is refused with its code; random joins find only
+//   open, visible rooms that match the filter;
 // - a state stream, remote call or destruction is accepted only from the owner of its view;
 // - sizes, counts and rates are bounded (RelayConfig).
 // Refusals are answered with OpFailed. A malformed, oversized or out-of-place message, or a

@@ -4,6 +4,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
+#include "platform/kit/CarController.h"
 #include "platform/kit/PositioningSystem.h"
 #include "platform/kit/RaceHost.h"
 #include "platform/kit/data/WorldLoading.h"
@@ -32,6 +33,16 @@ float MoveTowards(float current, float target, float maxDelta) {
 
 DriftAIControlll::DriftAIControlll(const DriftAIControlll& other)
     : kit::AIControlBase(other), AiConfig(other.AiConfig), m_GivenConfig(other.m_GivenConfig) {}
+
+kit::PositioningCar* DriftAIControlll::PositioningCar() const {
+  const auto* car = dynamic_cast<const KitDrivenCar*>(m_Car.get());
+  return car ? car->Positioning() : nullptr;
+}
+
+physics::Rigidbody* DriftAIControlll::RB() const {
+  const auto* car = dynamic_cast<const KitDrivenCar*>(m_Car.get());
+  return car && car->Car() ? car->Car()->RB() : nullptr;
+}
 
 const kit::WaypointCircuit& DriftAIControlll::Circuit() const { return kit::PositioningSystem::PositioningAndAiPath(); }
 

@@ -22,6 +22,13 @@
 #include <memory>
 #include <optional>
 
+namespace kit {
+class PositioningCar;
+}
+namespace physics {
+class Rigidbody;
+}
+
 namespace ai {
 
 class DriftAIControlll : public kit::AIControlBase {
@@ -43,6 +50,9 @@ class DriftAIControlll : public kit::AIControlBase {
   void SetCar(std::shared_ptr<DrivenCar> car) { m_Car = std::move(car); }
   void SetAiConfig(const GameBalance::AiConfig& config) { m_GivenConfig = config; }
   DrivenCar* Car() const { return m_Car.get(); }
+  // The kit's parts of a kit car (none for other car models, or before the first step).
+  kit::PositioningCar* PositioningCar() const;
+  physics::Rigidbody* RB() const;
 
   float MaxSpeed() const { return AiConfig.MaxSpeed; }
   float MinSpeed() const { return AiConfig.MinSpeed; }

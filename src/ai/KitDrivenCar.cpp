@@ -17,8 +17,10 @@ KitDrivenCar::KitDrivenCar(kit::CarController& car, kit::PositioningCar* positio
 
 kit::CarController* KitDrivenCar::Car() const { return static_cast<kit::CarController*>(m_Car.Get()); }
 
+kit::PositioningCar* KitDrivenCar::Positioning() const { return static_cast<kit::PositioningCar*>(m_Positioning.Get()); }
+
 float KitDrivenCar::ProgressDistance() const {
-  const auto* positioning = static_cast<const kit::PositioningCar*>(m_Positioning.Get());
+  const kit::PositioningCar* positioning = Positioning();
   return positioning ? positioning->ProgressDistance() : 0.0f;
 }
 

@@ -33,10 +33,12 @@ class KitDrivenCar final : public DrivenCar {
   void UpdateControls(float horizontal, float vertical, bool brake) override;
   void ResetPosition() override;
 
+  kit::CarController* Car() const;
+  kit::PositioningCar* Positioning() const;
+
  private:
   engine::Ref<engine::Component> m_Car;  // the CarController
   engine::Ref<engine::Component> m_Positioning;
-  kit::CarController* Car() const;
 };
 
 }  // namespace ai

@@ -53,16 +53,18 @@ std::string Who(const scenes::CarStanding& car) { return car.player ? car.name +
 
 std::vector<std::string> LiveTable(const scenes::RaceSnapshot& snap) {
   std::vector<std::string> lines;
-  lines.push_back(fmt::format("{:>5}  {:<18} {:<12} {:>7}  {:>12}", "place", "name", "car", "lap",
+  lines.push_back(fmt::format("{:>5}  {:<18} {:<16} {:>7}  {:>12}", "place", "name", "car", "lap",
                               snap.drift ? "drift points" : "gap"));
   for (const auto& c : snap.cars) {
     const std::string lap = c.finished ? "done" : fmt::format("{0}/{1}", std::min(c.lap, snap.lapsCount), snap.lapsCount);
     const std::string last = snap.drift ? fmt::format("{0:.0f}", c.driftPoints) : Gap(snap, c);
-    lines.push_back(fmt::format("{:>5}  {:<18} {:<12} {:>7}  {:>12}", c.place, Who(c), c.car, lap, last));
+    lines.push_back(fmt::format("{:>5}  {:<18} {:<16} {:>7}  {:>12}", c.place, Who(c), c.car, lap, last));
   }
-  // Progress of the race: the leader's share of the whole distance.
+  // Progress of the race: the share of the whole distance the farthest car has covered.
   const float total = snap.routeLength * static_cast<float>(snap.lapsCount);
-  const float lead = snap.cars.empty() || total <= 0.0f ? 0.0f : std::clamp(snap.cars.front().progress / total, 0.0f, 1.0f);
+  float farthest = 0.0f;
+  for (const auto& c : snap.cars) farthest = std::max(farthest, c.progress);
+  const float lead = total <= 0.0f ? 0.0f : std::clamp(farthest / total, 0.0f, 1.0f);
   const int filled = static_cast<int>(std::round(lead * 40.0f));
   lines.push_back(fmt::format("[{0}{1}] {2:3.0f}%  {3}", std::string(filled, '#'), std::string(40 - filled, '-'),
                               lead * 100.0f, Clock(static_cast<float>(snap.raceSeconds))));
@@ -72,11 +74,11 @@ std::vector<std::string> LiveTable(const scenes::RaceSnapshot& snap) {
 void PrintResult(const scenes::RaceSession& session, const scenes::RaceSnapshot& snap) {
   std::cout << fmt::format("Result: {0} ({1}), {2} lap{3}\n", session.TrackName(), session.RegimeName(), snap.lapsCount,
                            snap.lapsCount == 1 ? "" : "s");
-  std::cout << fmt::format("{:>5}  {:<18} {:<12} {:>12}  {:>10}{}\n", "place", "name", "car", "total time", "best lap",
+  std::cout << fmt::format("{:>5}  {:<18} {:<16} {:>12}  {:>10}{}\n", "place", "name", "car", "total time", "best lap",
                            snap.drift ? fmt::format("  {:>12}", "drift points") : "");
   for (const auto& c : snap.cars) {
     const std::string total = c.finished ? Clock(c.totalTime) : "not finished";
-    std::cout << fmt::format("{:>5}  {:<18} {:<12} {:>12}  {:>10}{}\n", c.place, Who(c), c.car, total, Clock(c.bestLap),
+    std::cout << fmt::format("{:>5}  {:<18} {:<16} {:>12}  {:>10}{}\n", c.place, Who(c), c.car, total, Clock(c.bestLap),
                              snap.drift ? fmt::format("  {:>12.0f}", c.driftPoints) : "");
   }
 }
@@ -149,7 +151,8 @@ int Run(const RaceArgs& args) {
   const auto wallStart = std::chrono::steady_clock::now();
   if (!args.json)
     std::cout << fmt::format("Racing on {0} ({1}) in the {2}, seed {3}\n", session.TrackName(), session.RegimeName(),
-                             session.CarName(), session.Seed());
+                             session.CarName(), session.Seed())
+              << std::flush;
   session.Begin();
   ChangeLog changes;
   std::size_t drawn = 0;
@@ -170,6 +173,10 @@ int Run(const RaceArgs& args) {
       drawn = lines.size();
     }
   }
+  if (!session.Error().empty()) {
+    std::cerr << session.Error() << "\n";
+    return kExitFailure;
+  }
   const scenes::RaceSnapshot result = session.Snapshot();
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   if (pipe) changes.Note(result);
@@ -189,7 +196,7 @@ const CommandRegistration registration(20, [](CLI::App& parent) {
       ->capture_default_str();
   cmd->add_option("--track", args->track, "Track asset name (default: the first unlocked track)");
   cmd->add_option("--car", args->car, "Car asset name (default: the first unlocked car of the track's regime)");
-  cmd->add_option("--color", args->color, "Index of the car's paint colour")->check(CLI::NonNegativeNumber);
+  cmd->add_option("--color", args->color, "Index of the car's paint colour");
   cmd->add_option("--seed", args->seed, "Seed of the race's random choices (default: from the clock)");
   cmd->add_flag("--realtime", args->realtime, "Run at wall-clock speed instead of as fast as possible");
   cmd->add_flag("--json", args->json, "Print one JSON object with the result instead of tables");

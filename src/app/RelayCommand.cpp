@@ -20,7 +20,7 @@ CommandRegistration relayCommand(30, [](CLI::App& parent) {
   auto* cmd = parent.add_subcommand("relay", "Run the networking service's relay server (lobby, rooms, relaying)");
   auto port = std::make_shared<int>(-1);
   auto config = std::make_shared<std::string>();
-  cmd->add_option("--port", *port, "UDP port to listen on (default 5055, or the config's)")->check(CLI::Range(0, 65535));
+  cmd->add_option("--port", *port, "UDP port to listen on (default 7781, or the config's)")->check(CLI::Range(0, 65535));
   cmd->add_option("--config", *config, "JSON file with the relay's settings and bounds")->check(CLI::ExistingFile);
   return [port, config]() -> int {
     relay::RelayConfig settings;

@@ -154,6 +154,7 @@ void GameController::SetUp() {
   StartRoutine(StartRaceRoutine());
 
   for (kit::CarController* car : detail::SceneCars(world())) {
+    detail::LinkPositioning(*car);
     if (detail::HasUserControl(*car)) {
       if (m_PlayerCar)
         engine::Log::Error("CarControllers with UserControl script count > 1");
@@ -206,7 +207,10 @@ void GameController::SetUpSinglePlayer() {
       continue;
     }
     kit::CarController& bot = detail::CreateCar(world(), botPreset->CarTemplate());
-    if (AddAiDriver) AddAiDriver(bot.gameObject());
+    if (AddAiDriver)
+      AddAiDriver(bot.gameObject());
+    else
+      engine::Log::Warning("Computer car {0} of {1} has no driver: the race scene gives none", i + 1, n);
     detail::RemoveUserControl(bot);
     if (auto color = botPreset->GetRandomColor()) bot.SetColor(*color);
     m_AllCars.emplace_back(&bot);

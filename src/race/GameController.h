@@ -108,9 +108,10 @@ class GameController : public engine::Component {
   std::vector<engine::Ref<engine::Component>> m_AllCars;  // the CarControllers, in start order
   engine::Ref<engine::Component> m_PlayerCar;
   engine::RoutineHandle FinishTimerRoutine;
-  std::shared_ptr<kit::BaseRaceEntity> m_RaceEntity;
+  // Declared in this order so the entity (which reads the host) goes first.
   std::unique_ptr<Host> m_Host;
   std::unique_ptr<kit::RaceHostRegistration> m_Registration;
+  std::shared_ptr<kit::BaseRaceEntity> m_RaceEntity;
   engine::Subscription m_EndGameSubscription;
 };
 

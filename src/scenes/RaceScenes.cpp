@@ -12,6 +12,7 @@
 #include "presentation/CameraController.h"
 #include "presentation/CameraTrigger.h"
 #include "race/GameController.h"
+#include "scenes/CountdownDisplay.h"
 #include "scenes/RaceStarter.h"
 #include "settings/AssetDatabase.h"
 #include "settings/B.h"
@@ -31,6 +32,7 @@ engine::GameObject& BuildRaceObjects(engine::World& world, engine::GameObject& t
   // The countdown display: a template kept hidden; the controller shows a copy.
   engine::GameObject& countdown = world.CreateObject("Countdown");
   countdown.SetActive(false);
+  countdown.AddComponent<CountdownDisplay>();
   engine::GameObject& endTimer = world.CreateObject("End Game Timer");
 
   // The controller is set up while inactive, so its scene data is in place when it wakes.
@@ -38,6 +40,7 @@ engine::GameObject& BuildRaceObjects(engine::World& world, engine::GameObject& t
   object.SetActive(false);
   auto& controller = object.AddComponent<race::GameController>();
   controller.CountdownObject = countdown;
+  countdown.GetComponent<CountdownDisplay>()->From = static_cast<int>(controller.CountdownTime);
   controller.EndGameTimerHolder = endTimer;
   if (track) {
     controller.m_PositioningSystem = engine::Ref<kit::PositioningSystem>(track->Positioning());

@@ -38,6 +38,7 @@ namespace scenes {
 namespace {
 
 constexpr float kFrame = 0.02f;
+constexpr int kFramesToLoad = 100;
 
 std::string JoinNames(const std::vector<std::string>& names) {
   std::string out;
@@ -244,7 +245,13 @@ bool RaceSession::Step() {
   if (!m_Began || m_Over) return false;
   engine::ContextScope scope(m_Context);
   m_Context.Get<engine::World>().Step(kFrame);
+  ++m_Frames;
   if (!m_Tracking) Track();
+  // The race scene comes up within a few frames; one that never does must not hang the run.
+  if (!m_Tracking && m_Frames > kFramesToLoad) {
+    m_Error = fmt::format("the race scene of track \"{0}\" did not load", m_TrackName);
+    m_Over = true;
+  }
   if (m_Tracking) Observe();
   return !m_Over;
 }

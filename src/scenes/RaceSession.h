@@ -14,7 +14,8 @@
 //   read before the seed is applied, so a first run that makes one draws nothing from the
 //   race's random source: a race depends only on its seed, track and car.
 // - Step runs one frame of 0.02 s of game time and answers false once every car has finished
-//   or the race has run past its time limit. The simulation reads no wall clock: the same
+//   or the race has run past its time limit (or, with Error() set, when the race scene never
+//   came up). The simulation reads no wall clock: the same
 //   seed, track and car give the same result.
 // - Snapshot gives the standings now, in place order.
 
@@ -117,6 +118,7 @@ class RaceSession {
   bool m_Began = false;
   bool m_Tracking = false;
   bool m_Over = false;
+  int m_Frames = 0;
   std::vector<std::unique_ptr<TrackedCar>> m_Cars;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/engine/Time.h"
 #include "platform/kit/LimitSpeedTriggerZone.h"
 #include "platform/kit/data/WorldLoading.h"
+#include "settings/AssetDatabase.h"
 #include "settings/RegimeSettings.h"
 
 #include <cmath>
@@ -171,6 +172,17 @@ TEST_F(AiTest, NoRouteOrNoRegimeSendsNothing) {
   EXPECT_TRUE(model->sent.empty());
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);  // said once, not every step
 
+}
+
+TEST_F(AiTest, NoRegimeLogsAndSendsNothing) {
+  GameBalance::AssetDatabase::Current().SetContentDir("/nonexistent/content");  // no settings at all
+  MakeRoute();
+  engine::LogCapture log;
+  car.AddComponent<ai::DriftAIControlll>().SetCar(model);
+  host.started = true;
+  Steps(5);
+  EXPECT_TRUE(model->sent.empty());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no regime settings"));
 }
 
 TEST_F(AiTest, TakesTheTuningOfTheRegimeInForce) {

@@ -133,6 +133,10 @@ void Arena::RandomAct() {
 class RandomOpsTest : public EngineTest, public ::testing::WithParamInterface<unsigned> {};
 
 TEST_P(RandomOpsTest, HooksStayBalancedUnderRandomOperations) {
+  engine::Log::SetPrinting(false);  // refusals (inactive objects, loops) are expected here
+  struct PrintAgain {
+    ~PrintAgain() { engine::Log::SetPrinting(true); }
+  } printAgain;
   Arena arena;
   arena.rng.seed(GetParam());
   arena.world = &world;

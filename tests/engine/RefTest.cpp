@@ -68,3 +68,25 @@ TEST_F(RefTest, DestroyedDuringFrameReadsPresentUntilFrameEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RefTest, TransformRefsWatchTheirObjectAndRemapInCopies) {
+  struct Follower : engine::Component {
+    engine::Ref<engine::Transform> target;
+  };
+  auto& rig = world.CreateObject("rig");
+  auto& holder = world.CreateObject("holder", &rig.transform());
+  auto& follow = rig.AddComponent<Follower>();
+  follow.target = &holder.transform();
+  EXPECT_EQ(follow.target.Get(), &holder.transform());
+  EXPECT_EQ(rig.GetComponent<engine::Transform>(), &rig.transform());
+
+  auto& copy = world.Instantiate(rig);
+  EXPECT_EQ(copy.GetComponent<Follower>()->target.Get(), copy.transform().Find("holder"));
+
+  engine::Destroy(holder);
+  EXPECT_FALSE(follow.target);
+}
+
+}  // namespace

@@ -74,6 +74,33 @@ TEST_F(TimeTest, BadValuesAreRefusedAndBadDeltasCountAsZero) {
   EXPECT_EQ(engine::Time::frameCount(), 2);
 }
 
+TEST_F(TimeTest, SteppingAWorldMakesItsOwnContextCurrentForTheFrame) {
+  struct Clock : engine::Component {
+    double seen = -1.0;
+    void Update() override { seen = engine::Time::unscaledTime(); }
+  };
+  engine::GameContext other;
+  Clock* clock = nullptr;
+  engine::World* otherWorld = nullptr;
+  {
+    engine::ContextScope s(other);
+    otherWorld = &engine::World::Current();
+    clock = &otherWorld->CreateObject("clock").AddComponent<Clock>();
+  }
+  otherWorld->Step(0.5f);  // stepped while this test's context is current
+  EXPECT_FLOAT_EQ(static_cast<float>(clock->seen), 0.5f);
+  EXPECT_EQ(engine::GameContext::Current(), &context);
+  EXPECT_EQ(engine::Time::unscaledTime(), 0.0);
+}
+
+TEST_F(TimeTest, StepForRunsWholeFramesThenTheRest) {
+  world.StepFor(1.0);
+  EXPECT_EQ(engine::Time::frameCount(), 50);
+  world.StepFor(0.05, 0.02f);
+  EXPECT_EQ(engine::Time::frameCount(), 53);
+  EXPECT_NEAR(engine::Time::unscaledTime(), 1.05, 1e-5);
+}
+
 TEST_F(TimeTest, TwoContextsSideBySideShareNoObjectsTimeOrInput) {
   engine::GameContext other;
   engine::World* otherWorld = nullptr;

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -92,6 +94,19 @@ TEST_F(CarScene, UpdateControlsDrivesTheCarAndItsTransform) {
   Seconds(1.0f);
   EXPECT_GT(car.transform().forward().x, 0.2f);
   EXPECT_GT(car.SteerAngle(), 0.0f);
+}
+
+TEST_F(CarScene, InputsThatAreNotNumbersReadAsNone) {
+  CarController& car = MakeCar();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  car.UpdateControls(nan, std::numeric_limits<float>::infinity(), false);
+  EXPECT_EQ(car.Horizontal(), 0.0f);
+  EXPECT_EQ(car.Vertical(), 0.0f);
+  car.UpdateControls(3.0f, -7.0f, true);
+  EXPECT_EQ(car.Horizontal(), 1.0f);
+  EXPECT_EQ(car.Vertical(), -1.0f);
+  Seconds(0.5f);
+  EXPECT_TRUE(std::isfinite(car.transform().position().x));
 }
 
 TEST_F(CarScene, PlacingTheCarMovesItsBody) {
@@ -230,6 +245,17 @@ TEST_F(CarScene, CollisionsReachTheEffectsWithTheImpactSpeed) {
   EXPECT_LT(car.transform().position().z, 40.0f);
 }
 
+TEST_F(CarScene, EffectsThatArriveAfterTheCarStillHearItsCollisions) {
+  Wall(40.0f);
+  CarController& car = MakeCar();
+  Frames(2);  // the car has started
+  EffectsLog fx;
+  kit::CarEffectsRegistration registration(fx);
+  car.RB()->SetVelocity({0.0f, 0.0f, 25.0f});
+  Seconds(3.0f);
+  EXPECT_FALSE(fx.impacts.empty());
+}
+
 TEST_F(CarScene, SlippingWheelsReachTheEffectsAndStopOnce) {
   EffectsLog fx;
   kit::CarEffectsRegistration registration(fx);
@@ -244,6 +270,24 @@ TEST_F(CarScene, SlippingWheelsReachTheEffectsAndStopOnce) {
   Seconds(0.5f);
   EXPECT_EQ(fx.Count("stop 2"), 1);
   EXPECT_EQ(fx.Count("stop 3"), 1);
+}
+
+TEST_F(CarScene, AManualBoxShiftsOnlyWhenAsked) {
+  CarController& car = MakeCar();
+  EXPECT_FALSE(car.ShiftUp());  // automatic
+  CarConfig manual = handling::SportConfig();
+  manual.AutomaticGearBox = false;
+  car.SetTuning(manual, CarBody{});
+  car.UpdateControls(0.0f, 1.0f, false);
+  Seconds(4.0f);
+  EXPECT_EQ(car.CurrentGear(), 1);  // on the limiter, still in first
+  const float limited = car.CurrentSpeed();
+  EXPECT_TRUE(car.ShiftUp());
+  EXPECT_EQ(car.CurrentGear(), 2);
+  Seconds(2.0f);
+  EXPECT_GT(car.CurrentSpeed(), limited + 3.0f);
+  EXPECT_TRUE(car.ShiftDown());
+  EXPECT_FALSE(car.ShiftDown());
 }
 
 TEST_F(CarScene, PaintIsKeptAndAnnounced) {
@@ -289,6 +333,7 @@ TEST_F(CarScene, TheCarTakesTheRegimeInForceAndTheBrakingGround) {
   EXPECT_EQ(car.Regime().BrakingGroundMask, GameBalance::B::LayerSettings()->BrakingGroundMask().value);
   EXPECT_TRUE(physics::InMask(PhysicsLayers::Grass, car.Regime().BrakingGroundMask));
   EXPECT_EQ(car.Regime().RoadLayer, PhysicsLayers::Road);
+  EXPECT_TRUE(car.Regime().RaceAssists);  // the shipped default is the race regime
 }
 
 // Every shipped car drives as its tuning says: it reaches the top speed its torque, gears,
@@ -325,6 +370,47 @@ TEST(ContentCars, EachShippedCarReachesItsPredictedTopSpeedAndDrivesItsOwnWay) {
                         std::abs(a->second.second - b->second.second) < 0.2f;
       EXPECT_FALSE(same) << a->first << " and " << b->first << " drive alike";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// With the shipped drift regime, every rear-driven shipped car holds a hand-brake drift.
+TEST(ContentCars, RearDrivenCarsHoldADriftInTheShippedDriftRegime) {
+  engine::GameContext context;
+  engine::ContextScope scope(context);
+  ASSERT_NE(GameBalance::B::Settings(), nullptr);
+  auto regime = GameBalance::AssetDatabase::Current().Find<GameBalance::RegimeSettings>("DriftRegime");
+  ASSERT_TRUE(regime);
+  kit::WorldLoading::SetRegimeForDebug(GameBalance::AssetRef<GameBalance::RegimeSettings>(regime));
+  const kit::CarRegimeTuning tuning = CarController::RegimeInForce();
+  EXPECT_FLOAT_EQ(tuning.SteerAngleChangeSpeed, regime->SteerAngleChangeSpeed());
+  EXPECT_FALSE(tuning.RaceAssists);
+  int rearDriven = 0;
+  for (const auto& preset : GameBalance::AssetDatabase::Current().AllOf<GameBalance::CarPreset>()) {
+    if (preset->CarTemplate().config.DriveType != DriveType::RWD) continue;
+    ++rearDriven;
+    handling::FlatTrack track(preset->CarTemplate().config, preset->CarTemplate().body, tuning);
+    const handling::DriftRun run = handling::HandBrakeDrift(track);
+    EXPECT_GT(run.peak, 20.0f) << preset->CarCaption();
+    EXPECT_LT(run.peak, 80.0f) << preset->CarCaption();
+    EXPECT_GE(run.longestHeld, 2.0f) << preset->CarCaption();
+  }
+  EXPECT_GE(rearDriven, 2);
+}
+
+}  // namespace
+
+#include "platform/kit/PositioningCar.h"
+
+namespace {
+
+TEST_F(CarScene, TheCarKnowsItsPositioning) {
+  CarController& car = MakeCar();
+  EXPECT_EQ(car.PositioningCar(), nullptr);
+  auto& positioning = car.gameObject().AddComponent<kit::PositioningCar>();
+  EXPECT_EQ(car.PositioningCar(), &positioning);
 }
 
 }  // namespace

@@ -24,6 +24,10 @@ TEST(CarSteering, MultiplierFollowsTheClampFormula) {
       {true, 0.05f, 1.0f, 250.0f, 237.5f, 0.05f},  {true, 0.05f, 1.0f, 250.0f, 300.0f, 0.05f},
       {true, 0.2f, 0.8f, 100.0f, 0.0f, 0.8f},      {true, 0.2f, 0.8f, 100.0f, 50.0f, 0.5f},
       {true, 0.2f, 0.8f, 100.0f, 90.0f, 0.2f},     {false, 0.05f, 1.0f, 250.0f, 200.0f, 1.0f},
+      {true, 0.1f, 1.0f, 0.0f, 0.0f, 1.0f},        {true, 0.1f, 1.0f, 0.0f, 5.0f, 0.1f},
+      {true, 0.05f, 1.0f, -100.0f, 50.0f, 1.0f},
+      // A lower bound above the upper one: the upper bound wins, at any speed.
+      {true, 0.9f, 0.3f, 250.0f, 0.0f, 0.3f},      {true, 0.9f, 0.3f, 250.0f, 240.0f, 0.3f},
   };
   for (const MultiplierCase& c : cases) {
     CarRegimeTuning r;
@@ -254,6 +258,52 @@ TEST(CarMath, FastAtan2MatchesTheLibraryAllAround) {
   }
   EXPECT_LT(worst, 2e-5f);
   EXPECT_EQ(kit::detail::FastAtan2(0.0f, 0.0f), 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CarModel, AParkedCarSleepsAndWakesOnThePedal) {
+  handling::FlatTrack track;
+  track.Drive(2.0f, [] { return kit::CarInput{0.5f, 0.0f, true}; });  // steering, hand brake on
+  EXPECT_FALSE(track.Body().IsAwake());
+  EXPECT_NEAR(track.car.SteerAngle(), 0.5f * handling::SportConfig().MaxSteerAngle, 1e-3f);
+  track.Drive(1.0f, [] { return kit::CarInput{0.0f, 1.0f, false}; });
+  EXPECT_TRUE(track.Body().IsAwake());
+  EXPECT_GT(track.car.CurrentSpeed(), 3.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// Full throttle in a fast bend: without assists a rear-driven car swings its tail round; with
+// them it stays on its line, and the hand brake still slides it.
+TEST(CarModel, RaceAssistsKeepAFastBendOnItsLine) {
+  auto bend = [](bool assists) {
+    kit::CarRegimeTuning regime = handling::DriftRegime();
+    regime.RaceAssists = assists;
+    handling::FlatTrack track(handling::SportConfig(), CarBody{}, regime);
+    track.Drive(0.1f, [] { return kit::CarInput{}; });
+    track.Launch(120.0f / 3.6f);
+    float peak = 0.0f;
+    track.Drive(3.0f, [&] {
+      peak = std::max(peak, std::abs(track.car.VelocityAngle()));
+      return kit::CarInput{0.3f, 1.0f, false};
+    });
+    return peak;
+  };
+  EXPECT_GT(bend(false), 40.0f);
+  EXPECT_LT(bend(true), 15.0f);
+
+  // A pull of the hand brake asks for a slide: the assists wait until the car is straight.
+  kit::CarRegimeTuning regime = handling::DriftRegime();
+  regime.RaceAssists = true;
+  handling::FlatTrack track(handling::SportConfig(), CarBody{}, regime);
+  const handling::DriftRun run = handling::HandBrakeDrift(track);
+  EXPECT_GT(run.peak, 20.0f);
+  EXPECT_GE(run.longestHeld, 2.0f);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/kit/PositioningCar.h"
 #include "platform/kit/PositioningSystem.h"
 #include "platform/kit/TrackScene.h"
+#include "platform/physics/Plane.h"
 #include "platform/physics/Rigidbody.h"
 #include "settings/AssetDatabase.h"
 #include "settings/B.h"
@@ -135,6 +136,91 @@ TEST_F(CarReset, ResettingACarPutsItOnTheRouteAtItsProgressWithoutGain) {
   EXPECT_LE(positioning.ProgressDistance(), before + 0.5f);
   EXPECT_NEAR(positioning.ProgressDistance(), before, 2.0f);
   EXPECT_GT(glm::dot(object.transform().forward(), route.GetRoutePoint(before).direction), 0.98f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CarReset, AResetCarTriggerPutsTheCarBackOnTheRoute) {
+  kit::RegisterTrackScenes(world.scenes(), COUNTERSTEER_CONTENT_DIR);
+  engine::SceneManager::LoadScene("CoastlineCircuit");
+  engine::GameObject* trap = engine::GameObject::FindWithTag("ResetCarTrigger");
+  ASSERT_NE(trap, nullptr);
+  const auto& route = kit::PositioningSystem::PositioningAndAiPath();
+  const glm::vec3 in = trap->transform().position();
+  ASSERT_GT(route.Project({in.x, in.z}).offset, 7.0f);  // beside the road, in the run-off
+
+  // A car that has been racing up to the corner slides into the gravel trap.
+  engine::GameObject& object = world.CreateObject("car");
+  object.SetActive(false);
+  object.SetLayer(PhysicsLayers::Car);
+  const float corner = route.Project({in.x, in.z}).distance;
+  const auto before = route.GetRoutePoint(corner);
+  object.transform().SetPositionAndRotation(before.position,
+                                            physics::YawRotation(std::atan2(before.direction.x, before.direction.z)));
+  object.AddComponent<kit::CarController>();
+  auto& positioning = object.AddComponent<kit::PositioningCar>();
+  object.SetActive(true);
+  world.Step(0.02f);
+  host.started = true;
+  world.Step(0.02f);
+  const float progress = positioning.ProgressDistance();
+  object.GetComponent<physics::Rigidbody>()->SetPosition(in);
+  for (int i = 0; i < 5; ++i) world.Step(0.02f);
+  const glm::vec3 at = object.transform().position();
+  EXPECT_LT(route.Project({at.x, at.z}).offset, 0.5f);
+  EXPECT_LE(positioning.ProgressDistance(), progress + 0.5f);
+}
+
+}  // namespace
+
+#include "platform/kit/CarStatisticsDriftRegime.h"
+
+namespace {
+
+TEST_F(CarReset, AHandBrakeSlideOfARealCarScoresDriftPoints) {
+  ASSERT_NE(GameBalance::B::Settings(), nullptr);
+  auto coupe = GameBalance::AssetDatabase::Current().Find<GameBalance::CarPreset>("Coupe");
+  ASSERT_TRUE(coupe);
+  kit::RegisterTrackScenes(world.scenes(), COUNTERSTEER_CONTENT_DIR);
+  engine::SceneManager::LoadScene("DriftPark");
+  world.CreateObject("race controller").AddComponent<kittest::HostStepper>(host);
+  const kit::TrackScene& scene = *kit::TrackScene::Current();
+  const engine::Transform& pole = scene.StartPositions()[0]->transform();
+  engine::GameObject& object = world.CreateObject("car");
+  object.SetActive(false);
+  object.SetLayer(PhysicsLayers::Car);
+  object.transform().SetPositionAndRotation(pole.position(), pole.rotation());
+  auto& car = object.AddComponent<kit::CarController>(coupe->CarTemplate().config, coupe->CarTemplate().body);
+  auto& positioning = object.AddComponent<kit::PositioningCar>();
+  object.SetActive(true);
+  kit::CarStatisticsDriftRegime drift(&car, "Player", true);
+  world.Step(0.02f);
+  host.started = true;
+
+  float bestSlip = 0.0f;
+  bool banked = false;
+  auto sub = drift.TotalScoreChanged.Subscribe([&](float) { banked = true; });
+  for (int frame = 0; frame < 1500 && !banked; ++frame) {
+    const float t = float(frame) * 0.02f;
+    if (t < 4.0f) {
+      DriveAlong(car, positioning);  // up to speed along the route
+    } else if (t < 4.5f) {
+      car.UpdateControls(1.0f, 0.0f, true);  // hand brake and full lock: the rear steps out
+    } else if (t < 7.0f) {
+      // Hold the slide: counter-steer against it, with throttle.
+      const float slip = car.VelocityAngle();
+      car.UpdateControls(std::clamp(slip / 30.0f, -1.0f, 1.0f), 0.7f, false);
+    } else {
+      car.UpdateControls(0.0f, 0.0f, false);  // straighten up and let it end
+    }
+    world.Step(0.02f);
+    bestSlip = std::max(bestSlip, std::abs(car.VelocityAngle()));
+  }
+  EXPECT_GT(bestSlip, 20.0f);
+  EXPECT_TRUE(banked);
+  EXPECT_GT(drift.TotalScore(), 0.0f);
 }
 
 }  // namespace

@@ -45,17 +45,10 @@ class CarOnTrack : public ::testing::Test {
     engine::SceneManager::LoadScene("HairpinValley");
     track = kit::TrackScene::Current();
     ASSERT_NE(track, nullptr);
-    // The walls as chains of the physics layer (the scene builder's own once it makes them).
+    // The scene's walls are chains of the physics layer.
     engine::GameObject* walls = engine::GameObject::FindWithTag(kit::TrackScene::kWallTag);
     ASSERT_NE(walls, nullptr);
-    if (walls->GetComponentsInChildren<physics::ChainCollider>().empty()) {
-      for (const auto& b : track->Data().Borders) {
-        auto& chain = walls->AddComponent<physics::ChainCollider>();
-        chain.points = b.Points;
-        chain.loop = b.Closed;
-        chain.Refresh();
-      }
-    }
+    ASSERT_FALSE(walls->GetComponentsInChildren<physics::ChainCollider>().empty());
   }
 
   kit::CarController& ShippedCar(const char* asset) {

@@ -47,3 +47,16 @@ TEST(GroundMap, ShippedTrackRoadIsUnderTheRoute) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GroundMap, AHugeAreaGetsCoarserCellsNotAHugeRaster) {
+  kit::TrackData t;
+  t.DefaultGroundLayer = "Gravel";
+  t.GroundAreas.push_back({"everything", "Road", {{-90000, -90000}, {-90000, 90000}, {90000, 90000}, {90000, -90000}}});
+  const kit::GroundMap map(t, LayerOf);
+  EXPECT_EQ(map.LayerAt({0, 0, 0}), 8);
+  EXPECT_EQ(map.LayerAt({95000, 0, 0}), 7);
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include "platform/kit/detail/car/CarDynamics.h"
 #include "platform/physics/PhysicsWorld.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -104,5 +105,41 @@ class FlatTrack {
   physics::PhysicsWorld world;
   kit::detail::CarDynamics car;
 };
+
+// A hand-brake turn at 60 km/h to the right, then a small controller that counter-steers
+// against the slide (more the further it goes past 35°) and keeps the rear wheels spinning
+// with throttle, for five seconds.
+struct DriftRun {
+  float peak = 0.0f;          // largest drift angle, degrees
+  float longestHeld = 0.0f;   // longest time above 20°, seconds
+  float mostCounterSteer = 0.0f;  // most negative steering angle, degrees
+  float endSpeedKmh = 0.0f;
+};
+
+inline DriftRun HandBrakeDrift(FlatTrack& track) {
+  DriftRun run;
+  track.Drive(0.2f, [] { return kit::CarInput{}; });
+  track.Launch(60.0f / 3.6f);
+  track.Drive(0.6f, [] { return kit::CarInput{1.0f, 0.4f, true}; });
+  // Positive when the tail is out to the left in this turn to the right.
+  auto drift = [&] { return -track.car.VelocityAngle(); };
+  float held = 0.0f, previous = drift();
+  const float target = 35.0f;
+  track.Drive(5.0f, [&] {
+    const float d = drift();
+    const float rate = (d - previous) / kDt;
+    previous = d;
+    run.peak = std::max(run.peak, d);
+    run.mostCounterSteer = std::min(run.mostCounterSteer, track.car.SteerAngle());
+    held = d > 20.0f ? held + kDt : 0.0f;
+    run.longestHeld = std::max(run.longestHeld, held);
+    const float error = d - target;
+    const float steer = std::clamp(-0.3f - 0.04f * error - 0.012f * rate, -1.0f, 1.0f);
+    const float throttle = std::clamp(0.8f - 0.03f * error - 0.01f * rate, 0.2f, 1.0f);
+    return kit::CarInput{steer, throttle, false};
+  });
+  run.endSpeedKmh = track.car.CurrentSpeed() * 3.6f;
+  return run;
+}
 
 }  // namespace handling

@@ -38,44 +38,17 @@ TEST(Handling, FullBrakeFrom100StopsInAPlausibleDistance) {
   EXPECT_LT(std::abs(track.Body().Position().x - start.x), 1.0f);  // straight
 }
 
-// Angle between nose and travel, positive when the car's tail is out to the left in a turn
-// to the right.
-float Drift(const FlatTrack& t) { return -t.car.VelocityAngle(); }
-
 TEST(Handling, HandBrakeTurnStartsADriftThatCounterSteerAndThrottleHold) {
   FlatTrack track;
-  track.Drive(0.2f, [] { return CarInput{}; });
-  track.Launch(60.0f / 3.6f);
-  // Turn in and pull the hand brake.
-  track.Drive(0.6f, [] { return CarInput{1.0f, 0.4f, true}; });
-  float peak = 0.0f;
-  float held = 0.0f, longestHeld = 0.0f, mostCounterSteer = 0.0f;
-  const float target = 35.0f;
-  float previous = Drift(track);
-  track.Drive(5.0f, [&] {
-    const float d = Drift(track);
-    const float rate = (d - previous) / kDt;
-    previous = d;
-    peak = std::max(peak, d);
-    mostCounterSteer = std::min(mostCounterSteer, track.car.SteerAngle());
-    held = d > 20.0f ? held + kDt : 0.0f;
-    longestHeld = std::max(longestHeld, held);
-    // Counter-steer against the slide, more the further it goes past the target; throttle
-    // keeps the rear wheels spinning and the slide alive.
-    const float error = d - target;
-    const float steer = std::clamp(-0.3f - 0.04f * error - 0.012f * rate, -1.0f, 1.0f);
-    const float throttle = std::clamp(0.8f - 0.03f * error - 0.01f * rate, 0.2f, 1.0f);
-    return CarInput{steer, throttle, false};
-  });
-  std::printf("drift peak %.1f, held above 20 for %.2f s, %.0f km/h at the end\n", peak,
-              longestHeld, track.car.CurrentSpeed() * 3.6f);
-  EXPECT_GT(peak, 20.0f);
-  EXPECT_GE(longestHeld, 2.0f);
-  EXPECT_LT(peak, 80.0f) << "held, not spun";
-  EXPECT_GT(track.car.CurrentSpeed() * 3.6f, 20.0f) << "the throttle keeps the car going";
-  // The rear wheels slide while the fronts steer against the slide.
-  EXPECT_TRUE(track.car.Wheels()[2].Sliding);
-  EXPECT_LT(mostCounterSteer, -5.0f);
+  const DriftRun run = HandBrakeDrift(track);
+  std::printf("drift peak %.1f, held above 20 for %.2f s, %.0f km/h at the end\n", run.peak,
+              run.longestHeld, run.endSpeedKmh);
+  EXPECT_GT(run.peak, 20.0f);
+  EXPECT_GE(run.longestHeld, 2.0f);
+  EXPECT_LT(run.peak, 80.0f) << "held, not spun";
+  EXPECT_GT(run.endSpeedKmh, 20.0f) << "the throttle keeps the car going";
+  EXPECT_TRUE(track.car.Wheels()[2].Sliding);  // the rears slide...
+  EXPECT_LT(run.mostCounterSteer, -5.0f);       // ...while the fronts steer against the slide
 }
 
 }  // namespace
@@ -89,10 +62,10 @@ struct Hits final : physics::ContactReceiver {
 
 bool Inside(const FlatTrack& t, float half) {
   const physics::Body b = t.Body();
-  const CarBody spec;
+  const CarBody body;
   for (float sx : {-0.5f, 0.5f})
     for (float sy : {-0.5f, 0.5f}) {
-      const glm::vec2 p = b.WorldPoint({sx * spec.Width, sy * spec.Length});
+      const glm::vec2 p = b.WorldPoint({sx * body.Width, sy * body.Length});
       if (std::abs(p.x) > half || std::abs(p.y) > half) return false;
     }
   return true;

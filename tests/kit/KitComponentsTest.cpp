@@ -92,18 +92,25 @@ TEST_F(KitComponents, LoadingScreenReportsLoadedOnceEveryAskedSceneIsBuilt) {
   EXPECT_TRUE(kit::LoadingScreenUI::IsLoaded());  // nothing asked
 
   // Asked from inside a frame, the loads happen at its end.
-  class Asker : public engine::Component {
-   public:
-    void Update() override {
-      if (asked) return;
-      asked = true;
-      kit::LoadingScreenUI::LoadScene("Track", "Regime");
-      loadedRightAfter = kit::LoadingScreenUI::IsLoaded();
-      shown = kit::LoadingScreenUI::Instance()->Shown();
-    }
+  // The single load destroys the asking object with the menu scene, so what it saw is kept
+  // outside it.
+  struct Seen {
     bool asked = false, loadedRightAfter = true, shown = false;
   };
-  Asker& asker = world.CreateObject("menu").AddComponent<Asker>();
+  class Asker : public engine::Component {
+   public:
+    explicit Asker(Seen& seen) : seen(&seen) {}
+    void Update() override {
+      if (seen->asked) return;
+      seen->asked = true;
+      kit::LoadingScreenUI::LoadScene("Track", "Regime");
+      seen->loadedRightAfter = kit::LoadingScreenUI::IsLoaded();
+      seen->shown = kit::LoadingScreenUI::Instance()->Shown();
+    }
+    Seen* seen;
+  };
+  Seen asker;
+  world.CreateObject("menu").AddComponent<Asker>(asker);
   world.Step(0.02f);
   EXPECT_TRUE(asker.asked);
   EXPECT_FALSE(asker.loadedRightAfter);

@@ -1,6 +1,7 @@
 #include "platform/kit/RaceHost.h"
 
 #include "platform/engine/GameContext.h"
+#include "platform/engine/World.h"
 #include "platform/kit/detail/Rating.h"
 #include "FakeRaceHost.h"
 
@@ -40,6 +41,17 @@ TEST(RaceHost, RegisteredPerContextAndGoneWithItsRegistration) {
   FakeHost newer;
   older.reset();
   EXPECT_EQ(kit::CurrentRaceHost(), &newer);
+}
+
+TEST(RaceHost, PauseIsATimeScaleOfZeroWithOrWithoutAHost) {
+  engine::GameContext context;
+  engine::ContextScope scope(context);
+  engine::World& world = context.Get<engine::World>();
+  EXPECT_FALSE(kit::race::InPause());
+  world.time().SetTimeScale(0.0f);
+  EXPECT_TRUE(kit::race::InPause());
+  world.time().SetTimeScale(0.5f);
+  EXPECT_FALSE(kit::race::InPause());
 }
 
 TEST(Rating, ReSortsStablyOnlyWhenSomeoneIsAhead) {

@@ -94,3 +94,57 @@ TEST(TrackFile, EveryTrackSceneNeedsATrackFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TrackFile, AbsurdCoordinatesAreAFormatFault) {
+  const auto result = kit::ParseTrack(
+      R"({"sceneName": "X", "borders": [], "waypoints": [[0, 0], [1e30, 5], [3, 3]], "startPositions": [],
+          "finishLine": {"from": [0, 0], "to": [1, 0]}})",
+      "huge.json");
+  EXPECT_FALSE(result.Track);
+  EXPECT_NE(result.Error.find("huge.json: waypoints[1]: points must lie within 100 km"), std::string::npos) << result.Error;
+}
+
+TEST(TrackFile, VeryLongRoutesStayBounded) {
+  // Waypoints far apart within the allowed range: the route is sampled more coarsely.
+  const kit::WaypointCircuit circuit(std::vector<glm::vec2>{{-90000, -90000}, {90000, -90000}, {90000, 90000}, {-90000, 90000}});
+  EXPECT_LE(circuit.Samples().size(), 200100u);
+  EXPECT_GT(circuit.Length(), 600000.0f);
+}
+
+}  // namespace
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace {
+
+TEST(TrackFile, DamagedFilesGiveFaultsNeverACrash) {
+  std::ifstream in(kit::TrackFilePath(COUNTERSTEER_CONTENT_DIR, "HairpinValley"));
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string original = text.str();
+  std::mt19937 random(5);
+  const char replacements[] = "0123456789-.,[]{}\"e ";
+  int rejected = 0;
+  for (int round = 0; round < 60; ++round) {
+    std::string damaged = original;
+    for (int k = 0; k < 3; ++k) {
+      const std::size_t at = std::uniform_int_distribution<std::size_t>(0, damaged.size() - 1)(random);
+      damaged[at] = replacements[std::uniform_int_distribution<int>(0, sizeof(replacements) - 2)(random)];
+    }
+    const auto loaded = kit::ParseTrack(damaged, "damaged.json");
+    if (!loaded.Track) {
+      EXPECT_EQ(loaded.Error.rfind("damaged.json: ", 0), 0u) << loaded.Error;
+      ++rejected;
+      continue;
+    }
+    const auto faults = kit::CheckTrack(*loaded.Track, "damaged.json");
+    for (const auto& f : faults) EXPECT_EQ(f.rfind("damaged.json: ", 0), 0u) << f;
+  }
+  EXPECT_GT(rejected, 0);
+}
+
+}  // namespace

@@ -132,3 +132,49 @@ TEST_F(TrackSceneTest, WallsStopCarsAndZonesReachTheirDrivers) {
 }
 
 }  // namespace
+
+namespace {
+
+bool Inside(const std::vector<glm::vec2>& poly, glm::vec3 at) {
+  bool inside = false;
+  for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+    if ((poly[i].y > at.z) != (poly[j].y > at.z) &&
+        at.x < poly[i].x + (at.z - poly[i].y) * (poly[j].x - poly[i].x) / (poly[j].y - poly[i].y))
+      inside = !inside;
+  return inside;
+}
+
+TEST_F(TrackSceneTest, FastCarsStayBetweenTheWallsOnBothSides) {
+  kit::RegisterTrackScenes(world.scenes(), COUNTERSTEER_CONTENT_DIR);
+  engine::SceneManager::LoadScene("DriftPark");
+  const kit::TrackData& data = kit::TrackScene::Current()->Data();
+  const auto& outer = data.Borders[0].Points;
+  const auto& inner = data.Borders[1].Points;
+  std::vector<engine::GameObject*> cars;
+  for (int i = 0; i < 6; ++i) {
+    // From waypoints round the track, straight at the nearest point of one wall or the other.
+    const glm::vec2 from = data.Waypoints[static_cast<std::size_t>(i) * data.Waypoints.size() / 6];
+    const auto& wall = i % 2 ? inner : outer;
+    glm::vec2 target = wall[0];
+    for (auto p : wall)
+      if (glm::length(p - from) < glm::length(target - from)) target = p;
+    engine::GameObject& car = world.CreateObject("car " + std::to_string(i));
+    car.SetLayer(PhysicsLayers::Car);
+    car.transform().SetPosition({from.x, 0, from.y});
+    auto& body = car.AddComponent<physics::Rigidbody>();
+    body.SetMass(1200.0f);
+    body.SetContinuous(true);
+    car.AddComponent<physics::BoxCollider>().size = {1.8f, 4.3f};
+    const glm::vec2 dir = glm::normalize(target - from);
+    body.SetVelocity({dir.x * 70.0f, 0, dir.y * 70.0f});  // 250 km/h
+    cars.push_back(&car);
+  }
+  Frames(100);
+  for (engine::GameObject* car : cars) {
+    const glm::vec3 at = car->transform().position();
+    EXPECT_TRUE(Inside(outer, at)) << car->name();
+    EXPECT_FALSE(Inside(inner, at)) << car->name();
+  }
+}
+
+}  // namespace

@@ -104,3 +104,21 @@ TEST(Disconnect, ByClientLogicAndByServerLoss) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Region, ReconnectingWhileConnectedEndsInTheNewRegion) {
+  Regions r;
+  r.player.client.Connect(r.Settings("eu"));
+  ASSERT_TRUE(r.Run([&] { return r.player.client.IsConnectedAndReady(); }));
+  r.player.client.Connect(r.Settings("us"));  // as the server choice does, without waiting
+  ASSERT_TRUE(r.Run([&] { return r.player.client.IsConnectedAndReady(); }));
+  EXPECT_EQ(r.player.client.CurrentRegion(), "us");
+  EXPECT_EQ(r.player.rec.cause, net::DisconnectCause::DisconnectByClientLogic);
+  EXPECT_TRUE(r.Run([&] { return r.eu.ClientCount() == 0 && r.us.ClientCount() == 1; }));
+  int disconnects = 0;
+  for (const auto& l : r.player.rec.log) disconnects += l == "disconnected" ? 1 : 0;
+  EXPECT_EQ(disconnects, 1);
+}
+
+}  // namespace

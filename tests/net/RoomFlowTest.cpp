@@ -264,7 +264,12 @@ TEST_P(RoomFlow, ClosedHiddenOrEmptiedRoomsLeaveTheList) {
   ASSERT_TRUE(world.RunUntil([&] { return !bob.rec.failures.empty(); }));
   EXPECT_EQ(bob.rec.failures.back().second, net::ErrorCode::RoomClosed);
 
-  ann.client.SetRoomOpen(true);
+  ann.client.SetRoomOpen(true);  // open but still hidden: no joining either
+  world.Run(500);
+  bob.client.JoinRoom("room");
+  ASSERT_TRUE(world.RunUntil([&] { return bob.rec.failures.size() == 2; }));
+  EXPECT_EQ(bob.rec.failures.back().second, net::ErrorCode::RoomClosed);
+
   ann.client.SetRoomVisible(true);
   ASSERT_TRUE(world.RunUntil([&] { return bob.client.RoomList().contains("room"); }));
   ann.client.LeaveRoom();

@@ -5,7 +5,12 @@
 #include "platform/physics/PhysicsScene.h"
 #include "platform/physics/Rigidbody.h"
 
+#include "platform/engine/Log.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 #include <string>
 #include <vector>
@@ -210,6 +215,7 @@ TEST_F(PhysicsComponents, QueriesAndLayerMatrix) {
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->gameObject->name(), "zone");
   EXPECT_FALSE(Physics::Raycast({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 30.0f, MaskOf(3)));
+  EXPECT_TRUE(Physics::Raycast({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 30.0f, engine::LayerMask::Of(9)));
   EXPECT_EQ(Physics::OverlapBox({5.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.5f}, 0.0f, kAllLayers, true).size(), 1u);
 
   Physics::IgnoreLayerCollision(8, 9);
@@ -255,6 +261,27 @@ TEST_F(PhysicsComponents, AHookMayDestroyWhatEnteredItDuringTheFrame) {
   EXPECT_EQ(Bodies(), 1);
   // Marked for destruction by the zone's hook, the car hears nothing more.
   EXPECT_EQ(heard.lines, (std::vector<std::string>{"zone enter car", "zone exit car"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PhysicsComponents, ValuesThatAreNotNumbersAreRefused) {
+  engine::GameObject& car = Car("car", {1.0f, 0.0f, 2.0f});
+  auto* rb = car.GetComponent<Rigidbody>();
+  rb->SetVelocity({0.0f, 0.0f, 5.0f});
+  engine::LogCapture log;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  rb->SetPosition({nan, 0.0f, 0.0f});
+  rb->SetVelocity({0.0f, 0.0f, std::numeric_limits<float>::infinity()});
+  rb->SetRotation(glm::quat(nan, 0.0f, 0.0f, 0.0f));
+  rb->SetAngularVelocity({0.0f, nan, 0.0f});
+  Frames(5);
+  EXPECT_NEAR(rb->position().x, 1.0f, 1e-4f);
+  EXPECT_NEAR(rb->velocity().z, 5.0f, 1e-3f);
+  EXPECT_TRUE(std::isfinite(YawOf(rb->rotation())));
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
 }
 
 }  // namespace

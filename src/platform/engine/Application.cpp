@@ -45,6 +45,8 @@ bool Application::quitRequested() { return App().quitRequested; }
 
 bool Screen::neverSleep() { return App().neverSleep; }
 void Screen::SetNeverSleep(bool on) { App().neverSleep = on; }
+int Screen::width() { return App().screenWidth; }
+int Screen::height() { return App().screenHeight; }
 
 int QualitySettings::GetQualityLevel() { return App().qualityLevel(); }
 void QualitySettings::SetQualityLevel(int level) { App().SetQualityLevel(level); }

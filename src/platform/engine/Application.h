@@ -22,6 +22,8 @@ class ApplicationState {
 
   RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
   bool neverSleep = false;         // the screen never dims while the game runs
+  int screenWidth = 1920;          // pixels, landscape phone by default
+  int screenHeight = 1080;
   int targetFrameRate = -1;        // -1: the platform's default
   std::string version = "1.0";
   bool quitRequested = false;
@@ -52,6 +54,8 @@ struct Application {
 struct Screen {
   static bool neverSleep();
   static void SetNeverSleep(bool on);
+  static int width();
+  static int height();
 };
 
 struct QualitySettings {

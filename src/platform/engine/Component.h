@@ -81,6 +81,7 @@ class Component : public Object {
   template <class T> T* GetComponent() const;
   template <class T> std::vector<T*> GetComponents() const;
   template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
   template <class T> T* GetComponentInParent() const;
 
   // Routines run on this component (Routine.h). Starting runs the first step at once. A routine

@@ -75,6 +75,9 @@ class GameObject : public Object {
 
   template <class T>
   T* GetComponent() const {
+    if constexpr (std::is_same_v<T, Transform>) {
+      return const_cast<Transform*>(&m_Transform);  // every object has one, outside the list
+    }
     for (const auto& c : m_Components)
       if (!c->IsDestroying())
         if (T* t = dynamic_cast<T*>(c.get())) return t;
@@ -176,6 +179,10 @@ std::vector<T*> Component::GetComponents() const {
 template <class T>
 T* Component::GetComponentInChildren(bool includeInactive) const {
   return m_GameObject->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+  return m_GameObject->GetComponentsInChildren<T>(includeInactive);
 }
 template <class T>
 T* Component::GetComponentInParent() const {

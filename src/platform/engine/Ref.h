@@ -5,8 +5,9 @@
 // - A Ref reads empty (Get() == nullptr, false in a condition) once its target is destroyed,
 //   and stays empty. An object that is only marked for destruction (Destroy during a frame)
 //   still reads as present until the end of that frame, as the engine destroys it then.
-// - T is a GameObject, a Component type, or any interface a component implements (the Ref
-//   then finds the object behind the interface with dynamic_cast).
+// - T is a GameObject, a Component type, a Transform (watched through its GameObject), or any
+//   interface a component implements (the Ref then finds the object behind the interface
+//   with dynamic_cast).
 // - Refs compare equal when they watch the same object (two empty Refs are equal).
 // - Instantiate remaps Refs by itself: a Ref copied along with a component and pointing inside
 //   the copied tree points into the copy afterwards; one pointing outside is left as it was.
@@ -22,7 +23,13 @@
 
 namespace engine {
 
+class Transform;
+
 namespace detail {
+
+// A Transform lives and dies with its GameObject, so Refs to it watch the object.
+Object* OwnerOf(Transform* transform);
+Transform* TransformOf(Object* object);
 
 class RefBase;
 using RebindFn = void (*)(RefBase&, Object*);
@@ -53,8 +60,22 @@ template <class T>
 Object* ObjectBehind(T* p) {
   if constexpr (std::is_base_of_v<Object, T>) {
     return p;
+  } else if constexpr (std::is_same_v<T, Transform>) {
+    return OwnerOf(p);
   } else {
     return dynamic_cast<Object*>(p);
+  }
+}
+
+// The T a watched object stands for: itself, its Transform, or the interface it implements.
+template <class T>
+T* TargetAs(Object* object) {
+  if constexpr (std::is_base_of_v<Object, T>) {
+    return static_cast<T*>(object);
+  } else if constexpr (std::is_same_v<T, Transform>) {
+    return TransformOf(object);
+  } else {
+    return dynamic_cast<T*>(object);
   }
 }
 
@@ -124,12 +145,7 @@ class Ref : public detail::RefBase {
   }
   static void Rebind(detail::RefBase& base, Object* object) {
     auto& self = static_cast<Ref&>(base);
-    T* typed = nullptr;
-    if constexpr (std::is_base_of_v<Object, T>) {
-      typed = static_cast<T*>(object);
-    } else {
-      typed = dynamic_cast<T*>(object);
-    }
+    T* typed = detail::TargetAs<T>(object);
     self.m_Anchor = typed ? object->Anchor() : nullptr;
     self.m_Ptr = typed;
   }
@@ -148,17 +164,7 @@ class RefRemap {
 
   template <class T>
   void operator()(Ref<T>& ref) const {
-    if (Object* copy = CopyOf(ref.Target())) ref = Ref<T>(Cast<T>(copy));
-  }
-
- private:
-  template <class T>
-  static T* Cast(Object* o) {
-    if constexpr (std::is_base_of_v<Object, T>) {
-      return static_cast<T*>(o);
-    } else {
-      return dynamic_cast<T*>(o);
-    }
+    if (Object* copy = CopyOf(ref.Target())) ref = Ref<T>(detail::TargetAs<T>(copy));
   }
 };
 

@@ -20,13 +20,20 @@
 //                                                (none run while the time scale is 0)
 //     co_await engine::WaitUntil(pred) / WaitWhile(pred)
 //                                                checked once a frame after Update, from the
-//                                                next frame on; the predicate must outlive the
-//                                                wait (a lambda in the co_await is fine)
+//                                                next frame on, also while paused; the wait
+//                                                keeps the predicate, what it refers to must
+//                                                outlive the wait
 //     co_await OtherRoutine()                    runs the nested routine to its end first
 // - A routine stops when it returns, when stopped by its handle, by StopAllRoutines, when its
 //   component is destroyed or its object deactivated. A stopped routine's frame is destroyed
 //   (its locals' destructors run); it never resumes again.
 // - An exception escaping a routine is logged as an error and ends that routine.
+// - Write routines as functions or member functions. Their parameters live in the routine's
+//   frame; a reference parameter must outlive the routine. A capturing lambda written as a
+//   coroutine keeps its captures in the lambda object, not in the frame, so it must outlive
+//   the routine too: prefer a function.
+// - A game-time wait has its deadline on the game clock: changing the time scale midway
+//   speeds it up or slows it down.
 
 #include <coroutine>
 #include <cstdint>

@@ -29,6 +29,13 @@ glm::vec3 SafeDivide(const glm::vec3& a, const glm::vec3& b) {
 
 }  // namespace
 
+Object* detail::OwnerOf(Transform* transform) { return transform ? &transform->gameObject() : nullptr; }
+
+Transform* detail::TransformOf(Object* object) {
+  auto* go = dynamic_cast<GameObject*>(object);
+  return go ? &go->transform() : nullptr;
+}
+
 glm::quat Transform::Euler(const glm::vec3& degrees) {
   const glm::vec3 r = glm::radians(degrees);
   const glm::quat qx = glm::angleAxis(r.x, kRight);

@@ -1,7 +1,9 @@
 #include "platform/engine/World.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
+#include <optional>
 
 #include "platform/engine/GameContext.h"
 #include "platform/engine/Log.h"
@@ -9,7 +11,7 @@
 
 namespace engine {
 
-World::World() : m_Scenes(*this) {}
+World::World() : m_Context(GameContext::Current()), m_Scenes(*this) {}
 
 World::~World() {
   m_ShuttingDown = true;
@@ -160,9 +162,9 @@ void World::FlushDeferred() {
       m_Scenes.RunPending();
       continue;
     }
-    break;
+    Sweep();  // destructors of what is freed may ask for more destruction: loop for it
+    if (m_PendingDestroy.empty() && !m_Scenes.HasPendingLoads()) break;
   }
-  Sweep();
   --m_Depth;
   m_Flushing = false;
 }
@@ -265,6 +267,10 @@ void World::Step(float deltaSeconds) {
     Log::Error("World::Step was called from inside a frame or a hook; the call is ignored");
     return;
   }
+  // Hooks reach the game through the current context: make it this World's own.
+  if (m_Context && m_Context->Find<World>() != this) m_Context = nullptr;
+  std::optional<ContextScope> ownContext;
+  if (m_Context && GameContext::Current() != m_Context) ownContext.emplace(*m_Context);
   m_InFrame = true;
   ++m_Depth;
   m_Time.BeginFrame(deltaSeconds);
@@ -290,6 +296,19 @@ void World::Step(float deltaSeconds) {
   FlushDeferred();
   --m_Depth;
   m_InFrame = false;
+}
+
+void World::StepFor(double seconds, float frameSeconds) {
+  if (!(frameSeconds > 0.0f)) {
+    Log::Error("StepFor needs a frame time above 0, got {0}; no frame was run", frameSeconds);
+    return;
+  }
+  // Count in whole frames so that 1 s at 0.02 s is exactly 50 frames.
+  const double frames = seconds / frameSeconds;
+  const auto whole = static_cast<std::int64_t>(std::floor(frames + 1e-6));
+  for (std::int64_t i = 0; i < whole; ++i) Step(frameSeconds);
+  const double rest = seconds - static_cast<double>(whole) * frameSeconds;
+  if (rest > 1e-6) Step(static_cast<float>(rest));
 }
 
 void World::RunStarts() {

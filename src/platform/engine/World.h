@@ -3,7 +3,8 @@
 // per GameContext (World::Current() is the current context's); worlds share nothing.
 //
 // The frame (World::Step(deltaSeconds), the caller gives the real time since the last frame;
-// nothing inside reads the wall clock):
+// nothing inside reads the wall clock; the World's own context is made current for the frame,
+// so several games in one process can be stepped one after the other):
 //   1. the clocks advance (Time.h) and input takes this frame's state (Input.h);
 //   2. objects whose delayed Destroy is due are marked for destruction;
 //   3. Start of every component that became live since the last Start point;
@@ -46,6 +47,7 @@
 #include <glm/vec3.hpp>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/GameContext.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/LayerMask.h"
@@ -68,6 +70,9 @@ class World {
 
   // Runs one frame; see the contract above. Negative or non-finite deltas count as 0.
   void Step(float deltaSeconds);
+  // Runs frames of `frameSeconds` until `seconds` of real time have passed (the last frame is
+  // shorter when needed). For tests and headless runs.
+  void StepFor(double seconds, float frameSeconds = 0.02f);
   bool InFrame() const { return m_InFrame; }
 
   GameObject& CreateObject(std::string name = "GameObject", Transform* parent = nullptr);
@@ -164,6 +169,7 @@ class World {
   void RunUpdate();
   void RunLateUpdate();
 
+  GameContext* m_Context;  // the context this World was made in, checked before use
   TimeState m_Time;
   InputState m_Input;
   SceneState m_Scenes;

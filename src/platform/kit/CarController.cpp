@@ -5,6 +5,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/kit/CarEffects.h"
+#include "platform/kit/PositioningCar.h"
 #include "platform/kit/TrackScene.h"
 #include "platform/kit/Wheel.h"
 #include "platform/kit/data/WorldLoading.h"
@@ -13,10 +14,12 @@
 #include "platform/physics/Rigidbody.h"
 #include "settings/B.h"
 #include "settings/C.h"
+#include "settings/DriftRegimeSettings.h"
 #include "settings/LayerSettings.h"
 #include "settings/RegimeSettings.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kit {
 namespace {
@@ -61,6 +64,7 @@ CarRegimeTuning CarController::RegimeInForce() {
     t.AngularVelucityInMinAngle = r->AngularVelucityInMinAngle();
     t.HandBrakeForwardStiffness = r->HandBrakeForwardStiffness();
     t.HandBrakeSidewaysStiffness = r->HandBrakeSidewaysStiffness();
+    t.RaceAssists = dynamic_cast<const GameBalance::DriftRegimeSettings*>(r) == nullptr;
   }
   if (const GameBalance::LayerSettings* layers = GameBalance::B::LayerSettings())
     t.BrakingGroundMask = layers->BrakingGroundMask().value;
@@ -132,14 +136,20 @@ void CarController::OnEnable() {
 }
 
 void CarController::Start() {
-  // The effects hear of every collision of the car's body (their collision sound).
+  HookEffects();
+  FindGround();
+}
+
+void CarController::HookEffects() {
+  // The effects hear of every collision of the car's body (their collision sound). Effects
+  // that come into the scene after the car are hooked at its next collision.
+  if (m_EffectsSubscription->Active()) return;
   if (ICarEffects* effects = CurrentCarEffects()) {
     *m_EffectsSubscription = CollisionAction->Subscribe(
         [effects](CarController& car, const engine::Collision& c) {
           if (CurrentCarEffects() == effects) effects->PlayCollisionSound(car, c);
         });
   }
-  FindGround();
 }
 
 void CarController::FindGround() {
@@ -154,8 +164,6 @@ void CarController::FindGround() {
     m_GroundFound = true;
   }
 }
-
-void CarController::OnDisable() {}
 
 void CarController::OnDestroy() {
   m_EffectsSubscription->Reset();
@@ -184,21 +192,35 @@ void CarController::SetRegime(const CarRegimeTuning& regime) {
 }
 
 void CarController::UpdateControls(float horizontal, float vertical, bool brake) {
-  m_Input.Horizontal = std::clamp(horizontal, -1.0f, 1.0f);
-  m_Input.Vertical = std::clamp(vertical, -1.0f, 1.0f);
+  // Inputs may come from the network: a value that is not a number reads as no input.
+  auto sane = [](float v) { return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f; };
+  m_Input.Horizontal = sane(horizontal);
+  m_Input.Vertical = sane(vertical);
   m_Input.HandBrake = brake;
 }
 
 void CarController::SetInputSource(ICarControl* source) {
   m_Source = source;
-  m_SourceComponent = dynamic_cast<engine::Component*>(source);
+  auto* component = dynamic_cast<engine::Component*>(source);
+  m_SourceComponent = component;
+  m_SourceIsComponent = component != nullptr;
 }
 
 void CarController::ClearInputSource(const ICarControl* source) {
-  if (m_Source == source) {
-    m_Source = nullptr;
-    m_SourceComponent.Reset();
+  if (m_Source != source) return;
+  m_Source = nullptr;
+  m_SourceComponent.Reset();
+  m_SourceIsComponent = false;
+}
+
+ICarControl* CarController::LiveSource() {
+  if (!m_Source || !m_SourceIsComponent) return m_Source;
+  engine::Component* component = m_SourceComponent.Get();
+  if (!component) {  // destroyed: forget it
+    ClearInputSource(m_Source);
+    return nullptr;
   }
+  return component->isActiveAndEnabled() ? m_Source : nullptr;
 }
 
 void CarController::FixedUpdate() {
@@ -207,12 +229,8 @@ void CarController::FixedUpdate() {
     if (!Attached()) return;
   }
   if (!m_GroundFound) FindGround();
-  if (m_Source) {
-    engine::Component* c = m_SourceComponent.Get();
-    const bool live = m_SourceComponent.Anchor() == nullptr ? true : (c && c->isActiveAndEnabled());
-    if (live) UpdateControls(m_Source->Horizontal(), m_Source->Vertical(), m_Source->Brake());
-    else if (!c && m_SourceComponent.Anchor()) ClearInputSource(m_Source);
-  }
+  if (ICarControl* source = LiveSource())
+    UpdateControls(source->Horizontal(), source->Vertical(), source->Brake());
   m_Dynamics->SetInput(m_Input);
   m_Dynamics->Step(world().time().fixedDeltaTime());
   PushWheelStates();
@@ -243,9 +261,24 @@ const std::array<WheelState, 4>& CarController::WheelStates() const {
   return m_Dynamics ? m_Dynamics->Wheels() : kNone;
 }
 
+bool CarController::ShiftUp() {
+  if (!m_Dynamics || CarConfig.AutomaticGearBox) return false;
+  return m_Dynamics->Gearbox().ShiftUp();
+}
+
+bool CarController::ShiftDown() {
+  if (!m_Dynamics || CarConfig.AutomaticGearBox) return false;
+  return m_Dynamics->Gearbox().ShiftDown();
+}
+
 Wheel* CarController::GetWheel(WheelPosition position) const {
   const int i = static_cast<int>(position);
   return i >= 0 && i < 4 ? m_Wheels[i].Get() : nullptr;
+}
+
+kit::PositioningCar* CarController::PositioningCar() const {
+  if (auto* own = GetComponent<kit::PositioningCar>(); own && own->Car() == this) return own;
+  return kit::PositioningCar::Of(this);
 }
 
 void CarController::ResetPosition() {
@@ -279,6 +312,7 @@ void CarController::SetColor(const GameBalance::CarColorPreset& color) {
 }
 
 void CarController::OnCollisionEnter(const engine::Collision& collision) {
+  HookEffects();
   CollisionAction->Raise(*this, collision);
 }
 

@@ -21,6 +21,10 @@
 //   step time × that rate).
 // - Hand brake: on, the rear wheels get the regime's forward and sideways stiffness factors and
 //   lock; off, factors 1 and 1 again.
+// - In a racing regime (any regime but the drift regime) traction and stability control keep
+//   the driven wheels within their grip and the car's rotation within what its tyres carry
+//   (after a pull of the hand brake they wait until the car runs straight again); in the drift
+//   regime the wheels spin freely under power.
 // - Every physics step the model acts on the body (see detail/car/CarDynamics.h); each grounded
 //   wheel on a layer of LayerSettings.BrakingGroundMask slows the car toward
 //   CarConfig.TargetSpeedIfBrakingGround (km/h).
@@ -60,6 +64,7 @@ namespace detail {
 class CarDynamics;
 }
 class Wheel;
+class PositioningCar;
 
 class CarController final : public engine::Component, public ISetColor {
  public:
@@ -76,7 +81,6 @@ class CarController final : public engine::Component, public ISetColor {
   void OnEnable() override;
   void Start() override;
   void FixedUpdate() override;
-  void OnDisable() override;
   void OnDestroy() override;
   void OnCollisionEnter(const engine::Collision& collision) override;
   void OnTriggerEnter(engine::GameObject& other) override;
@@ -107,7 +111,14 @@ class CarController final : public engine::Component, public ISetColor {
   int CurrentGear() const;                     // -1 reverse, 1.. forward
   float SteerAngle() const;                    // degrees, front wheels, positive right
   const std::array<WheelState, 4>& WheelStates() const;
+  // Manual shifting, for cars whose CarConfig has no automatic box; false when there is no
+  // gear that way (or the box is automatic).
+  bool ShiftUp();
+  bool ShiftDown();
   Wheel* GetWheel(WheelPosition position) const;
+
+  // The car's place in the race (the PositioningCar on its object), or nullptr.
+  kit::PositioningCar* PositioningCar() const;
 
   // Reset.
   void ResetPosition();
@@ -138,6 +149,8 @@ class CarController final : public engine::Component, public ISetColor {
   void Attach();
   void PushWheelStates();
   void FindGround();
+  void HookEffects();
+  ICarControl* LiveSource();
 
   CarRegimeTuning m_Regime;
   bool m_RegimeSet = false;
@@ -148,8 +161,9 @@ class CarController final : public engine::Component, public ISetColor {
   bool m_GroundFound = false;
 
   CarInput m_Input;
-  engine::Ref<engine::Component> m_SourceComponent;
+  engine::Ref<engine::Component> m_SourceComponent;  // when the source is a component
   ICarControl* m_Source = nullptr;
+  bool m_SourceIsComponent = false;
 
   CarResetPointSource m_ResetSource;
   bool m_Visible = true;

@@ -1,7 +1,7 @@
 #include "platform/kit/CarStatistic.h"
 
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Time.h"
+#include "platform/engine/World.h"
 #include "platform/kit/PositioningCar.h"
 #include "platform/kit/RaceHost.h"
 
@@ -18,17 +18,19 @@ CarStatistic::CarStatistic(CarController* car, std::string playerName, CarImage 
       m_Finished = true;
     });
   }
+  // The host outlives this subscription's calls: its event goes with it.
   if (RaceHost* host = CurrentRaceHost())
-    m_StepSubscription = host->FixedUpdateAction().Subscribe([this] { OnFixedUpdate(); });
+    m_StepSubscription = host->FixedUpdateAction().Subscribe([this, host] { OnFixedUpdate(*host); });
 }
 
-void CarStatistic::OnFixedUpdate() {
-  if (!race::IsStarted() || !m_Positioning) return;
+void CarStatistic::OnFixedUpdate(const RaceHost& host) {
+  const kit::PositioningCar* positioning = m_Positioning.Get();
+  if (!positioning || !host.RaceIsStarted()) return;
   if (IsFinished()) {
     m_Clock.Finish();  // a copy finished by its owner's event: stop counting too
     return;
   }
-  m_Clock.Step(engine::Time::fixedDeltaTime());
+  m_Clock.Step(positioning->world().time().fixedDeltaTime());
 }
 
 bool CarStatistic::IsFinished() const {

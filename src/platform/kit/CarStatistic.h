@@ -25,6 +25,7 @@ namespace kit {
 
 class CarController;
 class PositioningCar;
+class RaceHost;
 
 class CarStatistic {
  public:
@@ -54,7 +55,7 @@ class CarStatistic {
   void SetRaceTime(float seconds) { m_Clock.SetRaceTime(seconds); }
 
  private:
-  void OnFixedUpdate();
+  void OnFixedUpdate(const RaceHost& host);
 
   CarController* m_Car;  // read only while its positioning (on the same object) lives
   engine::Ref<kit::PositioningCar> m_Positioning;

@@ -1,7 +1,7 @@
 #include "platform/kit/CarStatisticsDriftRegime.h"
 
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Time.h"
+#include "platform/engine/World.h"
 #include "platform/kit/CarController.h"
 #include "platform/kit/RaceHost.h"
 #include "platform/kit/TrackScene.h"
@@ -54,7 +54,7 @@ CarStatisticsDriftRegime::CarStatisticsDriftRegime(CarController* car, std::stri
   m_CollisionSubscription = detail::CollisionRelay::On(m_Positioning->gameObject())
                                 .Collided.Subscribe([this](const engine::Collision& c) { OnCollision(c); });
   if (RaceHost* host = CurrentRaceHost())
-    m_StepSubscription = host->FixedUpdateAction().Subscribe([this] { OnFixedUpdate(); });
+    m_StepSubscription = host->FixedUpdateAction().Subscribe([this, host] { OnFixedUpdate(*host); });
 }
 
 float CarStatisticsDriftRegime::Money() const { return m_TotalScore * m_MoneyMultiplier; }
@@ -65,11 +65,11 @@ void CarStatisticsDriftRegime::UpdateScore(float totalScore) {
   TotalScoreChanged.Raise(m_TotalScore);
 }
 
-void CarStatisticsDriftRegime::OnFixedUpdate() {
+void CarStatisticsDriftRegime::OnFixedUpdate(const RaceHost& host) {
   const PositioningCar* positioning = m_Positioning.Get();
-  if (!positioning || !race::IsStarted() || m_BankedAtEnd) return;
-  const float dt = engine::Time::fixedDeltaTime();
-  if (race::IsEnded()) {
+  if (!positioning || !host.RaceIsStarted() || m_BankedAtEnd) return;
+  const float dt = positioning->world().time().fixedDeltaTime();
+  if (host.RaceIsEnded()) {
     m_BankedAtEnd = true;
     if (m_Scorer.Bank() > 0.0f) UpdateScore(m_Scorer.TotalScore());
     return;

@@ -28,6 +28,7 @@
 namespace kit {
 
 class CarController;
+class RaceHost;
 
 class CarStatisticsDriftRegime {
  public:
@@ -59,7 +60,7 @@ class CarStatisticsDriftRegime {
   engine::Event<float> TotalScoreChanged;
 
  private:
-  void OnFixedUpdate();
+  void OnFixedUpdate(const RaceHost& host);
   void OnCollision(const engine::Collision& collision);
 
   CarController* m_Car;  // read only while its positioning (on the same object) lives

@@ -94,7 +94,7 @@ void Drivetrain::Update(float wheelSpeed, float throttle, float forwardSlip, flo
   // A slipping clutch keeps the engine on song while the car pulls away.
   const float launchRpm =
       m_Config.MinRPM + std::clamp(throttle, 0.0f, 1.0f) * (0.45f * m_Config.MaxRPM - m_Config.MinRPM);
-  const float target = std::clamp(std::max(wheelRpm, launchRpm), m_Config.MinRPM, m_Config.MaxRPM);
+  const float target = std::min(std::max(std::max(wheelRpm, launchRpm), m_Config.MinRPM), m_Config.MaxRPM);
   const float follow = std::min(1.0f, std::max(0.0f, m_Config.RpmEngineToRpmWheelsLerpSpeed) * dt);
   m_Rpm += (target - m_Rpm) * follow;
 

@@ -29,6 +29,10 @@ GroundMap::GroundMap(const TrackData& track, const LayerOf& layerOf, float cellS
       hi = glm::max(hi, p);
     }
   if (track.GroundAreas.empty() || !(hi.x > lo.x) || !(hi.y > lo.y)) return;
+  // Keep the raster to a few million cells whatever the file says.
+  constexpr float kMaxCells = 4.0e6f;
+  const float extent = (hi.x - lo.x + 2.0f * m_Cell) * (hi.y - lo.y + 2.0f * m_Cell);
+  if (extent / (m_Cell * m_Cell) > kMaxCells) m_Cell = std::sqrt(extent / kMaxCells);
   m_Min = lo - glm::vec2(m_Cell);
   m_Width = static_cast<int>(std::ceil((hi.x - lo.x) / m_Cell)) + 2;
   m_Height = static_cast<int>(std::ceil((hi.y - lo.y) / m_Cell)) + 2;

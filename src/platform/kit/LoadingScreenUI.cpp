@@ -50,7 +50,7 @@ void LoadingScreenUI::LoadScene(const std::string& sceneName, engine::LoadSceneM
 
 void LoadingScreenUI::LoadScene(const std::string& trackSceneName, const std::string& regimeSceneName) {
   Ask(trackSceneName, engine::LoadSceneMode::Single);
-  Ask(regimeSceneName, engine::LoadSceneMode::Additive);
+  if (!regimeSceneName.empty()) Ask(regimeSceneName, engine::LoadSceneMode::Additive);
   if (LoadingScreenUI* screen = Instance()) screen->Update();
 }
 

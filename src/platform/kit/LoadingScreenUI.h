@@ -4,7 +4,7 @@
 // Contract:
 // - LoadScene(name, mode) asks the engine to load a scene (single or additive) and shows the
 //   screen; LoadScene(track, regime) loads the track scene single and the regime scene
-//   additively; ReloadCurrentScene loads the active scene again single and the other loaded
+//   additively (a regime without a scene name adds none); ReloadCurrentScene loads the active scene again single and the other loaded
 //   scenes again additively, as they were.
 // - IsLoaded is true while no load asked through the screen is outstanding (so it is true in a
 //   scene opened directly), false from a LoadScene call until every scene it asked for has

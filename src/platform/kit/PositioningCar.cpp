@@ -56,6 +56,7 @@ void PositioningCar::SetLapsCount(int laps) { m_LapsCount = std::max(1, laps); }
 
 // Follows the current positioning system; a new one (another race scene) starts afresh.
 bool PositioningCar::Bind() {
+  if (m_System) return !m_System->Circuit().Empty();  // kept until it is destroyed
   PositioningSystem* current = PositioningSystem::Current();
   if (current != m_System.Get()) {
     m_System = current;

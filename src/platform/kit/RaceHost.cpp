@@ -1,6 +1,10 @@
 #include "platform/kit/RaceHost.h"
 
 #include "platform/engine/GameContext.h"
+#include "platform/engine/World.h"
+
+#include <cmath>
+#include <limits>
 
 namespace kit {
 namespace {
@@ -52,6 +56,12 @@ CarController* PlayerCar() {
 bool IsMultiplayer() {
   const RaceHost* host = CurrentRaceHost();
   return host && host->IsMultiplayer();
+}
+
+bool InPause() {
+  engine::GameContext* context = engine::GameContext::Current();
+  const engine::World* world = context ? context->Find<engine::World>() : nullptr;
+  return world && std::abs(world->time().timeScale()) <= std::numeric_limits<float>::epsilon();
 }
 
 }  // namespace race

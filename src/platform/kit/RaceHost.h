@@ -62,6 +62,8 @@ bool IsStarted();
 bool IsEnded();
 CarController* PlayerCar();
 bool IsMultiplayer();
+// The game is paused: the engine's time scale is 0 (within float tolerance). Needs no host.
+bool InPause();
 }  // namespace race
 
 }  // namespace kit

@@ -12,6 +12,9 @@ namespace {
 
 using nlohmann::json;
 
+// Tracks are a few kilometres across; far larger numbers are a broken file, not a track.
+constexpr float kMaxCoordinate = 100000.0f;
+
 // A format fault at a place in the document; caught at the top and turned into the error text.
 struct FormatError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -61,7 +64,10 @@ std::string StringOr(const json& obj, const char* key, const std::string& fallba
 
 glm::vec2 Point(const json& v, const std::string& where) {
   if (!v.is_array() || v.size() != 2) Fail(where, "expected a point [x, z]");
-  return {Number(v[0], where + "[0]"), Number(v[1], where + "[1]")};
+  const glm::vec2 p(Number(v[0], where + "[0]"), Number(v[1], where + "[1]"));
+  if (std::abs(p.x) > kMaxCoordinate || std::abs(p.y) > kMaxCoordinate)
+    Fail(where, "points must lie within 100 km of the origin");
+  return p;
 }
 
 std::vector<glm::vec2> Points(const json& v, const std::string& where) {

@@ -8,6 +8,7 @@
 #include "platform/kit/PositioningSystem.h"
 #include "platform/kit/TrackCheck.h"
 #include "platform/kit/TrackFile.h"
+#include "platform/kit/detail/PlanarGeometry.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Plane.h"
 
@@ -89,6 +90,11 @@ engine::GameObject& BuildTrackScene(engine::World& world, const TrackData& track
     auto& chain = wall.AddComponent<physics::ChainCollider>();
     chain.points = b.Points;
     chain.loop = b.Closed;
+    if (b.Closed && b.Role != BorderRole::Other) {
+      // Loops around the track collide on the track's side only: half the edges to collide.
+      chain.points = detail::WallFacingTrack(b.Points, b.Role == BorderRole::Outer);
+      chain.oneSided = true;
+    }
     chain.friction = 0.4f;
   }
 

@@ -4,7 +4,8 @@
 //
 // The scene's objects (children of the root "Track <SceneName>"):
 //   "Walls"            tag TrackScene::kWallTag, layer Border, with a child "Wall <name>" per
-//                      border: a static ChainCollider (loops closed), solid from both sides
+//                      border: a static ChainCollider; the outer and inner loops are one-sided,
+//                      solid on the track's side, other chains solid from both sides
 //   "Start Positions"  one child "Start Position <i>" per grid slot, in race order, placed and
 //                      turned as the slot (the race controller's CarPositions)
 //   "Finish Line"      a trigger strip across the road, layer Trigger

@@ -12,6 +12,7 @@ namespace kit {
 namespace {
 
 constexpr float kSampleSpacing = 1.0f;  // metres between route samples
+constexpr float kMaxSamples = 200000.0f;
 
 // Drops points that repeat their predecessor (also the last against the first).
 std::vector<glm::vec2> Distinct(std::vector<glm::vec2> points) {
@@ -57,10 +58,14 @@ void WaypointCircuit::Build(std::vector<glm::vec2> input) {
   const int n = static_cast<int>(points.size());
   if (n < 3) return;
 
+  // About a metre between samples, coarser for routes so long that would need too many.
+  float polyline = 0.0f;
+  for (int i = 0; i < n; ++i) polyline += glm::length(points[(i + 1) % n] - points[i]);
+  const float spacing = std::max(kSampleSpacing, polyline / kMaxSamples);
   for (int i = 0; i < n; ++i) {
     const glm::vec2 p0 = points[(i + n - 1) % n], p1 = points[i];
     const glm::vec2 p2 = points[(i + 1) % n], p3 = points[(i + 2) % n];
-    const int steps = std::max(2, static_cast<int>(std::ceil(glm::length(p2 - p1) / kSampleSpacing)));
+    const int steps = std::max(2, static_cast<int>(std::ceil(glm::length(p2 - p1) / spacing)));
     for (int k = 0; k < steps; ++k) m_Samples.push_back(CatmullRom(p0, p1, p2, p3, float(k) / float(steps)));
   }
 
@@ -73,7 +78,7 @@ void WaypointCircuit::Build(std::vector<glm::vec2> input) {
   }
   m_Length = total;
 
-  m_BucketsPerMetre = 1.0f / kSampleSpacing;
+  m_BucketsPerMetre = std::min(1.0f / kSampleSpacing, kMaxSamples / std::max(m_Length, 1.0f));
   m_Bucket.resize(static_cast<std::size_t>(std::ceil(m_Length * m_BucketsPerMetre)) + 1);
   std::size_t segment = 0;
   for (std::size_t b = 0; b < m_Bucket.size(); ++b) {

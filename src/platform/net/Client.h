@@ -182,8 +182,7 @@ class Client {
   void ClearRoom();
   void Lost(DisconnectCause cause);
   void ProtocolError(const char* what);
-  template <class F>
-  void Notify(F&& call);
+  void Notify(const std::function<void(Callbacks&)>& call);
   void QueueNotify(std::function<void(Callbacks&)> call);
 
   const Clock& m_Clock;

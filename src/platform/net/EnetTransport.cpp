@@ -13,13 +13,15 @@ namespace {
 constexpr std::size_t kChannels = 2;
 constexpr std::uint32_t kConnectTimeoutMs = 5000;
 
-// ENet keeps a small amount of library state; initialising is counted so that hosts can come
-// and go in any order.
+// ENet's library set-up is counted by the platform (WSAStartup on Windows, nothing elsewhere), so
+// each host initialises it for itself and releases it when it goes.
 struct EnetLibrary {
   EnetLibrary() { ok = enet_initialize() == 0; }
   ~EnetLibrary() {
     if (ok) enet_deinitialize();
   }
+  EnetLibrary(const EnetLibrary&) = delete;
+  EnetLibrary& operator=(const EnetLibrary&) = delete;
   bool ok = false;
 };
 
@@ -43,16 +45,7 @@ struct EnetTransport::Peers {
   std::unordered_map<PeerId, ENetPeer*> byId;
 };
 
-static std::shared_ptr<EnetLibrary> Library() {
-  // One initialisation shared by the hosts alive at a time; released with the last of them.
-  static std::weak_ptr<EnetLibrary> shared;
-  auto lib = shared.lock();
-  if (!lib) {
-    lib = std::make_shared<EnetLibrary>();
-    shared = lib;
-  }
-  return lib;
-}
+static std::shared_ptr<EnetLibrary> Library() { return std::make_shared<EnetLibrary>(); }
 
 EnetTransport::EnetTransport(ENetHost* host) : m_Host(host), m_Peers(std::make_unique<Peers>()) {}
 

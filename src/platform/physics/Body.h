@@ -59,6 +59,8 @@ class Body {
   }
 
   bool Enabled() const { return m_Body->IsEnabled(); }
+  // Box2D lets a body that has come to rest sleep (it costs nothing then); forces wake it.
+  bool IsAwake() const { return m_Body->IsAwake(); }
   void SetEnabled(bool on) { m_Body->SetEnabled(on); }
   // Continuous collision against other moving bodies too (static ones always are).
   void SetBullet(bool on) { m_Body->SetBullet(on); }

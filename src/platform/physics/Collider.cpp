@@ -18,8 +18,6 @@ Collider::Collider(const Collider& other)
 
 Collider::~Collider() = default;
 
-void Collider::Awake() {}
-
 void Collider::OnEnable() { Attach(); }
 
 void Collider::OnDisable() { Detach(); }

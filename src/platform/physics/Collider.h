@@ -30,7 +30,6 @@ class Collider : public engine::Component {
 
   ~Collider() override;
 
-  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;

@@ -2,6 +2,7 @@
 // Queries and settings of the current game's physics, in world coordinates (3D in, 3D out;
 // heights are ignored: everything lies on the track's plane).
 
+#include "platform/engine/LayerMask.h"
 #include "platform/physics/Layers.h"
 
 #include <glm/glm.hpp>
@@ -34,6 +35,17 @@ struct Physics {
   static std::vector<Collider*> OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
                                            float yawRadians = 0.0f, LayerMask mask = kAllLayers,
                                            bool hitTriggers = false);
+  // The same with the engine's layer masks.
+  static std::optional<Hit> Raycast(const glm::vec3& origin, const glm::vec3& direction,
+                                    float maxDistance, engine::LayerMask mask,
+                                    bool hitTriggers = false) {
+    return Raycast(origin, direction, maxDistance, mask.value, hitTriggers);
+  }
+  static std::vector<Collider*> OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
+                                           float yawRadians, engine::LayerMask mask,
+                                           bool hitTriggers = false) {
+    return OverlapBox(center, halfExtents, yawRadians, mask.value, hitTriggers);
+  }
   static void IgnoreLayerCollision(int a, int b, bool ignore = true);
   static bool GetIgnoreLayerCollision(int a, int b);
 };

@@ -7,9 +7,15 @@
 #include "platform/physics/detail/EngineDelivery.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace physics {
 namespace {
+
+bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const glm::quat& q) {
+  return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
+}
 
 BodyType ToBodyType(RigidbodyType type) {
   switch (type) {
@@ -184,6 +190,7 @@ glm::vec3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::SetPosition(const glm::vec3& p) {
+  if (!Accept(Finite(p))) return;
   transform().SetPosition(p);
   if (HasBody()) {
     m_Body.SetPosition3(p);
@@ -192,6 +199,7 @@ void Rigidbody::SetPosition(const glm::vec3& p) {
 }
 
 void Rigidbody::SetRotation(const glm::quat& q) {
+  if (!Accept(Finite(q))) return;
   if (HasBody()) {
     m_Body.SetRotation3(q);
     transform().SetRotation(m_Body.Rotation3());
@@ -202,10 +210,12 @@ void Rigidbody::SetRotation(const glm::quat& q) {
 }
 
 void Rigidbody::SetVelocity(const glm::vec3& v) {
+  if (!Accept(Finite(v))) return;
   if (HasBody()) m_Body.SetVelocity3(v);
 }
 
 void Rigidbody::SetAngularVelocity(const glm::vec3& w) {
+  if (!Accept(Finite(w))) return;
   if (HasBody()) m_Body.SetAngularVelocity3(w);
 }
 
@@ -227,6 +237,17 @@ void Rigidbody::AddTorque(float torqueAboutUp) {
 
 void Rigidbody::AddImpulse(const glm::vec3& impulse, const glm::vec3& worldPoint) {
   if (HasBody()) m_Body.ApplyLinearImpulse(ToPlane(impulse), ToPlane(worldPoint));
+}
+
+bool Rigidbody::Accept(bool finite) {
+  if (finite) return true;
+  // A pose or velocity that is not a number (a corrupt network state, say) would poison the
+  // whole physics world: it is refused, and said once per body.
+  if (!m_WarnedNonFinite) {
+    engine::Log::Warning("Rigidbody on {0} refused a value that is not a number", gameObject().name());
+    m_WarnedNonFinite = true;
+  }
+  return false;
 }
 
 void Rigidbody::RememberPose() {

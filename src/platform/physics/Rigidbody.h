@@ -17,6 +17,7 @@
 // - Collisions and trigger zones reach every component of the object through the engine's
 //   physics hooks, with the other object, the contact point and normal and the impact's
 //   relative velocity.
+// - Values that are not numbers are refused (the body keeps its state; one warning per body).
 
 #include "platform/engine/Component.h"
 #include "platform/physics/Body.h"
@@ -91,6 +92,7 @@ class Rigidbody final : public engine::Component {
   void AttachCollider(Collider& collider);
   void DetachCollider(Collider& collider);
   void RememberPose();
+  bool Accept(bool finite);
 
   RigidbodyType m_Type = RigidbodyType::Dynamic;
   float m_Mass = 1.0f;
@@ -106,6 +108,7 @@ class Rigidbody final : public engine::Component {
   glm::vec3 m_LastPosition{0.0f};
   glm::quat m_LastRotation{1.0f, 0.0f, 0.0f, 0.0f};
   bool m_Registered = false;
+  bool m_WarnedNonFinite = false;
 };
 
 }  // namespace physics

@@ -11,6 +11,8 @@
 
 namespace race::detail {
 
+// The car does not (yet) tell its positioning about itself when it wakes, so the race does.
+
 std::vector<kit::CarController*> SceneCars(engine::World& world) { return world.FindObjectsOfType<kit::CarController>(); }
 
 kit::CarController& CreateCar(engine::World& world, const GameBalance::CarTemplateData& data) {
@@ -18,8 +20,7 @@ kit::CarController& CreateCar(engine::World& world, const GameBalance::CarTempla
   auto& positioning = object.AddComponent<kit::PositioningCar>();
   positioning.SetLapsCount(kit::WorldLoading::LapsCount());
   auto& car = object.AddComponent<kit::CarController>(data.config, data.body);
-  // The positioning learns its car here: the car does not tell it (yet) when it wakes.
-  if (!positioning.Car()) positioning.SetCar(&car);
+  LinkPositioning(car);
   // The car goes back onto the route at its progress; the positioning is told where it now
   // stands, so the jump gains nothing.
   engine::Ref<kit::PositioningCar> weak(positioning);
@@ -30,6 +31,11 @@ kit::CarController& CreateCar(engine::World& world, const GameBalance::CarTempla
     return kit::CarPose{point.position, point.rotation};
   });
   return car;
+}
+
+void LinkPositioning(kit::CarController& car) {
+  if (auto* positioning = car.GetComponent<kit::PositioningCar>())
+    if (!positioning->Car()) positioning->SetCar(&car);
 }
 
 bool HasUserControl(const kit::CarController& car) { return car.GetComponent<kit::UserControl>() != nullptr; }

@@ -25,6 +25,9 @@ std::vector<kit::CarController*> SceneCars(engine::World& world);
 // positioning for the race's laps, reset onto the route by its positioning.
 kit::CarController& CreateCar(engine::World& world, const GameBalance::CarTemplateData& data);
 
+// Tells the car's positioning which car it positions, when nobody has yet.
+void LinkPositioning(kit::CarController& car);
+
 bool HasUserControl(const kit::CarController& car);
 bool HasAiDriver(const kit::CarController& car);
 // Adds the player's input (enabled or not: a disabled one leaves the car to its AI driver).

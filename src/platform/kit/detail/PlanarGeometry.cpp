@@ -131,6 +131,19 @@ std::vector<glm::vec2> Rectangle(glm::vec2 c, glm::vec2 dir, float length, float
   return {c + f + r, c + f - r, c - f - r, c - f + r};
 }
 
+float SignedArea2(const Polyline& loop) {
+  float sum = 0.0f;
+  for (std::size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++) sum += Cross(loop[j], loop[i]);
+  return sum;
+}
+
+Polyline WallFacingTrack(const Polyline& loop, bool outer) {
+  // Counter-clockwise, the right of each edge is outside the loop.
+  const bool counterClockwise = SignedArea2(loop) > 0.0f;
+  if (counterClockwise != outer) return loop;
+  return Polyline(loop.rbegin(), loop.rend());
+}
+
 bool ConvexOverlap(const Polyline& a, const Polyline& b) {
   auto separated = [](const Polyline& p, const Polyline& q) {
     for (std::size_t i = 0; i < p.size(); ++i) {

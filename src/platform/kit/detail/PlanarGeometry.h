@@ -42,6 +42,13 @@ std::vector<SegmentPair> SelfCrossings(const Polyline& chain, bool closed, int m
 // Corners of a rectangle centred at c, with its length along dir (unit) and its width across.
 std::vector<glm::vec2> Rectangle(glm::vec2 c, glm::vec2 dir, float length, float width);
 
+// Twice the signed area: > 0 for a counter-clockwise loop (x right, z up).
+float SignedArea2(const Polyline& loop);
+
+// A wall loop ordered so that the right side of each edge (the side a one-sided chain
+// collides on) faces the drivable area: inward for the outer wall, outward for an island.
+Polyline WallFacingTrack(const Polyline& loop, bool outer);
+
 // True when two convex polygons overlap (separating axis test).
 bool ConvexOverlap(const Polyline& a, const Polyline& b);
 

@@ -1,5 +1,7 @@
 #include "platform/kit/detail/TrackPhysics.h"
 
+#include "platform/kit/detail/PlanarGeometry.h"
+
 #include <glm/geometric.hpp>
 
 namespace kit::detail {
@@ -26,6 +28,11 @@ TrackBodies AddTrackToWorld(physics::PhysicsWorld& world, const TrackData& track
   for (std::size_t i = 0; i < track.Borders.size(); ++i) {
     const TrackBorder& b = track.Borders[i];
     physics::ChainShape chain{b.Points, b.Closed, false};
+    if (b.Closed && b.Role != BorderRole::Other) {
+      // Loops around the track collide on the track's side only: half the edges.
+      chain.points = WallFacingTrack(b.Points, b.Role == BorderRole::Outer);
+      chain.oneSided = true;
+    }
     world.AddChain(out.walls, chain,
                    {.layer = layers.Wall, .friction = 0.4f, .restitution = 0.1f,
                     .user = Part(out, TrackPart::Kind::Wall, b.Name, "", static_cast<int>(i))});

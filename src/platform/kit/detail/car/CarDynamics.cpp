@@ -42,7 +42,7 @@ float ClampStable(float force, float mass, float speed, float dt) {
 
 CarDynamics::CarDynamics(const CarConfig& config, const CarBody& body,
                          const CarRegimeTuning& regime)
-    : m_Config(config), m_Spec(body), m_Regime(regime), m_Drivetrain(config) {
+    : m_Config(config), m_Chassis(body), m_Regime(regime), m_Drivetrain(config) {
   m_Tyre.grip = std::max(0.05f, body.TyreGrip);
   m_Tyre.peakSlipAngle = std::max(0.5f, body.TyrePeakSlipAngle) * kDegToRad;
   m_Tyre.slideShare = std::clamp(body.TyreSlideGrip, 0.05f, 1.0f);
@@ -64,11 +64,11 @@ CarDynamics::CarDynamics(const CarConfig& config, const CarBody& body,
   Reset();
 }
 
-float CarDynamics::YawInertiaOf(const CarBody& spec) {
-  const float mass = std::max(1.0f, spec.Mass);
-  const float length = std::max(0.5f, spec.Length);
-  const float width = std::max(0.5f, spec.Width);
-  return mass * (length * length + width * width) / 12.0f * std::max(0.1f, spec.YawInertiaScale);
+float CarDynamics::YawInertiaOf(const CarBody& chassis) {
+  const float mass = std::max(1.0f, chassis.Mass);
+  const float length = std::max(0.5f, chassis.Length);
+  const float width = std::max(0.5f, chassis.Width);
+  return mass * (length * length + width * width) / 12.0f * std::max(0.1f, chassis.YawInertiaScale);
 }
 
 std::array<glm::vec2, 4> CarDynamics::WheelPlaces() const {
@@ -78,7 +78,7 @@ std::array<glm::vec2, 4> CarDynamics::WheelPlaces() const {
 void CarDynamics::Attach(physics::Body body, bool setMass) {
   m_Body = body;
   if (!m_Body) return;
-  if (setMass) m_Body.SetMass(std::max(1.0f, m_Spec.Mass), YawInertiaOf(m_Spec));
+  if (setMass) m_Body.SetMass(std::max(1.0f, m_Chassis.Mass), YawInertiaOf(m_Chassis));
   m_Body.SetBullet(true);
 }
 
@@ -89,7 +89,7 @@ physics::Body CarDynamics::CreateBody(physics::PhysicsWorld& world, const physic
   d.bullet = true;
   physics::Body body = world.CreateBody(d);
   physics::BoxShape box;
-  box.halfSize = {0.5f * std::max(0.5f, m_Spec.Width), 0.5f * std::max(0.5f, m_Spec.Length)};
+  box.halfSize = {0.5f * std::max(0.5f, m_Chassis.Width), 0.5f * std::max(0.5f, m_Chassis.Length)};
   world.AddBox(body, box, {.layer = layer, .friction = 0.3f, .restitution = 0.2f,
                            .user = colliderTag});
   Attach(body);
@@ -104,6 +104,7 @@ void CarDynamics::Reset() {
   m_Brake = 0.0f;
   m_Accel = glm::vec2(0.0f);
   m_Input = {};
+  m_AssistsHeld = false;
   SetHandBrake(false);
   for (int i = 0; i < 4; ++i) {
     WheelState& w = m_Wheels[i];
@@ -129,9 +130,11 @@ void CarDynamics::SetInput(const CarInput& input) {
 float CarDynamics::SteerMultiplier(const CarRegimeTuning& regime, float speedKmh) {
   if (!regime.EnableSteerAngleMultiplier) return 1.0f;
   const float denom = regime.MaxSpeedForMinAngleMultiplier;
-  const float raw = denom != 0.0f ? 1.0f - speedKmh / denom : 1.0f;
-  return std::clamp(raw, regime.MinSteerAngleMultiplier,
-                    std::max(regime.MinSteerAngleMultiplier, regime.MaxSteerAngleMultiplier));
+  // 1 - speed / denom; a denominator of 0 is the formula's limit: the floor once moving.
+  const float raw = denom != 0.0f ? 1.0f - speedKmh / denom : (speedKmh > 0.0f ? -1e30f : 1.0f);
+  // min(max()) rather than std::clamp: a designer's lower bound above the upper one must not be
+  // undefined behaviour; the upper bound then wins.
+  return std::min(std::max(raw, regime.MinSteerAngleMultiplier), regime.MaxSteerAngleMultiplier);
 }
 
 float CarDynamics::CurrentSpeed() const { return m_Body ? glm::length(m_Body.Velocity()) : 0.0f; }
@@ -195,11 +198,11 @@ void CarDynamics::ReadPedals(float forwardSpeed) {
 }
 
 void CarDynamics::UpdateLoads() {
-  const float mass = std::max(1.0f, m_Spec.Mass);
-  const float height = std::max(0.0f, m_Spec.CenterOfMassHeight);
-  const float wheelBase = std::max(0.5f, m_Spec.WheelBase);
-  const float track = std::max(0.5f, m_Spec.TrackWidth);
-  const float frontShare = std::clamp(m_Spec.WeightFront, 0.05f, 0.95f);
+  const float mass = std::max(1.0f, m_Chassis.Mass);
+  const float height = std::max(0.0f, m_Chassis.CenterOfMassHeight);
+  const float wheelBase = std::max(0.5f, m_Chassis.WheelBase);
+  const float track = std::max(0.5f, m_Chassis.TrackWidth);
+  const float frontShare = std::clamp(m_Chassis.WeightFront, 0.05f, 0.95f);
   // Accelerating moves weight back, braking forward; a turn moves it to the outside wheels.
   const float longShift = mass * m_Accel.y * height / wheelBase;  // onto the rear axle
   const float latShift = mass * m_Accel.x * height / track;       // onto the left wheels
@@ -219,8 +222,8 @@ glm::vec2 CarDynamics::StepWheel(int index, float driveTorque, float dt) {
   WheelState& w = m_Wheels[index];
   const Geometry& g = m_Geometry[index];
   Spin& spin = m_Spin[index];
-  const float radius = std::max(0.1f, m_Spec.WheelRadius);
-  const float mass = std::max(1.0f, m_Spec.Mass);
+  const float radius = std::max(0.1f, m_Chassis.WheelRadius);
+  const float mass = std::max(1.0f, m_Chassis.Mass);
 
   const glm::vec2 point = m_Body.WorldPoint(g.local);
   const glm::vec2 pointVelocity = m_Body.PointVelocity(point);
@@ -269,7 +272,13 @@ glm::vec2 CarDynamics::StepWheel(int index, float driveTorque, float dt) {
     const glm::vec2 dir = slip / std::max(glm::length(slip), kSlideSpeedFloor);
     force = -m_Tyre.slideShare * glm::vec2(budgetSideways * dir.x, budgetForward * dir.y);
     const float brake = std::abs(w.AngularVelocity) > 0.1f ? brakeTorque * Sign(w.AngularVelocity) : 0.0f;
-    w.AngularVelocity += (driveTorque - force.y * radius - brake) / kWheelInertia * dt;
+    float torque = driveTorque;
+    if (AssistsOn()) {
+      // Cut the drive below what the sliding tyre gives back, so the wheel slows to the road.
+      const float hold = 0.5f * std::abs(force.y) * radius;
+      torque = std::clamp(torque, -hold, hold);
+    }
+    w.AngularVelocity += (torque - force.y * radius - brake) / kWheelInertia * dt;
     sliding = true;
     if (std::abs(vLong - w.AngularVelocity * radius) < kSpinCatchUp) {
       spin.spinning = false;
@@ -279,10 +288,17 @@ glm::vec2 CarDynamics::StepWheel(int index, float driveTorque, float dt) {
     // Rolling: the tyre passes on the drive torque and brakes within its grip (the brakes do
     // not lock), and grips sideways by its slip angle.
     const float lateral = -Sign(vLat) * Tyre::LateralShare(slipAngle, m_Tyre) * budgetSideways;
-    const float drive = driveTorque / radius;
-    float resist = -Sign(vLong) * (brakeTorque / radius + m_Spec.RollingResistance * load);
+    float drive = driveTorque / radius;
+    float resist = -Sign(vLong) * (brakeTorque / radius + m_Chassis.RollingResistance * load);
     resist = ClampStable(resist, wheelMass, vLong, dt);
-    force = glm::vec2(ClampStable(lateral, wheelMass, vLat, dt), drive + resist);
+    const float side = ClampStable(lateral, wheelMass, vLat, dt);
+    if (AssistsOn() && drive != 0.0f) {
+      // Only as much drive as the grip left beside the cornering force holds.
+      const float used = budgetSideways > 0.0f ? side / budgetSideways : 1.0f;
+      const float room = budgetForward * std::sqrt(std::max(0.0f, 1.0f - used * used)) * 0.98f;
+      drive = std::clamp(drive + resist, -room, room) - resist;
+    }
+    force = glm::vec2(side, drive + resist);
     if (Tyre::ClampToEllipse(force, budgetSideways, budgetForward)) {
       // More asked than the tyre holds. If the engine asked it, the wheel breaks loose.
       if (std::abs(drive) > std::abs(force.y) + 1.0f && std::abs(drive) > std::abs(resist)) {
@@ -320,7 +336,7 @@ void CarDynamics::ApplyDrag() {
   const glm::vec2 v = m_Body.Velocity();
   const float speed = glm::length(v);
   if (speed < 1e-3f) return;
-  const glm::vec2 drag = -0.5f * kAirDensity * std::max(0.0f, m_Spec.DragArea) * speed * v;
+  const glm::vec2 drag = -0.5f * kAirDensity * std::max(0.0f, m_Chassis.DragArea) * speed * v;
   m_Body.ApplyForceToCenter(drag);
   m_StepForce += glm::vec2(glm::dot(drag, m_Body.Right()), glm::dot(drag, m_Body.Forward()));
 }
@@ -350,6 +366,8 @@ void CarDynamics::ApplyBrakingGround(float dt) {
   }
 }
 
+bool CarDynamics::AssistsOn() const { return m_Regime.RaceAssists && !m_AssistsHeld; }
+
 float CarDynamics::YawLimit(float driftAngle) const {
   const float helpAngle = std::clamp(m_Regime.MaxAngularVelocityHelpAngle, 1.0f, 179.0f);
   const float angle = std::abs(driftAngle);
@@ -377,13 +395,20 @@ void CarDynamics::ApplySteeringHelp(float dt) {
   if (std::abs(target) > limit)
     target -= Sign(target) * (std::abs(target) - limit) * PerStep(m_Regime.HelpSteerPower, dt);
 
+  if (AssistsOn()) {
+    // Stability control: no faster than the tyres can carry the car round at this speed.
+    const float carried = 1.15f * m_Tyre.grip * kGravity / std::max(speed, 1.0f);
+    if (std::abs(target) > carried)
+      target -= Sign(target) * (std::abs(target) - carried) * PerStep(m_Regime.HelpSteerPower, dt);
+  }
+
   if (steer * target < 0.0f) {
     // Turning against the steering (counter-steer in a slide): damp that rotation.
     target *= 1.0f - PerStep(m_Regime.OppositeAngularVelocityHelpPower * std::abs(steer), dt);
   } else if (steer != 0.0f) {
     // Turning the way the wheels point: help it toward what the steering geometry gives,
     // but never past what the tyres could hold at this speed.
-    const float wheelBase = std::max(0.5f, m_Spec.WheelBase);
+    const float wheelBase = std::max(0.5f, m_Chassis.WheelBase);
     float geometric = ForwardSpeed() * std::tan(m_SteerAngle * kDegToRad) / wheelBase;
     const float gripRate = m_Tyre.grip * kGravity / std::max(speed, 1.0f);
     geometric = std::clamp(geometric, -gripRate, gripRate);
@@ -397,7 +422,20 @@ void CarDynamics::Step(float dt) {
   if (!m_Body || dt <= 0.0f || !m_Body.Enabled()) return;
   if (m_Input.HandBrake != m_HandBrakeOn) SetHandBrake(m_Input.HandBrake);
   const float speed = CurrentSpeed();
+  // Pulling the hand brake asks for a slide: the race assists stand back until the car runs
+  // straight again (or has all but stopped).
+  if (m_HandBrakeOn) m_AssistsHeld = true;
+  else if (m_AssistsHeld && (std::abs(VelocityAngle()) < 5.0f || speed * kKmh < m_Regime.MinSpeedForSteerHelp))
+    m_AssistsHeld = false;
   UpdateSteering(dt, speed);
+  // A car at rest with its pedals released has nothing to do: let its body sleep (cars
+  // waiting on the grid cost nothing then).
+  if (!m_Body.IsAwake() && m_Input.Vertical == 0.0f) {
+    m_Throttle = m_Brake = 0.0f;
+    for (WheelState& w : m_Wheels) w.SteerAngle = w.IsFront ? m_SteerAngle : 0.0f;
+    m_Drivetrain.Update(0.0f, 0.0f, 0.0f, dt);
+    return;
+  }
   m_SteerCos = std::cos(m_SteerAngle * kDegToRad);
   m_SteerSin = std::sin(m_SteerAngle * kDegToRad);
   ReadPedals(ForwardSpeed());

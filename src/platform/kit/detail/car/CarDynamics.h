@@ -73,7 +73,7 @@ class CarDynamics {
   Drivetrain& Gearbox() { return m_Drivetrain; }
   const std::array<WheelState, 4>& Wheels() const { return m_Wheels; }
   const CarConfig& Config() const { return m_Config; }
-  const CarBody& BodySpec() const { return m_Spec; }
+  const CarBody& Chassis() const { return m_Chassis; }
   const CarRegimeTuning& Regime() const { return m_Regime; }
 
   // The steering multiplier for a speed (km/h) under the regime.
@@ -98,10 +98,11 @@ class CarDynamics {
   void ApplyBrakingGround(float dt);
   void ApplySteeringHelp(float dt);
   float YawLimit(float driftAngle) const;
+  bool AssistsOn() const;
   void SetHandBrake(bool on);
 
   CarConfig m_Config;
-  CarBody m_Spec;
+  CarBody m_Chassis;
   CarRegimeTuning m_Regime;
   TyreParams m_Tyre;
   Drivetrain m_Drivetrain;
@@ -115,6 +116,7 @@ class CarDynamics {
 
   CarInput m_Input;
   bool m_HandBrakeOn = false;
+  bool m_AssistsHeld = false;  // the race assists wait for a hand-brake slide to end
   float m_SteerAngle = 0.0f;
   float m_SteerTarget = 0.0f;
   float m_SteerCos = 1.0f;
