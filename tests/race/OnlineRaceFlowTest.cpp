@@ -293,24 +293,36 @@ TEST_F(OnlineRace, EachClientStartsOnThePlaceOfItsActorNumberAndRegistersEveryCa
   }
 }
 
+TEST_F(OnlineRace, NoCarIsMadeUntilEveryPlayerHasLoadedAndTheExtraWaitPassed) {
+  Meet(2, {.delayMs = 40, .jitterMs = 20, .loss = 0.02});
+  games[0]->In([&] { games[0]->flow->Begin(); });
+  for (int i = 0; i < 200; ++i) Step();  // the other player is still loading
+  EXPECT_FALSE(games[0]->flow->IsLoaded());
+  EXPECT_EQ(games[0]->flow->LoadingText(), "Wait other players...");
+  EXPECT_FALSE(games[0]->flow->OwnCarCreated());
+
+  games[1]->In([&] { games[1]->flow->Begin(); });
+  const float extra = games[0]->In([] { return GameBalance::B::MultiplayerSettings()->WaitOtherPlayersTime(); });
+  int steps = 0;
+  for (; steps < 1000 && !games[0]->flow->OwnCarCreated(); ++steps) Step();
+  EXPECT_TRUE(games[0]->flow->IsLoaded());
+  EXPECT_EQ(games[0]->flow->LoadingText(), "");
+  EXPECT_GE(steps * 0.02f, extra);
+  EXPECT_LE(steps * 0.02f, extra + 0.5f);
+}
+
 TEST_F(OnlineRace, APlayerWithoutAStartPositionGetsNoCarAndTheRaceStillEnds) {
   Meet(3, {}, /*positions=*/2);
-  std::vector<std::string> errors;
-  {
-    engine::ContextScope scope(games[2]->context);
-    engine::LogCapture capture;
-    games[2]->flow->Begin();
-    for (const auto& line : capture.Lines())
-      if (line.level == engine::LogLevel::Error) errors.push_back(line.text);
-  }
-  for (std::size_t i = 0; i < 2; ++i) games[i]->In([&] { games[i]->flow->Begin(); });
+  engine::LogCapture capture;
+  for (auto& g : games) g->In([&] { g->flow->Begin(); });
   ASSERT_TRUE(RunUntil([&] {
     for (auto& g : games)
       if (g->flow->MultiplayerCars().size() != 2) return false;
     return true;
   }));
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("no start position"), std::string::npos);
+  EXPECT_EQ(capture.Count(engine::LogLevel::Error), 1);
+  EXPECT_TRUE(capture.Contains(engine::LogLevel::Error,
+                               "no start position for player " + std::to_string(games[2]->Actor())));
   EXPECT_FALSE(games[2]->flow->OwnCarCreated());
   EXPECT_EQ(games[2]->controller->PlayerCar(), nullptr);
 
@@ -350,7 +362,7 @@ void OnlineRace::RaceToTheEnd(const net::LinkConditions& link) {
   for (; steps < 1400 && !AllEnded(); ++steps) Step();
   ASSERT_TRUE(AllEnded());
   EXPECT_GE(steps, 1040);
-  EXPECT_LE(steps, 1090);  // the last finish events still travel
+  EXPECT_LE(steps, 1130);  // the clients started at different times; the last events still travel
   for (int i = 0; i < 100; ++i) Step();  // late events and calls settle
   for (auto& g : games) {
     EXPECT_EQ(g->controller->endGames, 1);
@@ -383,7 +395,8 @@ TEST_F(OnlineRace, OneFinishEndsTheRaceForEveryoneAndEachCarFinishesOnce) {
 
 TEST_F(OnlineRace, AFinishEventFromAPlayerWithoutACarOnlyStartsTheCountdown) {
   Meet(3, {.delayMs = 40, .jitterMs = 20, .loss = 0.02});
-  // Players 0 and 1 race; player 2 never makes a car and announces a finish.
+  // Players 0 and 1 race; player 2 loads but never makes a car, and announces a finish.
+  race::OnlineLoadingWait::MarkLoaded(*games[2]->client);
   for (std::size_t i = 0; i < 2; ++i) games[i]->In([&] { games[i]->flow->Begin(); });
   ASSERT_TRUE(RunUntil([&] {
     return games[0]->flow->MultiplayerCars().size() == 2 && games[1]->flow->MultiplayerCars().size() == 2;
@@ -454,6 +467,7 @@ TEST_F(OnlineRace, PeersGetOneCarEachAndOnlyFromMultiplayerCarTemplates) {
       tmpl.SetActive(false);
       net::EngineBinding::Install().RegisterTemplate("Intruder", tmpl);
     });
+  race::OnlineLoadingWait::MarkLoaded(*games[2]->client);  // loads, but makes no car of its own
   for (std::size_t i = 0; i < 2; ++i) games[i]->In([&] { games[i]->flow->Begin(); });
   ASSERT_TRUE(RunUntil([&] {
     return games[0]->flow->MultiplayerCars().size() == 2 && games[1]->flow->MultiplayerCars().size() == 2;

@@ -72,7 +72,17 @@ void OnlineRaceFlow::Begin() {
     engine::Log::Error("Online race: no race controller to play for");
     return;
   }
+  m_Begun = true;
+  if (!OnlineLoadingWait::MarkLoaded(net::NetworkService::Current()))
+    engine::Log::Error("Online race: could not tell the room that this player has loaded");
   m_CarRoutine = StartRoutine(InstantiateMultiplayerCar());
+}
+
+bool OnlineRaceFlow::IsLoaded() const { return kit::LoadingScreenUI::IsLoaded() && m_LoadingWait.Done(); }
+
+void OnlineRaceFlow::Update() {
+  if (m_Begun && kit::LoadingScreenUI::IsLoaded() && !m_LoadingWait.Done())
+    m_LoadingWait.Update(engine::Time::unscaledDeltaTime());
 }
 
 std::optional<std::size_t> OnlineRaceFlow::StartPlace(const net::Room& room, int localActor) {
@@ -85,7 +95,7 @@ std::optional<std::size_t> OnlineRaceFlow::StartPlace(const net::Room& room, int
 }
 
 engine::Routine OnlineRaceFlow::InstantiateMultiplayerCar() {
-  while (!kit::LoadingScreenUI::IsLoaded()) co_await engine::NextFrame();
+  while (!IsLoaded()) co_await engine::NextFrame();
   CreateOwnCar();
 }
 

@@ -9,10 +9,14 @@
 // register with (MultiplayerRace), and while it is enabled it hears the room's events.
 //
 // Contract:
-// - Begin starts the car creation: once the loading screen reports the scene loaded, the own
-//   car is created for all players from the player's car template, at the start position of
-//   this client's place among the room's players ordered by actor number. No such position
-//   (more players than positions, or none): an error is logged and no car is made.
+// - Begin marks the local player loaded ({"il": true, "ir": false}) and starts the car
+//   creation: once the race is loaded (IsLoaded: the loading screen's scenes are built and the
+//   online wait for the other players is over), the own car is created for all players from
+//   the player's car template, at the start position of this client's place among the room's
+//   players ordered by actor number. No such position (more players than positions, or none):
+//   an error is logged and no car is made.
+// - IsLoaded is what the race controller waits for online before its countdown; LoadingText
+//   is the loading screen's line meanwhile ("Wait other players...").
 // - AddMultiplayerCar (every networked car, own or copy, once): a copy made from a template
 //   that is no multiplayer car, or a second car of the same owner, is refused (logged and
 //   destroyed); otherwise the car joins the host's cars (the own car as the player car), the
@@ -35,6 +39,7 @@
 #include "platform/engine/Routine.h"
 #include "platform/net/NetworkBehaviour.h"
 #include "race/online/MultiplayerRace.h"
+#include "race/online/OnlineLoadingWait.h"
 
 #include <memory>
 #include <optional>
@@ -59,6 +64,10 @@ class OnlineRaceFlow : public net::NetworkBehaviour, public MultiplayerRace {
   // The host must outlive the flow or clear itself with SetHost(nullptr) before it goes.
   void SetHost(OnlineRaceHost* host) { m_Host = host; }
   void Begin();
+
+  // The race scene is loaded and every player of the room too, plus the extra wait.
+  bool IsLoaded() const;
+  std::string LoadingText() const { return m_LoadingWait.Text(); }
 
   // The start position index of the local player among the room's players (ascending actor
   // number), or nullopt when the local player is not in the room.
@@ -85,6 +94,7 @@ class OnlineRaceFlow : public net::NetworkBehaviour, public MultiplayerRace {
   void OnEvent(const net::EventData& event) override;
   void OnDisconnected(net::DisconnectCause cause) override;
 
+  void Update() override;
   void OnDestroy() override;
 
  private:
@@ -100,12 +110,14 @@ class OnlineRaceFlow : public net::NetworkBehaviour, public MultiplayerRace {
   void HideTimer();
 
   OnlineRaceHost* m_Host = nullptr;
+  OnlineLoadingWait m_LoadingWait;
   std::unique_ptr<MultiplayerRaceRegistration> m_Registration;
   std::vector<engine::Ref<MultiplayerCarController>> m_MultiplayerCars;
   engine::RoutineHandle m_CarRoutine;
   engine::RoutineHandle FinishTimerRoutine;
   engine::Ref<engine::GameObject> m_TimerCopy;
   engine::Ref<TextLabel> m_TimerLabel;
+  bool m_Begun = false;
   bool m_CountdownStarted = false;
   bool m_OwnCarCreated = false;
   bool m_FinishSent = false;
