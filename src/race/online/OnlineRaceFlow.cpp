@@ -78,7 +78,7 @@ void OnlineRaceFlow::Begin() {
   m_CarRoutine = StartRoutine(InstantiateMultiplayerCar());
 }
 
-bool OnlineRaceFlow::IsLoaded() const { return kit::LoadingScreenUI::IsLoaded() && m_LoadingWait.Done(); }
+bool OnlineRaceFlow::IsLoaded() const { return kit::LoadingScreenUI::IsLoaded() && OtherPlayersLoaded(); }
 
 void OnlineRaceFlow::Update() {
   if (m_Begun && kit::LoadingScreenUI::IsLoaded() && !m_LoadingWait.Done())

@@ -67,6 +67,9 @@ class OnlineRaceFlow : public net::NetworkBehaviour, public MultiplayerRace {
 
   // The race scene is loaded and every player of the room too, plus the extra wait.
   bool IsLoaded() const;
+  // Only the wait for the other players and the extra time (what the loading screen adds to
+  // its own scene loading; it reads nothing of the loading screen).
+  bool OtherPlayersLoaded() const { return m_LoadingWait.Done(); }
   std::string LoadingText() const { return m_LoadingWait.Text(); }
 
   // The start position index of the local player among the room's players (ascending actor
