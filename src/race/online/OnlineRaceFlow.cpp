@@ -81,8 +81,9 @@ void OnlineRaceFlow::Begin() {
 bool OnlineRaceFlow::IsLoaded() const { return kit::LoadingScreenUI::IsLoaded() && OtherPlayersLoaded(); }
 
 void OnlineRaceFlow::Update() {
-  if (m_Begun && kit::LoadingScreenUI::IsLoaded() && !m_LoadingWait.Done())
-    m_LoadingWait.Update(engine::Time::unscaledDeltaTime());
+  // Begin runs in the loaded race scene, so the wait for the others starts there; it does not
+  // ask the loading screen, which may itself wait on OtherPlayersLoaded.
+  if (m_Begun && !m_LoadingWait.Done()) m_LoadingWait.Update(engine::Time::unscaledDeltaTime());
 }
 
 std::optional<std::size_t> OnlineRaceFlow::StartPlace(const net::Room& room, int localActor) {
