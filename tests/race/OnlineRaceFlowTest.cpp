@@ -12,6 +12,8 @@
 #include "platform/engine/World.h"
 #include "platform/kit/CarController.h"
 #include "platform/kit/CarStatistic.h"
+#include "platform/kit/CarStatisticsDriftRegime.h"
+#include "platform/kit/DriftRaceEntity.h"
 #include "platform/kit/PositioningCar.h"
 #include "platform/kit/RaceHost.h"
 #include "platform/kit/data/WorldLoading.h"
@@ -47,7 +49,11 @@ using race::OnlineRaceFlow;
 // for AllCars, PlayerCar and RaiseEndGame; one answer serves both).
 class FakeController final : public race::OnlineRaceHost, public kit::RaceHost {
  public:
-  explicit FakeController(int positions) : m_Host(*this), entity(std::make_unique<race::RaceEntity>(*this)) {
+  FakeController(int positions, bool drift) : m_Host(*this) {
+    if (drift)
+      entity = std::make_unique<kit::DriftRaceEntity>(*this);
+    else
+      entity = std::make_unique<race::RaceEntity>(*this);
     for (int i = 0; i < positions; ++i) positionsList.push_back({{0.0f, 0.0f, 12.0f * static_cast<float>(i)}, {1, 0, 0, 0}});
     engine::GameObject& panel = engine::World::Current().CreateObject("EndGameTimerHolder");
     engine::GameObject& text = engine::World::Current().CreateObject("Text");
@@ -104,7 +110,7 @@ class FakeController final : public race::OnlineRaceHost, public kit::RaceHost {
   kit::RaceHostRegistration m_Host;
 
  public:
-  std::unique_ptr<race::RaceEntity> entity;
+  std::unique_ptr<kit::BaseRaceEntity> entity;
 };
 
 // Raises the race's step event on every physics step, as the race controller does (the race
@@ -139,7 +145,7 @@ struct Game {
   std::vector<engine::Subscription> subscriptions;
   engine::GameObject* carTemplate = nullptr;
 
-  Game(nettest::NetWorld& net, int positions) {
+  Game(nettest::NetWorld& net, int positions, bool drift) {
     engine::ContextScope scope(context);
     client = &context.Get<net::NetworkService>().Install(net.network.Clock(), [&net] { return net.network.CreateClient(); });
     client->AddCallbackTarget(&events);
@@ -148,7 +154,7 @@ struct Game {
     auto coupe = GameBalance::AssetDatabase::Current().Find<GameBalance::CarPreset>("Coupe");
     kit::WorldLoading::SetPlayerCar(coupe);
     kit::WorldLoading::SetIsMultiplayer(true);
-    controller = std::make_unique<FakeController>(positions);
+    controller = std::make_unique<FakeController>(positions, drift);
     engine::GameObject& car = engine::World::Current().CreateObject("Coupe");
     car.SetActive(false);
     car.AddComponent<kit::CarController>(coupe->CarTemplate().config, coupe->CarTemplate().body);
@@ -190,20 +196,22 @@ struct Game {
     MultiplayerCarController* car = CarOf(actor);
     return car ? car->gameObject().GetComponent<kit::PositioningCar>() : nullptr;
   }
+  float DriftTotalOf(int actor) const {
+    MultiplayerCarController* car = CarOf(actor);
+    return car && car->StatisticsDrift() ? car->StatisticsDrift()->TotalScore() : -1.0f;
+  }
   float RaceTimeOf(int actor) const {
     MultiplayerCarController* car = CarOf(actor);
-    for (kit::CarStatistic* statistic : controller->entity->CarsStatistics())
-      if (car && statistic->Car() == car->Car()) return statistic->TotalRaceTime();
-    return -1.0f;
+    return car && car->StatisticsRace() ? car->StatisticsRace()->TotalRaceTime() : -1.0f;
   }
 };
 
 class OnlineRace : public ::testing::Test {
  protected:
   // Connects the players into one room; with begin, every flow creates its car.
-  void Meet(int players, net::LinkConditions link = {}, int positions = 4) {
+  void Meet(int players, net::LinkConditions link = {}, int positions = 4, bool drift = false) {
     net = std::make_unique<nettest::NetWorld>(link);
-    for (int i = 0; i < players; ++i) games.push_back(std::make_unique<Game>(*net, positions));
+    for (int i = 0; i < players; ++i) games.push_back(std::make_unique<Game>(*net, positions, drift));
     for (auto& g : games) g->client->Connect(net->Settings());
     ASSERT_TRUE(RunUntil([&] {
       for (auto& g : games)
@@ -254,7 +262,7 @@ class OnlineRace : public ::testing::Test {
   }
 
   // Four players race; one finishes and the others are finished by the countdown.
-  void RaceToTheEnd(const net::LinkConditions& link);
+  void RaceToTheEnd(const net::LinkConditions& link, bool drift);
 
   std::unique_ptr<nettest::NetWorld> net;
   std::vector<std::unique_ptr<Game>> games;  // after net: destroyed first
@@ -282,7 +290,7 @@ TEST_F(OnlineRace, EachClientStartsOnThePlaceOfItsActorNumberAndRegistersEveryCa
   for (auto& g : games) {
     ASSERT_NE(g->controller->PlayerCar(), nullptr);
     EXPECT_EQ(g->controller->AllCars().size(), 3u);
-    EXPECT_EQ(g->controller->entity->CarsStatistics().size(), 3u);
+    EXPECT_EQ(dynamic_cast<race::RaceEntity&>(*g->controller->entity).CarsStatistics().size(), 3u);
     for (std::size_t place = 0; place < games.size(); ++place) {
       // The room's actor numbers ascend with the join order, so player i owns place i.
       MultiplayerCarController* car = g->CarOf(games[place]->Actor());
@@ -334,10 +342,16 @@ TEST_F(OnlineRace, APlayerWithoutAStartPositionGetsNoCarAndTheRaceStillEnds) {
 
 // One finish event starts the countdown everywhere; the others' cars are finished when it
 // runs out; each car finishes, sends its event and its race time once; every client agrees.
-void OnlineRace::RaceToTheEnd(const net::LinkConditions& link) {
-  Meet(4, link);
+void OnlineRace::RaceToTheEnd(const net::LinkConditions& link, bool drift) {
+  Meet(4, link, 4, drift);
   Begin(4);
-  for (int i = 0; i < 50; ++i) Step();  // some racing first
+  // Some racing first; in the drift regime every owner's total changes now and then.
+  for (int i = 0; i < 50; ++i) {
+    if (drift && i % 10 == 0)
+      for (std::size_t n = 0; n < games.size(); ++n)
+        games[n]->In([&] { games[n]->CarOf(games[n]->Actor())->StatisticsDrift()->UpdateScore(100.0f * (n + 1) + i); });
+    Step();
+  }
   FinishOwnCar(*games[1]);
   ASSERT_TRUE(RunUntil([&] {
     for (auto& g : games)
@@ -372,25 +386,31 @@ void OnlineRace::RaceToTheEnd(const net::LinkConditions& link) {
     for (auto& other : games) {
       EXPECT_TRUE(g->PositioningOf(other->Actor())->IsFinished());
       EXPECT_EQ(g->events.bySender[other->Actor()], 1) << "one finish event from each player";
-      EXPECT_GT(other->RaceTimeOf(other->Actor()), 0.0f);
-      EXPECT_FLOAT_EQ(g->RaceTimeOf(other->Actor()), other->RaceTimeOf(other->Actor()));
+      if (drift) {
+        EXPECT_GT(other->DriftTotalOf(other->Actor()), 0.0f);
+        EXPECT_EQ(g->DriftTotalOf(other->Actor()), other->DriftTotalOf(other->Actor()));
+      } else {
+        EXPECT_GT(other->RaceTimeOf(other->Actor()), 0.0f);
+        EXPECT_FLOAT_EQ(g->RaceTimeOf(other->Actor()), other->RaceTimeOf(other->Actor()));
+      }
     }
   }
 }
 
-TEST_F(OnlineRace, OneFinishEndsTheRaceForEveryoneAndEachCarFinishesOnce) {
+TEST_F(OnlineRace, InEachRegimeOneFinishEndsTheRaceForEveryoneAndEachCarFinishesOnce) {
   const net::LinkConditions links[] = {
       {},
       {.delayMs = 50, .jitterMs = 20, .loss = 0.02},
       {.delayMs = 120, .jitterMs = 40, .loss = 0.1},
   };
-  for (const net::LinkConditions& link : links) {
-    SCOPED_TRACE("delay " + std::to_string(link.delayMs) + " ms, jitter " + std::to_string(link.jitterMs) +
-                 " ms, loss " + std::to_string(link.loss));
-    RaceToTheEnd(link);
-    games.clear();
-    net.reset();
-  }
+  for (bool drift : {false, true})
+    for (const net::LinkConditions& link : links) {
+      SCOPED_TRACE(std::string(drift ? "drift" : "race") + " regime, delay " + std::to_string(link.delayMs) +
+                   " ms, jitter " + std::to_string(link.jitterMs) + " ms, loss " + std::to_string(link.loss));
+      RaceToTheEnd(link, drift);
+      games.clear();
+      net.reset();
+    }
 }
 
 TEST_F(OnlineRace, AFinishEventFromAPlayerWithoutACarOnlyStartsTheCountdown) {
