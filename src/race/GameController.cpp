@@ -19,6 +19,8 @@
 #include "race/RaceEntity.h"
 #include "race/detail/RaceCars.h"
 #include "race/detail/StartOrderShuffle.h"
+#include "race/online/OnlineRaceFlow.h"
+#include "race/online/OnlineRaceHost.h"
 #include "settings/CarPreset.h"
 #include "settings/DriftRegimeSettings.h"
 #include "settings/RegimeSettings.h"
@@ -57,10 +59,48 @@ class GameController::Host final : public kit::RaceHost {
   bool IsMultiplayer() const override { return kit::WorldLoading::IsMultiplayer(); }
   void RaiseEndGame() override { m_Controller.OnEndGameAction->Raise(); }
   void SendFinishEvent() override {
-    // The online finish is told to the other players by the online race flow (not built yet).
-    engine::Log::Warning("Online finish event: no online race flow in this build");
+    if (OnlineRaceFlow* flow = m_Controller.m_OnlineFlow.Get())
+      flow->SendFinishEvent();
+    else
+      engine::Log::Warning("Online finish event: this race has no online race flow");
   }
   void RaiseRatingOfPlayersChanged() override { m_Controller.RatingOfPlayersChanged->Raise(); }
+
+ private:
+  GameController& m_Controller;
+};
+
+// What the online race flow reads of the race and asks of it, answered by the controller.
+class GameController::OnlineHost final : public OnlineRaceHost {
+ public:
+  explicit OnlineHost(GameController& controller) : m_Controller(controller) {}
+  std::vector<StartPosition> CarPositions() const override {
+    std::vector<StartPosition> positions;
+    for (const auto& position : m_Controller.CarPositions)
+      if (const engine::GameObject* object = position.Get())
+        positions.push_back({object->transform().position(), object->transform().rotation()});
+    return positions;
+  }
+  std::vector<kit::CarController*> AllCars() const override { return m_Controller.OwnCars(); }
+  kit::CarController* PlayerCar() const override { return m_Controller.OwnPlayerCar(); }
+  void AddCar(kit::CarController& car, bool isPlayerCar) override {
+    m_Controller.m_AllCars.emplace_back(&car);
+    if (isPlayerCar) m_Controller.m_PlayerCar = engine::Ref<engine::Component>(&car);
+  }
+  kit::BaseRaceEntity* RaceEntity() const override { return m_Controller.m_RaceEntity.get(); }
+  void AddAiDriver(engine::GameObject& car) override {
+    if (m_Controller.AddAiDriver) m_Controller.AddAiDriver(car);
+  }
+  engine::GameObject* EndGameTimerHolder() const override { return m_Controller.EndGameTimerHolder.Get(); }
+  std::string EndGameTextPrefix() const override { return m_Controller.EndGameTextPrefix; }
+  void RaiseEndGame() override { m_Controller.OnEndGameAction->Raise(); }
+  void LoadScene(const std::string& sceneName) override {
+    kit::LoadingScreenUI::LoadScene(sceneName, engine::LoadSceneMode::Single);
+  }
+  void ShowMessage(const std::string& text) override {
+    // No message box in a headless game: the player reads it in the log.
+    engine::Log::Warning("{0}", text);
+  }
 
  private:
   GameController& m_Controller;
@@ -175,6 +215,7 @@ void GameController::SetUp() {
     m_AllCars.clear();
     m_PlayerCar = {};
     InitRaceEntity();
+    SetUpOnline();
     return;
   }
 
@@ -254,9 +295,22 @@ void GameController::InitRaceEntity() {
   Slot(true)->entity = m_RaceEntity;
 }
 
+void GameController::SetUpOnline() {
+  m_OnlineHost = std::make_unique<OnlineHost>(*this);
+  OnlineRaceFlow& flow = gameObject().AddComponent<OnlineRaceFlow>();
+  flow.SetHost(m_OnlineHost.get());
+  m_OnlineFlow = engine::Ref<OnlineRaceFlow>(&flow);
+  // The loading screen stays up until the other players have loaded too. It asks the flow's
+  // own wait, never the flow's IsLoaded, which asks the screen back.
+  engine::Ref<OnlineRaceFlow> weak = m_OnlineFlow;
+  kit::LoadingScreenUI::SetExtraWait([weak] { return !weak || weak->OtherPlayersLoaded(); },
+                                     [weak] { return weak ? weak->LoadingText() : std::string(); });
+  flow.Begin();  // marks this player loaded and starts making its car
+}
+
 engine::Routine GameController::StartRaceRoutine() {
-  // Online the local player is marked loaded here (online race flow).
-  while (!kit::LoadingScreenUI::IsLoaded()) co_await engine::NextFrame();
+  // Online the flow also waits for every player of the room (it marked this one loaded).
+  while (m_OnlineFlow ? !m_OnlineFlow->IsLoaded() : !kit::LoadingScreenUI::IsLoaded()) co_await engine::NextFrame();
   if (CountdownObject) CountdownObject->SetActive(false);
 }
 
@@ -279,7 +333,13 @@ engine::Routine GameController::StartRacee() {
 
 void GameController::FixedUpdate() { FixedUpdateAction->Raise(); }
 
+void GameController::LeaveRace() { OnlineRaceFlow::LeaveRoom(); }
+
 void GameController::OnDestroy() {
+  if (m_OnlineFlow || m_OnlineHost) kit::LoadingScreenUI::ClearExtraWait();
+  if (OnlineRaceFlow* flow = m_OnlineFlow.Get()) flow->SetHost(nullptr);
+  m_OnlineFlow = {};
+  m_OnlineHost.reset();
   m_Registration.reset();
   m_RaceEntity.reset();
 }

@@ -10,7 +10,9 @@
 //   player input) and WorldLoading.AIsCount computer cars (random presets and colours, each with
 //   an AI driver added by AddAiDriver), shuffles them and puts car i on CarPositions[i]; without
 //   parameters (a track scene opened directly) it keeps the scene's cars where they stand.
-//   Online the scene's cars are removed and the online path takes over (left for later).
+//   Online the scene's cars are removed and an OnlineRaceFlow on the controller's object takes
+//   over: it makes this client's car for all players and collects everyone's cars; the
+//   loading screen then also waits for the other players, and the countdown waits for both.
 // - Instance(), RaceEntity() and the cars read as none once their objects (or the controller)
 //   are destroyed; a new controller forgets the last race's entity at once.
 // - StartRace (bound in the scene) runs the countdown once, however often it is called:
@@ -18,6 +20,7 @@
 // - Every physics step raises FixedUpdateAction: the statistics first, the rating last.
 // - OnEndGameAction's first handler marks the game ended; the player's car finishing raises it.
 // - InPause() is true while the time scale is 0, with or without a controller.
+// - LeaveRace() leaves the room of an online race (nothing in a single race).
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
@@ -43,6 +46,8 @@ class PositioningSystem;
 }  // namespace kit
 
 namespace race {
+
+class OnlineRaceFlow;
 
 class GameController : public engine::Component {
  public:
@@ -87,6 +92,9 @@ class GameController : public engine::Component {
   bool RaceStarted() const { return m_RaceIsStarted; }
 
   void StartRace();
+  // The online part of the race, or nullptr in a single race.
+  OnlineRaceFlow* OnlineFlow() const { return m_OnlineFlow.Get(); }
+  static void LeaveRace();
 
   void Awake() override;
   void FixedUpdate() override;
@@ -94,11 +102,13 @@ class GameController : public engine::Component {
 
  private:
   class Host;
+  class OnlineHost;
 
   void SetUp();
   void SetUpSinglePlayer();
   void SetUpDebugScene();
   void InitRaceEntity();
+  void SetUpOnline();
   engine::Routine StartRaceRoutine();
   engine::Routine StartRacee();
 
@@ -107,9 +117,10 @@ class GameController : public engine::Component {
   bool m_CountdownStarted = false;
   std::vector<engine::Ref<engine::Component>> m_AllCars;  // the CarControllers, in start order
   engine::Ref<engine::Component> m_PlayerCar;
-  engine::RoutineHandle FinishTimerRoutine;
+  engine::Ref<OnlineRaceFlow> m_OnlineFlow;
   // Declared in this order so the entity (which reads the host) goes first.
   std::unique_ptr<Host> m_Host;
+  std::unique_ptr<OnlineHost> m_OnlineHost;
   std::unique_ptr<kit::RaceHostRegistration> m_Registration;
   std::shared_ptr<kit::BaseRaceEntity> m_RaceEntity;
   engine::Subscription m_EndGameSubscription;

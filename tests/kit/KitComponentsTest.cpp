@@ -135,4 +135,28 @@ TEST_F(KitComponents, LoadingScreenReportsLoadedOnceEveryAskedSceneIsBuilt) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Nowhere"));
 }
 
+TEST_F(KitComponents, LoadingScreenWaitsForTheExtraWaitAfterItsScenes) {
+  world.scenes().Register("Track", [](engine::World& w) { w.CreateObject("road"); });
+  auto& screen = world.CreateObject("loading").AddComponent<kit::LoadingScreenUI>();
+  bool othersDone = false;
+  kit::LoadingScreenUI::SetExtraWait([&] { return othersDone; }, [] { return std::string("Wait other players..."); });
+  EXPECT_FALSE(kit::LoadingScreenUI::IsLoaded());  // nothing asked, but the extra wait holds
+
+  kit::LoadingScreenUI::LoadScene("Track");
+  world.Step(0.02f);
+  EXPECT_FALSE(kit::LoadingScreenUI::IsLoaded());
+  EXPECT_TRUE(screen.Shown());
+  EXPECT_EQ(screen.Text(), "Wait other players...");
+
+  othersDone = true;
+  EXPECT_TRUE(kit::LoadingScreenUI::IsLoaded());
+  world.Step(0.02f);
+  EXPECT_FALSE(screen.Shown());
+  EXPECT_EQ(screen.Text(), "");
+
+  othersDone = false;
+  kit::LoadingScreenUI::ClearExtraWait();
+  EXPECT_TRUE(kit::LoadingScreenUI::IsLoaded());
+}
+
 }  // namespace

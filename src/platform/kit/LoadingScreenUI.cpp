@@ -16,7 +16,11 @@ struct LoadingState {
   int done = 0;
   std::vector<std::string> waiting;  // names not yet built, in the order asked
   engine::Subscription loaded;
+  std::function<bool()> extraDone;  // empty: no extra wait
+  std::function<std::string()> extraText;
 };
+
+bool ExtraWaitDone(const LoadingState& state) { return !state.extraDone || state.extraDone(); }
 
 LoadingState& State() { return engine::Context().Get<LoadingState>(); }
 
@@ -68,7 +72,21 @@ void LoadingScreenUI::ReloadCurrentScene() {
 bool LoadingScreenUI::IsLoaded() {
   engine::GameContext* context = engine::GameContext::Current();
   const LoadingState* state = context ? context->Find<LoadingState>() : nullptr;
-  return !state || state->waiting.empty();
+  return !state || (state->waiting.empty() && ExtraWaitDone(*state));
+}
+
+void LoadingScreenUI::SetExtraWait(std::function<bool()> done, std::function<std::string()> text) {
+  LoadingState& state = State();
+  state.extraDone = std::move(done);
+  state.extraText = std::move(text);
+}
+
+void LoadingScreenUI::ClearExtraWait() {
+  engine::GameContext* context = engine::GameContext::Current();
+  LoadingState* state = context ? context->Find<LoadingState>() : nullptr;
+  if (!state) return;
+  state->extraDone = nullptr;
+  state->extraText = nullptr;
 }
 
 void LoadingScreenUI::Awake() {
@@ -80,8 +98,11 @@ void LoadingScreenUI::Awake() {
 void LoadingScreenUI::Update() {
   engine::GameContext* context = engine::GameContext::Current();
   const LoadingState* state = context ? context->Find<LoadingState>() : nullptr;
-  m_Shown = state && !state->waiting.empty();
+  const bool scenesBuilt = !state || state->waiting.empty();
+  const bool extraWaiting = state && scenesBuilt && !ExtraWaitDone(*state);
+  m_Shown = !scenesBuilt || extraWaiting;
   m_Progress = (!state || state->asked == 0) ? 1.0f : float(state->done) / float(state->asked);
+  m_Text = extraWaiting && state->extraText ? state->extraText() : std::string();
   if (!m_Shown && state) {
     // Start counting afresh for the next load.
     LoadingState& s = State();

@@ -12,10 +12,15 @@
 // - The static operations work with or without a screen object; the screen object (a
 //   singleton kept across loads) only shows the state: Shown() and Progress() (0..1).
 // - Unknown scene names are logged by the engine and count as done, so IsLoaded never hangs.
+// - An extra wait (SetExtraWait, per game; ClearExtraWait ends it) holds IsLoaded false after
+//   the scenes are built until its done() answers true; meanwhile the screen stays shown and
+//   Text() is its text(). The online race uses it to wait for the other players. done() must
+//   not ask IsLoaded.
 
 #include "platform/engine/SceneManager.h"
 #include "platform/kit/Singleton.h"
 
+#include <functional>
 #include <string>
 
 namespace kit {
@@ -29,9 +34,13 @@ class LoadingScreenUI : public Singleton<LoadingScreenUI> {
   static void LoadScene(const std::string& trackSceneName, const std::string& regimeSceneName);
   static void ReloadCurrentScene();
   static bool IsLoaded();
+  static void SetExtraWait(std::function<bool()> done, std::function<std::string()> text);
+  static void ClearExtraWait();
 
   bool Shown() const { return m_Shown; }
   float Progress() const { return m_Progress; }
+  // The line shown under the progress: the extra wait's text while only it holds the screen.
+  const std::string& Text() const { return m_Text; }
 
   void Awake() override;
   void Update() override;
@@ -39,6 +48,7 @@ class LoadingScreenUI : public Singleton<LoadingScreenUI> {
  private:
   bool m_Shown = false;
   float m_Progress = 1.0f;
+  std::string m_Text;
 };
 
 }  // namespace kit
