@@ -19,6 +19,9 @@
 #include "platform/kit/data/WorldLoading.h"
 #include "race/GameController.h"
 #include "race/RaceEntity.h"
+#include "race/online/NetworkCarTemplates.h"
+#include "platform/net/NetworkService.h"
+#include "settings/MultiplayerSettings.h"
 #include "scenes/RaceScenes.h"
 #include "settings/AssetDatabase.h"
 #include "settings/B.h"
@@ -39,6 +42,7 @@ namespace {
 
 constexpr float kFrame = 0.02f;
 constexpr int kFramesToLoad = 100;
+constexpr int kFramesToLoadOnline = 3000;  // a minute of game time
 
 std::string JoinNames(const std::vector<std::string>& names) {
   std::string out;
@@ -71,6 +75,19 @@ T* Pick(std::vector<GameBalance::AssetRef<T>>& list, const std::string& wanted, 
   }
   error = fmt::format("unknown {0} \"{1}\"; valid {0}s: {2}", kind, wanted, JoinNames(unlocked));
   return nullptr;
+}
+
+// Stores the colour of the given index as the car's colour; false with error when out of range.
+bool ChooseColor(GameBalance::CarPreset& car, int index, std::string& error) {
+  const auto& colors = car.AvailibleColors();
+  const int n = static_cast<int>(colors.size());
+  if (index < 0 || index >= n) {
+    error = fmt::format("colour {0} is out of range for car \"{1}\": valid colours are 0 to {2}", index, car.name(), n - 1);
+    if (n == 0) error = fmt::format("car \"{0}\" has no colours to choose from", car.name());
+    return false;
+  }
+  kit::PlayerProfile::SetCarColor(car, colors[static_cast<std::size_t>(index)]);
+  return true;
 }
 
 }  // namespace
@@ -124,6 +141,7 @@ bool RaceSession::Prepare() {
     m_Error = fmt::format("{0}: no game settings", m_Options.contentDir.string());
     return false;
   }
+  if (m_Options.online) return PrepareOnline();
   GameBalance::TrackPreset* track = Pick(game->Tracks(), m_Options.track, "track", m_Error);
   if (!track) return false;
   GameBalance::RegimeSettings* regime = track->RegimeSettings();
@@ -133,17 +151,7 @@ bool RaceSession::Prepare() {
   }
   GameBalance::CarPreset* car = Pick(regime->AvailableCars(), m_Options.car, "car", m_Error);
   if (!car) return false;
-  if (m_Options.color) {
-    const auto& colors = car->AvailibleColors();
-    const int n = static_cast<int>(colors.size());
-    if (*m_Options.color < 0 || *m_Options.color >= n) {
-      m_Error = fmt::format("colour {0} is out of range for car \"{1}\": valid colours are 0 to {2}", *m_Options.color,
-                            car->name(), n - 1);
-      if (n == 0) m_Error = fmt::format("car \"{0}\" has no colours to choose from", car->name());
-      return false;
-    }
-    kit::PlayerProfile::SetCarColor(*car, colors[static_cast<std::size_t>(*m_Options.color)]);
-  }
+  if (m_Options.color && !ChooseColor(*car, *m_Options.color, m_Error)) return false;
 
   for (const auto& preset : assets.AllOf<GameBalance::TrackPreset>())
     if (preset.get() == track) kit::WorldLoading::SetLoadingTrack(preset);
@@ -160,6 +168,63 @@ bool RaceSession::Prepare() {
     return false;
   }
   return true;
+}
+
+bool RaceSession::PrepareOnline() {
+  GameBalance::MultiplayerSettings* multiplayer = GameBalance::B::MultiplayerSettings();
+  if (!multiplayer) {
+    m_Error = fmt::format("{0}: no multiplayer settings", m_Options.contentDir.string());
+    return false;
+  }
+  GameBalance::CarPreset* car = Pick(multiplayer->AvailableCarsForMultiplayer(), m_Options.car, "car", m_Error);
+  if (!car) return false;
+  if (m_Options.color && !ChooseColor(*car, *m_Options.color, m_Error)) return false;
+  // The stored colour's index, so that the other players paint this car the same.
+  m_ColorIndex = kit::PlayerProfile::GetCarColorIndex(*car);
+  for (const auto& preset : GameBalance::AssetDatabase::Current().AllOf<GameBalance::CarPreset>())
+    if (preset.get() == car) kit::WorldLoading::SetPlayerCar(preset);
+  kit::WorldLoading::SetIsMultiplayer(true);
+  m_CarName = car->name();
+  m_CarCaption = car->CarCaption();
+  if (multiplayer->AvailableTracksForMultiplayer().empty()) {
+    m_Error = "no tracks for online races";
+    return false;
+  }
+  if (!SetTrack(multiplayer->AvailableTracksForMultiplayer().front()->name())) return false;
+
+  engine::World& world = m_Context.Get<engine::World>();
+  const std::vector<std::string> faults = RegisterRaceScenes(world.scenes(), m_Options.contentDir);
+  if (!faults.empty()) {
+    m_Error = JoinNames(faults);
+    return false;
+  }
+  if (race::RegisterNetworkCarTemplates(world) == 0) {
+    m_Error = "no multiplayer cars to race online with";
+    return false;
+  }
+  return true;
+}
+
+bool RaceSession::SetTrack(const std::string& assetName) {
+  engine::ContextScope scope(m_Context);
+  GameBalance::MultiplayerSettings* multiplayer = GameBalance::B::MultiplayerSettings();
+  if (!multiplayer) return false;
+  std::vector<std::string> names;
+  for (const auto& ref : multiplayer->AvailableTracksForMultiplayer()) {
+    GameBalance::TrackPreset* track = ref.get();
+    names.push_back(track->name());
+    if (track->name() != assetName) continue;
+    if (!track->RegimeSettings()) {
+      m_Error = fmt::format("track \"{0}\" has no regime", track->name());
+      return false;
+    }
+    kit::WorldLoading::SetLoadingTrack(ref);
+    m_TrackName = track->name();
+    m_RegimeName = track->RegimeSettings()->RegimeCaption();
+    return true;
+  }
+  m_Error = fmt::format("unknown track \"{0}\"; online tracks: {1}", assetName, JoinNames(names));
+  return false;
 }
 
 void RaceSession::Begin() {
@@ -179,9 +244,17 @@ void RaceSession::AttachAutopilot() {
   if (auto* input = player->GetComponent<kit::UserControl>()) input->SetEnabled(false);
 }
 
+bool RaceSession::ReadyToTrack() const {
+  if (!race::GameController::Instance()) return false;
+  if (!m_Options.online) return true;
+  // Online the cars come over the network: wait for the start and for every player's car.
+  const net::Room* room = net::NetworkService::Current().CurrentRoom();
+  return race::GameController::RaceIsStarted() && room &&
+         static_cast<int>(race::GameController::AllCars().size()) >= room->PlayerCount();
+}
+
 void RaceSession::Track() {
-  race::GameController* controller = race::GameController::Instance();
-  if (!controller) return;
+  if (!ReadyToTrack()) return;
   AttachAutopilot();
   kit::CarController* player = race::GameController::PlayerCar();
   std::vector<GameBalance::CarPreset*> presets;
@@ -248,7 +321,9 @@ bool RaceSession::Step() {
   ++m_Frames;
   if (!m_Tracking) Track();
   // The race scene comes up within a few frames; one that never does must not hang the run.
-  if (!m_Tracking && m_Frames > kFramesToLoad) {
+  // Online the other players' loading and the countdown come first.
+  const int framesToLoad = m_Options.online ? kFramesToLoadOnline : kFramesToLoad;
+  if (!m_Tracking && m_Frames > framesToLoad) {
     m_Error = fmt::format("the race scene of track \"{0}\" did not load", m_TrackName);
     m_Over = true;
   }

@@ -18,6 +18,13 @@
 //   came up). The simulation reads no wall clock: the same
 //   seed, track and car give the same result.
 // - Snapshot gives the standings now, in place order.
+// - Online (RaceOptions::online): the car is one of the multiplayer cars, the race is marked
+//   multiplayer and the networked car templates are registered. The caller meets the other
+//   players in a room through this session's context, then names the room's track with
+//   SetTrack (one of the multiplayer tracks) and calls Begin. The standings are taken once the
+//   race is on and every player of the room has a car here; the race ends when every car has
+//   finished (the end-of-game countdown sees to that) or past the time limit. Online races
+//   read the wall clock through the networking service, so they are not repeatable.
 
 #include "platform/engine/Event.h"
 #include "platform/engine/GameContext.h"
@@ -50,6 +57,7 @@ struct RaceOptions {
   // The player's stored preferences (progress, unlocks, colours, nickname); none: a fresh
   // profile held in memory.
   std::optional<std::filesystem::path> profileFile;
+  bool online = false;
 };
 
 struct CarStanding {
@@ -96,6 +104,12 @@ class RaceSession {
 
   // Loads the scenes; the race then runs frame by frame.
   void Begin();
+  // Online: the track of the room (a multiplayer track's asset name); false with Error().
+  bool SetTrack(const std::string& assetName);
+  bool Online() const { return m_Options.online; }
+  // The chosen car's caption and the colour index asked for (-1: the stored or default one).
+  const std::string& CarCaption() const { return m_CarCaption; }
+  int ColorIndex() const { return m_ColorIndex; }
   bool Step();
   bool Over() const { return m_Over; }
   RaceSnapshot Snapshot();
@@ -112,7 +126,11 @@ class RaceSession {
   RaceOptions m_Options;
   engine::GameContext m_Context;
   std::string m_Error;
-  std::string m_TrackName, m_CarName, m_RegimeName;
+  bool PrepareOnline();
+  bool ReadyToTrack() const;
+
+  std::string m_TrackName, m_CarName, m_RegimeName, m_CarCaption;
+  int m_ColorIndex = -1;
   double m_TimeLimit = 0.0;
   double m_StartTime = -1.0;
   bool m_Began = false;
