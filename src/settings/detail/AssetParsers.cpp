@@ -214,10 +214,11 @@ void AssetParsers::Read(Asset& asset, const std::string& type, FieldReader& in) 
   } else if (type == "MultiplayerSettings") {
     auto& s = static_cast<MultiplayerSettings&>(asset);
     in.Objects("m_Servers", [&](FieldReader& e, std::size_t) {
-      std::string caption, token;
+      std::string caption, token, address;
       e.String("m_ServerCaption", caption, Req, false);
       e.String("m_ServerToken", token, Req);
-      s.m_Servers.emplace_back(caption, token);
+      e.String("m_ServerAddress", address, Opt);
+      s.m_Servers.emplace_back(caption, token, address);
     }, Req);
     in.Float("m_PingUpdateSettings", s.m_PingUpdateSettings, Opt, 0.01f);
     in.Named("m_BadPingSprite", s.m_BadPingSprite);

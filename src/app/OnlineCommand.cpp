@@ -1,0 +1,314 @@
+// `countersteer online`: a whole online race without a window. One or more headless players
+// (the player and --bots N more), each its own game, stepped in turn in this process, connect
+// to a relay (the one given, a region's, or one started here on loopback), meet in a room,
+// choose their cars, mark themselves ready and race when the room's master starts, each driven
+// by the autopilot. The player's view of the race is printed like `countersteer race` prints it.
+
+#include "app/Command.h"
+#include "app/OnlineMeeting.h"
+#include "app/RaceOutput.h"
+#include "platform/engine/GameContext.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
+#include "platform/kit/data/PlayerProfile.h"
+#include "scenes/RaceSession.h"
+#include "server/relay/RelayRunner.h"
+#include "settings/AssetDatabase.h"
+#include "settings/B.h"
+#include "settings/MultiplayerSettings.h"
+
+#include <arpa/inet.h>
+#include <fmt/format.h>
+#include <netinet/in.h>
+#include <nlohmann/json.hpp>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <thread>
+
+namespace app {
+namespace {
+
+using WallClock = std::chrono::steady_clock;
+
+constexpr int kMaxBots = 15;
+constexpr auto kConnectTimeout = std::chrono::seconds(20);
+constexpr auto kMeetTimeout = std::chrono::seconds(30);
+
+struct OnlineArgs {
+  std::string content = GameBalance::AssetDatabase::DefaultContentDir().string();
+  std::string relay;
+  std::optional<std::string> region;
+  std::string room;
+  bool random = false;
+  std::string name;
+  std::string car;
+  std::optional<int> color;
+  int bots = 0;
+  bool realtime = false;
+  bool json = false;
+};
+
+// A relay on loopback for this process's players, on a port the system picks free.
+class LocalRelay {
+ public:
+  ~LocalRelay() { Stop(); }
+  bool Start() {
+    const std::optional<std::uint16_t> port = FreeUdpPort();
+    if (!port) return false;
+    relay::RelayConfig config;
+    config.port = *port;
+    m_Port = *port;
+    m_Thread = std::thread([this, config] { m_Failed = !relay::RunRelay(config, m_Stop); });
+    return true;
+  }
+  void Stop() {
+    m_Stop = true;
+    if (m_Thread.joinable()) m_Thread.join();
+  }
+  std::string Address() const { return fmt::format("127.0.0.1:{0}", m_Port); }
+  bool Failed() const { return m_Failed; }
+
+ private:
+  static std::optional<std::uint16_t> FreeUdpPort() {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0) return std::nullopt;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof(address);
+    std::optional<std::uint16_t> port;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+      port = ntohs(address.sin_port);
+    close(fd);
+    return port;
+  }
+
+  std::atomic<bool> m_Stop{false};
+  std::atomic<bool> m_Failed{false};
+  std::uint16_t m_Port = 0;
+  std::thread m_Thread;
+};
+
+// One headless player: its race session and its way into the room.
+struct Player {
+  std::unique_ptr<scenes::RaceSession> session;
+  std::unique_ptr<OnlineMeeting> meeting;
+};
+
+// The regions to connect through: the relay given, or the settings' regions (one fixed by
+// token, or the best ping of all when the token is empty).
+std::optional<net::ConnectionSettings> Connection(const OnlineArgs& args, scenes::RaceSession& session,
+                                                  const std::string& localRelay, std::string& error) {
+  net::ConnectionSettings settings;
+  if (!args.relay.empty() || !localRelay.empty()) {
+    settings.regions.push_back({"relay", args.relay.empty() ? localRelay : args.relay});
+    settings.fixedRegion = "relay";
+    return settings;
+  }
+  engine::ContextScope scope(session.Context());
+  GameBalance::MultiplayerSettings* multiplayer = GameBalance::B::MultiplayerSettings();
+  std::vector<std::string> tokens;
+  if (multiplayer)
+    for (const auto& server : multiplayer->Servers()) {
+      if (server.ServerAddress().empty()) continue;
+      settings.regions.push_back({server.ServerToken(), server.ServerAddress()});
+      tokens.push_back(server.ServerToken());
+    }
+  const std::string& token = *args.region;
+  const bool known = token.empty() || std::find(tokens.begin(), tokens.end(), token) != tokens.end();
+  if (settings.regions.empty() || !known) {
+    std::string list;
+    for (const auto& t : tokens) list += (list.empty() ? "" : ", ") + t;
+    error = fmt::format("unknown region \"{0}\"; regions: {1}", token, list.empty() ? "(none)" : list);
+    return std::nullopt;
+  }
+  settings.fixedRegion = token;
+  return settings;
+}
+
+std::unique_ptr<scenes::RaceSession> MakeSession(const OnlineArgs& args, bool bot) {
+  scenes::RaceOptions options;
+  options.contentDir = args.content;
+  options.online = true;
+  if (!bot) {
+    options.car = args.car;
+    options.color = args.color;
+    options.profileFile = engine::Prefs::ProfilePath("default");
+  }
+  options.seed = static_cast<std::uint64_t>(WallClock::now().time_since_epoch().count());
+  return std::make_unique<scenes::RaceSession>(options);
+}
+
+std::string NickOf(const OnlineArgs& args, scenes::RaceSession& session, int index) {
+  if (index > 0) return fmt::format("Bot {0}", index);
+  if (!args.name.empty()) return args.name;
+  engine::ContextScope scope(session.Context());
+  return kit::PlayerProfile::NickName();
+}
+
+// Steps every player's meeting until pred holds for all or one fails; false on failure or
+// timeout (error set).
+template <class Pred>
+bool MeetUntil(std::vector<Player>& players, Pred pred, WallClock::duration timeout, const char* what,
+               std::string& error) {
+  const auto until = WallClock::now() + timeout;
+  while (WallClock::now() < until) {
+    bool all = true;
+    for (std::size_t i = 0; i < players.size(); ++i) {
+      players[i].meeting->Step();
+      if (players[i].meeting->Failed()) {
+        error = players[i].meeting->Error();
+        return false;
+      }
+      if (!pred(i)) all = false;
+    }
+    if (all) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  error = fmt::format("timed out {0}", what);
+  return false;
+}
+
+nlohmann::json ClientsJson(std::vector<Player>& players) {
+  nlohmann::json clients = nlohmann::json::array();
+  for (auto& p : players) {
+    const scenes::RaceSnapshot snap = p.session->Snapshot();
+    int finished = 0;
+    for (const auto& c : snap.cars) finished += c.finished ? 1 : 0;
+    clients.push_back({{"name", p.meeting->NickName()},
+                       {"car", p.session->CarName()},
+                       {"cars", snap.cars.size()},
+                       {"cars_finished", finished},
+                       {"error", p.session->Error()}});
+  }
+  return clients;
+}
+
+int Run(const OnlineArgs& args) {
+  if (args.bots < 0 || args.bots > kMaxBots) {
+    std::cerr << fmt::format("--bots must be 0 to {0}\n", kMaxBots);
+    return kExitBadInput;
+  }
+  std::vector<Player> players;
+  for (int i = 0; i <= args.bots; ++i) {
+    Player p;
+    p.session = MakeSession(args, i > 0);
+    if (!p.session->Prepare()) {
+      std::cerr << p.session->Error() << "\n";
+      return kExitBadInput;
+    }
+    players.push_back(std::move(p));
+  }
+  engine::Log::SetPrintLevel(engine::LogLevel::Warning);
+
+  LocalRelay localRelay;
+  std::string localAddress;
+  if (args.relay.empty() && !args.region) {
+    if (!localRelay.Start()) {
+      std::cerr << "could not find a free port for a relay on loopback\n";
+      return kExitFailure;
+    }
+    localAddress = localRelay.Address();
+  }
+  std::string error;
+  const std::optional<net::ConnectionSettings> connection = Connection(args, *players.front().session, localAddress, error);
+  if (!connection) {
+    std::cerr << error << "\n";
+    return kExitBadInput;
+  }
+  const MeetingPlan plan{args.random ? std::string() : (args.room.empty() ? std::string("countersteer") : args.room),
+                         static_cast<int>(players.size())};
+  for (std::size_t i = 0; i < players.size(); ++i) {
+    players[i].meeting = std::make_unique<OnlineMeeting>(*players[i].session, *connection,
+                                                          NickOf(args, *players[i].session, static_cast<int>(i)), plan);
+    if (!players[i].meeting->Connect()) {
+      std::cerr << players[i].meeting->Error() << "\n";
+      return kExitFailure;
+    }
+  }
+  const bool quiet = args.json;
+  if (!quiet) std::cout << fmt::format("Connecting {0} player(s)...\n", players.size()) << std::flush;
+  if (!MeetUntil(players, [&](std::size_t i) { return players[i].meeting->Connected() || players[i].meeting->InRoom(); },
+                 kConnectTimeout, "connecting to the relay", error)) {
+    std::cerr << error << (localRelay.Failed() ? " (the local relay could not start)" : "") << "\n";
+    return kExitFailure;
+  }
+  // One after the other, so that every player finds the room the first one made.
+  auto inRoomOrNext = [&](std::size_t i) {
+    if (i == 0 || players[i - 1].meeting->InRoom()) players[i].meeting->FindRoom();
+    return players[i].meeting->Began();
+  };
+  if (!MeetUntil(players, inRoomOrNext, kMeetTimeout, "waiting for the race to start", error)) {
+    std::cerr << error << "\n";
+    return kExitFailure;
+  }
+
+  scenes::RaceSession& mine = *players.front().session;
+  const bool terminal = !args.json && isatty(STDOUT_FILENO);
+  const bool pipe = !args.json && !terminal;
+  if (!quiet)
+    std::cout << fmt::format("Racing online on {0} ({1}) in the {2} with {3} player(s)\n", mine.TrackName(),
+                             mine.RegimeName(), mine.CarName(), players.size())
+              << std::flush;
+  const auto wallStart = WallClock::now();
+  ChangeLog changes;
+  LiveView live;
+  int frame = 0;
+  for (bool running = true; running;) {
+    running = false;
+    for (auto& p : players) running = p.session->Step() || running;
+    ++frame;
+    if (args.realtime) std::this_thread::sleep_until(wallStart + std::chrono::microseconds(static_cast<long long>(frame) * 20000));
+    if (frame % 5 != 0) continue;
+    if (pipe) changes.Note(mine.Snapshot());
+    if (terminal) live.Draw(mine.Snapshot());
+  }
+  for (auto& p : players)
+    if (!p.session->Error().empty()) {
+      std::cerr << p.meeting->NickName() << ": " << p.session->Error() << "\n";
+      return kExitFailure;
+    }
+  const scenes::RaceSnapshot result = mine.Snapshot();
+  const double wall = std::chrono::duration<double>(WallClock::now() - wallStart).count();
+  if (pipe) changes.Note(result);
+  if (args.json) {
+    nlohmann::json out = Json(mine, result, wall);
+    out["room"] = plan.room;
+    out["clients"] = ClientsJson(players);
+    std::cout << out.dump(2) << "\n";
+    return kExitOk;
+  }
+  PrintResult(mine, result);
+  std::cout << fmt::format("{0:.1f} s of racing in {1:.2f} s\n", result.raceSeconds, wall);
+  return kExitOk;
+}
+
+const CommandRegistration registration(25, [](CLI::App& parent) {
+  auto* cmd = parent.add_subcommand("online", "Run an online race of headless players through a relay");
+  auto args = std::make_shared<OnlineArgs>();
+  cmd->add_option("--content", args->content, "Content folder to race with")->capture_default_str();
+  auto* relay = cmd->add_option("--relay", args->relay, "Relay to connect to, HOST:PORT (default: one started here on loopback)");
+  auto* region = cmd->add_option("--region", args->region, "Region of the settings to connect to; \"\" picks the best ping");
+  relay->excludes(region);
+  auto* room = cmd->add_option("--room", args->room, "Room to join, created when missing (default: \"countersteer\")");
+  auto* random = cmd->add_flag("--random", args->random, "Join a random room, creating one when none is free");
+  room->excludes(random);
+  cmd->add_option("--name", args->name, "Nickname of the player (default: the profile's)");
+  cmd->add_option("--car", args->car, "Car asset name (default: the first unlocked multiplayer car)");
+  cmd->add_option("--color", args->color, "Index of the car's paint colour");
+  cmd->add_option("--bots", args->bots, "Extra headless players racing from this process")->check(CLI::Range(0, kMaxBots));
+  cmd->add_flag("--realtime", args->realtime, "Run at wall-clock speed instead of as fast as possible");
+  cmd->add_flag("--json", args->json, "Print one JSON object with the result instead of tables");
+  return [args]() { return Run(*args); };
+});
+
+}  // namespace
+}  // namespace app
