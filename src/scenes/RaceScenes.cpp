@@ -12,6 +12,7 @@
 #include "presentation/CameraController.h"
 #include "presentation/CameraTrigger.h"
 #include "race/GameController.h"
+#include "race/online/TextLabel.h"
 #include "scenes/CountdownDisplay.h"
 #include "scenes/RaceStarter.h"
 #include "settings/AssetDatabase.h"
@@ -33,7 +34,11 @@ engine::GameObject& BuildRaceObjects(engine::World& world, engine::GameObject& t
   engine::GameObject& countdown = world.CreateObject("Countdown");
   countdown.SetActive(false);
   countdown.AddComponent<CountdownDisplay>();
+  // The online end-of-game countdown panel: its text label shows the seconds left.
   engine::GameObject& endTimer = world.CreateObject("End Game Timer");
+  engine::GameObject& endTimerText = world.CreateObject("Text");
+  endTimerText.transform().SetParent(&endTimer.transform());
+  endTimerText.AddComponent<race::TextLabel>();
 
   // The controller is set up while inactive, so its scene data is in place when it wakes.
   engine::GameObject& object = world.CreateObject("Game Controller");

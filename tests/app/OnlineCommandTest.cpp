@@ -1,0 +1,147 @@
+// Runs the built `countersteer online` against a relay process on loopback (`countersteer
+// relay`), and on its own with the relay it starts itself: every player's race ends with every
+// car finished. Bad choices exit 2.
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CommandRun {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+int FreeUdpPort() {
+  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof(address);
+  int port = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+    port = ntohs(address.sin_port);
+  ::close(fd);
+  return port;
+}
+
+class OnlineCommand : public ::testing::Test {
+ protected:
+  fs::path home = fs::temp_directory_path() /
+                  ("cs-online-cmd-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+
+  void SetUp() override {
+    fs::remove_all(home);
+    fs::create_directories(home);
+  }
+  void TearDown() override {
+    StopRelay();
+    fs::remove_all(home);
+  }
+
+  // A relay process of our own on a free loopback port.
+  int StartRelay() {
+    const int port = FreeUdpPort();
+    m_Relay = ::fork();
+    if (m_Relay == 0) {
+      const std::string p = std::to_string(port);
+      ::execl(COUNTERSTEER_BIN, COUNTERSTEER_BIN, "relay", "--port", p.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    return port;
+  }
+  void StopRelay() {
+    if (m_Relay <= 0) return;
+    ::kill(m_Relay, SIGTERM);
+    int status = 0;
+    ::waitpid(m_Relay, &status, 0);
+    m_Relay = -1;
+  }
+
+  CommandRun Online(const std::string& args) {
+    CommandRun run;
+    const fs::path err = home / "stderr.txt";
+    const std::string command = "XDG_DATA_HOME=" + home.string() + " " + std::string(COUNTERSTEER_BIN) + " online " +
+                                args + " 2>" + err.string();
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer{};
+    std::size_t n = 0;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
+    const int status = ::pclose(pipe);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(err);
+    std::stringstream text;
+    text << in.rdbuf();
+    run.err = text.str();
+    return run;
+  }
+
+  // Every player saw every car of the room and every one of them finished.
+  static void ExpectEveryCarFinished(const CommandRun& run, std::size_t players) {
+    ASSERT_EQ(run.code, 0) << run.err;
+    const nlohmann::json result = nlohmann::json::parse(run.out);
+    ASSERT_EQ(result["cars"].size(), players) << run.out;
+    for (const auto& car : result["cars"]) EXPECT_TRUE(car["finished"].get<bool>()) << car.dump();
+    ASSERT_EQ(result["clients"].size(), players);
+    for (const auto& client : result["clients"]) {
+      EXPECT_EQ(client["cars"].get<std::size_t>(), players) << client.dump();
+      EXPECT_EQ(client["cars_finished"].get<std::size_t>(), players) << client.dump();
+    }
+  }
+
+ private:
+  pid_t m_Relay = -1;
+};
+
+TEST_F(OnlineCommand, ThreePlayersRaceThroughARelayProcessAndEveryCarFinishes) {
+  const int port = StartRelay();
+  ASSERT_GT(port, 0);
+  const CommandRun run = Online("--relay 127.0.0.1:" + std::to_string(port) + " --room test --name Ann --bots 2 --json");
+  ExpectEveryCarFinished(run, 3);
+  const nlohmann::json result = nlohmann::json::parse(run.out);
+  EXPECT_EQ(result["room"], "test");
+  EXPECT_EQ(result["clients"][0]["name"], "Ann");
+}
+
+TEST_F(OnlineCommand, TwoPlayersInARandomRoomOnTheRelayItStartsItself) {
+  ExpectEveryCarFinished(Online("--random --bots 1 --json"), 2);
+}
+
+TEST_F(OnlineCommand, BadChoicesExitTwo) {
+  const CommandRun region = Online("--region nowhere --bots 1");
+  EXPECT_EQ(region.code, 2);
+  EXPECT_NE(region.err.find("unknown region \"nowhere\"; regions: eu, us, asia"), std::string::npos) << region.err;
+
+  const CommandRun car = Online("--car NoSuchCar --bots 1");
+  EXPECT_EQ(car.code, 2);
+  EXPECT_NE(car.err.find("unknown car \"NoSuchCar\""), std::string::npos) << car.err;
+}
+
+TEST_F(OnlineCommand, HelpListsEveryFlag) {
+  const CommandRun help = Online("--help");
+  EXPECT_EQ(help.code, 0);
+  for (const char* flag : {"--relay", "--region", "--room", "--random", "--name", "--car", "--bots", "--json"})
+    EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
+}
+
+}  // namespace
