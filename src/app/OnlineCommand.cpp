@@ -264,7 +264,12 @@ int Run(const OnlineArgs& args) {
   int frame = 0;
   for (bool running = true; running;) {
     running = false;
-    for (auto& p : players) running = p.session->Step() || running;
+    for (auto& p : players) {
+      if (p.session->Over())
+        p.meeting->Service();
+      else
+        running = p.session->Step() || running;
+    }
     ++frame;
     if (args.realtime) std::this_thread::sleep_until(wallStart + std::chrono::microseconds(static_cast<long long>(frame) * 20000));
     if (frame % 5 != 0) continue;
@@ -276,6 +281,9 @@ int Run(const OnlineArgs& args) {
       std::cerr << p.meeting->NickName() << ": " << p.session->Error() << "\n";
       return kExitFailure;
     }
+  // The last messages (finish events, race times) leave before the players go.
+  for (int i = 0; i < 10; ++i)
+    for (auto& p : players) p.meeting->Service();
   const scenes::RaceSnapshot result = mine.Snapshot();
   const double wall = std::chrono::duration<double>(WallClock::now() - wallStart).count();
   if (pipe) changes.Note(result);

@@ -87,6 +87,11 @@ void OnlineMeeting::Step() {
   else if (Client().InRoom()) StartWhenAllReady();
 }
 
+void OnlineMeeting::Service() {
+  engine::ContextScope scope(m_Session.Context());
+  Client().Service();
+}
+
 void OnlineMeeting::OnJoinedRoom() {
   const net::Player* local = Client().LocalPlayer();
   if (!local) return;

@@ -48,6 +48,9 @@ class OnlineMeeting final : public net::Callbacks {
   // that random matchmaking puts them together).
   void FindRoom();
   void Step();
+  // Services the client only: a player whose race is over still passes on what it sent last
+  // (its finish event) and stays in the room while the others race on.
+  void Service();
 
   bool Connected() const;
   bool InRoom() const;
