@@ -39,6 +39,8 @@ using WallClock = std::chrono::steady_clock;
 constexpr int kMaxBots = 15;
 constexpr auto kConnectTimeout = std::chrono::seconds(20);
 constexpr auto kMeetTimeout = std::chrono::seconds(30);
+// A lone player waits longer: the others join from other processes or machines.
+constexpr auto kLoneMeetTimeout = std::chrono::minutes(5);
 
 struct OnlineArgs {
   std::string content = GameBalance::AssetDatabase::DefaultContentDir().string();
@@ -246,7 +248,11 @@ int Run(const OnlineArgs& args) {
     if (i == 0 || players[i - 1].meeting->InRoom()) players[i].meeting->FindRoom();
     return players[i].meeting->Began();
   };
-  if (!MeetUntil(players, inRoomOrNext, kMeetTimeout, "waiting for the race to start", error)) {
+  if (!quiet && players.size() == 1)
+    std::cout << fmt::format("Waiting in room \"{0}\" for another player...\n", plan.room.empty() ? "(random)" : plan.room)
+              << std::flush;
+  if (!MeetUntil(players, inRoomOrNext, players.size() == 1 ? kLoneMeetTimeout : kMeetTimeout,
+                 "waiting for the race to start", error)) {
     std::cerr << error << "\n";
     return kExitFailure;
   }
@@ -313,7 +319,8 @@ const CommandRegistration registration(25, [](CLI::App& parent) {
   cmd->add_option("--car", args->car, "Car asset name (default: the first unlocked multiplayer car)");
   cmd->add_option("--color", args->color, "Index of the car's paint colour");
   cmd->add_option("--bots", args->bots, "Extra headless players racing from this process")->check(CLI::Range(0, kMaxBots));
-  cmd->add_flag("--realtime", args->realtime, "Run at wall-clock speed instead of as fast as possible");
+  cmd->add_flag("--realtime", args->realtime, "Run at wall-clock speed instead of as fast as possible (the state stream runs on the wall "
+                "clock, so only then do the other cars' copies follow them closely)");
   cmd->add_flag("--json", args->json, "Print one JSON object with the result instead of tables");
   return [args]() { return Run(*args); };
 });
