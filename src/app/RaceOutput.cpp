@@ -63,6 +63,12 @@ void PrintResult(const scenes::RaceSession& session, const scenes::RaceSnapshot&
   }
 }
 
+// Times are kept in float seconds of fixed steps; printed as such they show the float's noise
+// (93.18000030517578). Round to the millisecond and drift points to the hundredth.
+namespace {
+double Rounded(double value, double unit) { return std::round(value / unit) * unit; }
+}  // namespace
+
 nlohmann::json Json(const scenes::RaceSession& session, const scenes::RaceSnapshot& snap, double wall) {
   nlohmann::json cars = nlohmann::json::array();
   for (const auto& c : snap.cars) {
@@ -71,14 +77,14 @@ nlohmann::json Json(const scenes::RaceSession& session, const scenes::RaceSnapsh
                     {"car", c.car},
                     {"player", c.player},
                     {"finished", c.finished},
-                    {"total_time", c.totalTime},
-                    {"best_lap", c.bestLap},
+                    {"total_time", Rounded(c.totalTime, 0.001)},
+                    {"best_lap", Rounded(c.bestLap, 0.001)},
                     {"laps", c.lapsCompleted},
-                    {"drift_points", c.driftPoints},
+                    {"drift_points", Rounded(c.driftPoints, 0.01)},
                     {"resets", c.resets}});
   }
   return {{"track", session.TrackName()}, {"regime", session.RegimeName()}, {"seed", session.Seed()},
-          {"race_seconds", snap.raceSeconds}, {"wall_seconds", wall},          {"cars", cars}};
+          {"race_seconds", Rounded(snap.raceSeconds, 0.001)}, {"wall_seconds", wall},          {"cars", cars}};
 }
 
 void ChangeLog::Note(const scenes::RaceSnapshot& snap) {
