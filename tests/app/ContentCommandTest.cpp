@@ -1,5 +1,7 @@
 // Runs the built `countersteer content` on the shipped content and on a broken copy.
 
+#include "app/CommandRunner.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -14,30 +16,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct CommandRun {
-  int code = -1;
-  std::string out;  // stdout and stderr together
-};
-
-CommandRun Countersteer(const std::string& args) {
-  CommandRun run;
-  const std::string command = std::string(COUNTERSTEER_BIN) + " " + args + " 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buffer{};
-  std::size_t n = 0;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
-  const int status = ::pclose(pipe);
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+CommandRun Countersteer(const std::string& args) { return RunCountersteer(args); }
 
 TEST(ContentCommand, ListsTheShippedTracksAndCars) {
   const CommandRun run = Countersteer("content");
-  EXPECT_EQ(run.code, 0) << run.out;
+  EXPECT_EQ(run.code, 0) << run.all();
   for (const char* text : {"Tracks", "Coastline", "HairpinValley", "buy for 5000", "complete DriftPark", "Cars",
                            "Kestrel Hatch", "Bruiser V8", "8000", "complete HairpinValley"})
-    EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+    EXPECT_NE(run.all().find(text), std::string::npos) << text << "\n" << run.all();
 }
 
 TEST(ContentCommand, FaultsExitTwoWithOneLineEach) {
@@ -49,13 +35,13 @@ TEST(ContentCommand, FaultsExitTwoWithOneLineEach) {
       "m_SceneName": "X", "m_LapsCount": 1, "m_AIsCount": 0, "m_RegimeSettings": "RaceRegime"})";
   const CommandRun run = Countersteer("content --dir " + dir.string());
   fs::remove_all(dir);
-  EXPECT_EQ(run.code, 2) << run.out;
-  EXPECT_NE(run.out.find("error: cars/Hatch.json: malformed JSON"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("error: trackpresets/Coupe.json: asset name \"Coupe\" is already used by cars/Coupe.json"),
+  EXPECT_EQ(run.code, 2) << run.all();
+  EXPECT_NE(run.all().find("error: cars/Hatch.json: malformed JSON"), std::string::npos) << run.all();
+  EXPECT_NE(run.all().find("error: trackpresets/Coupe.json: asset name \"Coupe\" is already used by cars/Coupe.json"),
             std::string::npos)
-      << run.out;
-  EXPECT_NE(run.out.find("references missing asset \"Hatch\""), std::string::npos) << run.out;
-  EXPECT_EQ(run.out.find("Tracks\n"), std::string::npos);  // no table for bad content
+      << run.all();
+  EXPECT_NE(run.all().find("references missing asset \"Hatch\""), std::string::npos) << run.all();
+  EXPECT_EQ(run.all().find("Tracks\n"), std::string::npos);  // no table for bad content
 }
 
 TEST(ContentCommand, TrackFilesAreCheckedToo) {
@@ -66,21 +52,21 @@ TEST(ContentCommand, TrackFilesAreCheckedToo) {
   std::ofstream(dir / "tracks" / "DriftPark.json") << "{ not a track";
   const CommandRun run = Countersteer("content --dir " + dir.string());
   fs::remove_all(dir);
-  EXPECT_EQ(run.code, 2) << run.out;
-  EXPECT_NE(run.out.find("error: trackpresets/HairpinValley.json: m_SceneName: scene \"HairpinValley\" has no track "
+  EXPECT_EQ(run.code, 2) << run.all();
+  EXPECT_NE(run.all().find("error: trackpresets/HairpinValley.json: m_SceneName: scene \"HairpinValley\" has no track "
                          "file tracks/HairpinValley.json"),
             std::string::npos)
-      << run.out;
-  EXPECT_NE(run.out.find("error: tracks/DriftPark.json: "), std::string::npos) << run.out;
+      << run.all();
+  EXPECT_NE(run.all().find("error: tracks/DriftPark.json: "), std::string::npos) << run.all();
 }
 
 TEST(ContentCommand, MissingFolderAndHelp) {
   CommandRun run = Countersteer("content --dir /nonexistent/content");
   EXPECT_EQ(run.code, 2);
-  EXPECT_NE(run.out.find("content folder not found"), std::string::npos) << run.out;
+  EXPECT_NE(run.all().find("content folder not found"), std::string::npos) << run.all();
   run = Countersteer("content --help");
   EXPECT_EQ(run.code, 0);
-  EXPECT_NE(run.out.find("--dir"), std::string::npos) << run.out;
+  EXPECT_NE(run.all().find("--dir"), std::string::npos) << run.all();
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // relay`), and on its own with the relay it starts itself: every player's race ends with every
 // car finished. Bad choices exit 2.
 
+#include "app/CommandRunner.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -22,12 +24,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct CommandRun {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
 
 int FreeUdpPort() {
   const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
@@ -77,24 +73,7 @@ class OnlineCommand : public ::testing::Test {
     m_Relay = -1;
   }
 
-  CommandRun Online(const std::string& args) {
-    CommandRun run;
-    const fs::path err = home / "stderr.txt";
-    const std::string command = "XDG_DATA_HOME=" + home.string() + " " + std::string(COUNTERSTEER_BIN) + " online " +
-                                args + " 2>" + err.string();
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buffer{};
-    std::size_t n = 0;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(err);
-    std::stringstream text;
-    text << in.rdbuf();
-    run.err = text.str();
-    return run;
-  }
+  CommandRun Online(const std::string& args) { return RunCountersteer("online " + args, "XDG_DATA_HOME=" + home.string()); }
 
   // Every player saw every car of the room and every one of them finished.
   static void ExpectEveryCarFinished(const CommandRun& run, std::size_t players) {

@@ -4,6 +4,8 @@
 #include "platform/engine/Prefs.h"
 #include "platform/kit/data/PlayerProfile.h"
 
+#include "app/CommandRunner.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -18,12 +20,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct CommandRun {
-  int code = -1;
-  std::string out;  // stdout
-  std::string all;  // stdout and stderr
-};
 
 // Each test runs with its own player profile folder.
 class RaceCommand : public ::testing::Test {
@@ -45,29 +41,14 @@ class RaceCommand : public ::testing::Test {
     prefs.SetInt(kit::PlayerProfile::CompletedKey("DriftPark"), 0);
   }
 
-  CommandRun Race(const std::string& args) {
-    CommandRun run;
-    const fs::path err = home / "stderr.txt";
-    const std::string command = "XDG_DATA_HOME=" + home.string() + " " + std::string(COUNTERSTEER_BIN) + " race " +
-                                args + " 2>" + err.string();
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buffer{};
-    std::size_t n = 0;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(err);
-    run.all = run.out + std::string(std::istreambuf_iterator<char>(in), {});
-    return run;
-  }
+  CommandRun Race(const std::string& args) { return RunCountersteer("race " + args, "XDG_DATA_HOME=" + home.string()); }
 };
 
 TEST_F(RaceCommand, EveryShippedTrackFinishesWithEveryCarFinished) {
   UnlockEverything();
   for (const char* track : {"Coastline", "HairpinValley", "DriftPark", "HairpinDrift"}) {
     const CommandRun run = Race(std::string("--json --seed 11 --track ") + track);
-    ASSERT_EQ(run.code, 0) << track << "\n" << run.all;
+    ASSERT_EQ(run.code, 0) << track << "\n" << run.all();
     const auto result = nlohmann::json::parse(run.out);
     EXPECT_EQ(result["track"], track);
     EXPECT_EQ(result["seed"], 11);
@@ -97,7 +78,7 @@ TEST_F(RaceCommand, SameSeedSameResultToTheLastDigit) {
   };
   const CommandRun a = Race("--json --seed 3 --track DriftPark");
   const CommandRun b = Race("--json --seed 3 --track DriftPark");
-  ASSERT_EQ(a.code, 0) << a.all;
+  ASSERT_EQ(a.code, 0) << a.all();
   EXPECT_EQ(strip(a.out), strip(b.out));
   const CommandRun c = Race("--json --seed 4 --track DriftPark");
   EXPECT_NE(strip(a.out), strip(c.out));
@@ -105,7 +86,7 @@ TEST_F(RaceCommand, SameSeedSameResultToTheLastDigit) {
 
 TEST_F(RaceCommand, InAPipeItPrintsChangesThenTheResultTable) {
   const CommandRun run = Race("--seed 2 --track DriftPark --color 1");
-  ASSERT_EQ(run.code, 0) << run.all;
+  ASSERT_EQ(run.code, 0) << run.all();
   EXPECT_NE(run.out.find("Racing on DriftPark (Drift) in the Hatch, seed 2"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("completed lap 1/2"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("finished lap 2/2"), std::string::npos) << run.out;
@@ -127,8 +108,8 @@ TEST_F(RaceCommand, BadChoicesExitTwoWithTheValidNames) {
                         Case{"--color -1", "valid colours are 0 to"},
                         Case{"--content /nonexistent/content", "content folder not found"}}) {
     const CommandRun run = Race(c.args);
-    EXPECT_EQ(run.code, 2) << c.args << "\n" << run.all;
-    EXPECT_NE(run.all.find(c.message), std::string::npos) << c.args << "\n" << run.all;
+    EXPECT_EQ(run.code, 2) << c.args << "\n" << run.all();
+    EXPECT_NE(run.all().find(c.message), std::string::npos) << c.args << "\n" << run.all();
   }
 }
 
@@ -137,8 +118,8 @@ TEST_F(RaceCommand, BrokenContentExitsTwoWithItsError) {
   fs::copy(COUNTERSTEER_CONTENT_DIR, dir, fs::copy_options::recursive);
   std::ofstream(dir / "cars" / "Hatch.json") << "{ broken";
   const CommandRun run = Race("--content " + dir.string());
-  EXPECT_EQ(run.code, 2) << run.all;
-  EXPECT_NE(run.all.find("error: cars/Hatch.json: malformed JSON"), std::string::npos) << run.all;
+  EXPECT_EQ(run.code, 2) << run.all();
+  EXPECT_NE(run.all().find("error: cars/Hatch.json: malformed JSON"), std::string::npos) << run.all();
   EXPECT_EQ(run.out.find("Result"), std::string::npos);
 }
 
@@ -150,7 +131,7 @@ TEST_F(RaceCommand, RacesOnADesignersOwnContent) {
   preset["m_AIsCount"] = 1;
   std::ofstream(dir / "trackpresets" / "DriftPark.json") << preset.dump();
   const CommandRun run = Race("--json --seed 5 --track DriftPark --content " + dir.string());
-  ASSERT_EQ(run.code, 0) << run.all;
+  ASSERT_EQ(run.code, 0) << run.all();
   const auto result = nlohmann::json::parse(run.out);
   ASSERT_EQ(result["cars"].size(), 2u);
   for (const auto& car : result["cars"]) {
