@@ -69,10 +69,12 @@ void EngineBinding::OnDestroy(View& view) {
   if (it == m_Objects.end()) return;
   engine::GameObject* object = it->second.Get();
   m_Objects.erase(it);
-  if (!object || object->IsDestroying()) return;  // the game destroys it already
+  if (!object) return;
+  // The view dies now, even when the game is already destroying the object (that happens at the
+  // frame's end): the component must not keep pointing at it.
   if (auto* networkView = object->GetComponent<NetworkView>()) networkView->Unbind();
   view.SetObserver(nullptr);
-  engine::World::Current().Destroy(*object);
+  if (!object->IsDestroying()) engine::World::Current().Destroy(*object);
 }
 
 }  // namespace net

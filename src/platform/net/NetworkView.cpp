@@ -18,9 +18,10 @@ bool NetworkView::Rpc(const std::string& method, ReceiverGroup targets, std::vec
 
 void NetworkView::OnDestroy() {
   auto client = m_Client.lock();
-  View* view = m_View;
+  // Look the view up again rather than trusting the pointer: the client may have dropped it.
+  View* view = client && m_View ? client->FindView(m_ViewId) : nullptr;
   Unbind();
-  if (!client || !view) return;  // never bound, or the client and its views are gone
+  if (!view) return;  // never bound, or the client and its views are gone
   // The object's components are going: nothing of theirs may be called again.
   view->SetObserver(nullptr);
   if (view->IsMine()) client->Destroy(view->ViewId());

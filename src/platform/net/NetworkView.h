@@ -35,6 +35,7 @@ class NetworkView : public engine::Component {
   // Used by the binding: the view and the client that owns it.
   void Bind(View* view, std::weak_ptr<Client> client) {
     m_View = view;
+    m_ViewId = view ? view->ViewId() : 0;
     m_Client = std::move(client);
   }
   void Unbind() {
@@ -46,6 +47,7 @@ class NetworkView : public engine::Component {
 
  private:
   View* m_View = nullptr;
+  std::int32_t m_ViewId = 0;
   std::weak_ptr<Client> m_Client;
 };
 
