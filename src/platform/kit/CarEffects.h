@@ -12,6 +12,8 @@
 // - PlayCollisionSound: for every collision the car's body enters, through the car's
 //   CollisionAction, which the car subscribes to before its first frame.
 
+#include "platform/engine/ContextRegistration.h"
+
 namespace engine {
 struct Collision;
 }
@@ -30,17 +32,9 @@ class ICarEffects {
 };
 
 // The effects registered in the current context, or nullptr.
-ICarEffects* CurrentCarEffects();
+inline ICarEffects* CurrentCarEffects() { return engine::Registered<ICarEffects>(); }
 
-class CarEffectsRegistration {
- public:
-  explicit CarEffectsRegistration(ICarEffects& effects);
-  ~CarEffectsRegistration();
-  CarEffectsRegistration(const CarEffectsRegistration&) = delete;
-  CarEffectsRegistration& operator=(const CarEffectsRegistration&) = delete;
-
- private:
-  ICarEffects* m_Effects;
-};
+// Registers effects in the current context for their lifetime (see ContextRegistration.h).
+using CarEffectsRegistration = engine::ContextRegistration<ICarEffects>;
 
 }  // namespace kit

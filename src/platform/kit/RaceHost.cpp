@@ -7,35 +7,6 @@
 #include <limits>
 
 namespace kit {
-namespace {
-
-// The context's slot for the host.
-struct RaceHostSlot {
-  RaceHost* host = nullptr;
-};
-
-RaceHostSlot* Slot(bool create) {
-  engine::GameContext* context = engine::GameContext::Current();
-  if (!context) return nullptr;
-  return create ? &context->Get<RaceHostSlot>() : context->Find<RaceHostSlot>();
-}
-
-}  // namespace
-
-RaceHost* CurrentRaceHost() {
-  RaceHostSlot* slot = Slot(false);
-  return slot ? slot->host : nullptr;
-}
-
-RaceHostRegistration::RaceHostRegistration(RaceHost& host) : m_Host(&host) {
-  if (RaceHostSlot* slot = Slot(true)) slot->host = &host;
-}
-
-RaceHostRegistration::~RaceHostRegistration() {
-  RaceHostSlot* slot = Slot(false);
-  if (slot && slot->host == m_Host) slot->host = nullptr;
-}
-
 namespace race {
 
 bool IsStarted() {

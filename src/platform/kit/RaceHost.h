@@ -7,6 +7,7 @@
 // With no host registered the kit reads "no race, not started, not ended, no player car", and
 // what it would raise goes nowhere.
 
+#include "platform/engine/ContextRegistration.h"
 #include "platform/engine/Event.h"
 
 #include <vector>
@@ -41,20 +42,10 @@ class RaceHost {
 };
 
 // The host registered in the current game context, or nullptr.
-RaceHost* CurrentRaceHost();
+inline RaceHost* CurrentRaceHost() { return engine::Registered<RaceHost>(); }
 
-// Registers a host in the current context for its lifetime. A later registration replaces an
-// earlier one; the earlier one's end then leaves the later in place.
-class RaceHostRegistration {
- public:
-  explicit RaceHostRegistration(RaceHost& host);
-  ~RaceHostRegistration();
-  RaceHostRegistration(const RaceHostRegistration&) = delete;
-  RaceHostRegistration& operator=(const RaceHostRegistration&) = delete;
-
- private:
-  RaceHost* m_Host;
-};
+// Registers a host in the current context for its lifetime (see ContextRegistration.h).
+using RaceHostRegistration = engine::ContextRegistration<RaceHost>;
 
 // What the kit reads, with the defaults for no host.
 namespace race {

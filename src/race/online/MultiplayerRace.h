@@ -7,6 +7,8 @@
 // for its life (MultiplayerRaceRegistration), next to its kit::RaceHost registration. With none
 // registered a networked car logs "GameController not found" and stays out of the race lists.
 
+#include "platform/engine/ContextRegistration.h"
+
 namespace engine {
 class GameObject;
 }
@@ -31,19 +33,9 @@ class MultiplayerRace {
 };
 
 // The race registered in the current game context, or nullptr.
-MultiplayerRace* CurrentMultiplayerRace();
+inline MultiplayerRace* CurrentMultiplayerRace() { return engine::Registered<MultiplayerRace>(); }
 
-// Registers a race in the current context for its lifetime; a later registration replaces an
-// earlier one, whose end then leaves the later one in place.
-class MultiplayerRaceRegistration {
- public:
-  explicit MultiplayerRaceRegistration(MultiplayerRace& race);
-  ~MultiplayerRaceRegistration();
-  MultiplayerRaceRegistration(const MultiplayerRaceRegistration&) = delete;
-  MultiplayerRaceRegistration& operator=(const MultiplayerRaceRegistration&) = delete;
-
- private:
-  MultiplayerRace* m_Race;
-};
+// Registers a race in the current context for its lifetime (see ContextRegistration.h).
+using MultiplayerRaceRegistration = engine::ContextRegistration<MultiplayerRace>;
 
 }  // namespace race
