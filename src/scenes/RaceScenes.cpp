@@ -79,27 +79,7 @@ void BuildRegimeScene(engine::World& world, const std::string& sceneName, bool d
 }
 
 std::vector<std::string> RegisterRaceScenes(engine::SceneState& scenes, const std::filesystem::path& contentDir) {
-  std::vector<std::string> faults;
-  std::error_code ec;
-  const auto folder = kit::TrackFolder(contentDir);
-  std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-    if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
-  if (ec) return {folder.string() + ": cannot be read (" + ec.message() + ")"};
-  std::sort(files.begin(), files.end());
-  for (const auto& file : files) {
-    auto found = kit::CheckTrackFile(file);
-    if (!found.empty()) {
-      for (const auto& f : found) engine::Log::Error("{0}", f);
-      faults.insert(faults.end(), found.begin(), found.end());
-      continue;
-    }
-    auto track = std::make_shared<const kit::TrackData>(*kit::LoadTrackFile(file).Track);
-    scenes.Register(track->SceneName, [track](engine::World& world) {
-      engine::GameObject& root = kit::BuildTrackScene(world, *track);
-      BuildRaceObjects(world, root);
-    });
-  }
+  std::vector<std::string> faults = kit::RegisterTrackScenes(scenes, contentDir, BuildRaceObjects);
   for (const auto& regime : GameBalance::AssetDatabase::Current().AllOf<GameBalance::RegimeSettings>()) {
     const bool drift = dynamic_cast<const GameBalance::DriftRegimeSettings*>(regime.get()) != nullptr;
     const std::string name = regime->RegimeSceneName();

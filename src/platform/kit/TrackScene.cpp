@@ -129,7 +129,8 @@ engine::GameObject& BuildTrackScene(engine::World& world, const TrackData& track
   return root;
 }
 
-std::vector<std::string> RegisterTrackScenes(engine::SceneState& scenes, const std::filesystem::path& contentDir) {
+std::vector<std::string> RegisterTrackScenes(engine::SceneState& scenes, const std::filesystem::path& contentDir,
+                                             TrackSceneExtras extras) {
   std::vector<std::string> faults;
   std::error_code ec;
   const auto folder = TrackFolder(contentDir);
@@ -146,7 +147,10 @@ std::vector<std::string> RegisterTrackScenes(engine::SceneState& scenes, const s
       continue;
     }
     auto track = std::make_shared<const TrackData>(*LoadTrackFile(file).Track);
-    scenes.Register(track->SceneName, [track](engine::World& world) { BuildTrackScene(world, *track); });
+    scenes.Register(track->SceneName, [track, extras](engine::World& world) {
+      engine::GameObject& root = BuildTrackScene(world, *track);
+      if (extras) extras(world, root);
+    });
   }
   return faults;
 }

@@ -25,6 +25,7 @@
 #include "platform/kit/TrackData.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,8 +71,13 @@ class TrackScene : public engine::Component {
 // Makes the track's objects in the world (into the scene being built); returns the root.
 engine::GameObject& BuildTrackScene(engine::World& world, const TrackData& track);
 
+// Adds a layer's own objects to a track scene once its track objects are built (given the root).
+using TrackSceneExtras = std::function<void(engine::World& world, engine::GameObject& root)>;
+
 // Registers the scenes of the folder's sound track files; returns the faults of the others.
-std::vector<std::string> RegisterTrackScenes(engine::SceneState& scenes, const std::filesystem::path& contentDir);
+// `extras`, when given, runs in every scene's builder after the track's objects.
+std::vector<std::string> RegisterTrackScenes(engine::SceneState& scenes, const std::filesystem::path& contentDir,
+                                             TrackSceneExtras extras = {});
 
 // The layer number of a layer name the game uses ("Road", "Grass"...), or -1.
 int GameLayerOf(const std::string& name);
