@@ -220,7 +220,18 @@ std::vector<std::string> CheckTrack(const TrackData& track, std::string_view fil
 }
 
 std::vector<std::string> CheckTrackFile(const std::filesystem::path& path) {
-  TrackLoadResult loaded = LoadTrackFile(path);
+  return CheckLoadedTrackFile(path, LoadTrackFile(path));
+}
+
+std::vector<std::filesystem::path> TrackFiles(const std::filesystem::path& folder, std::error_code& ec) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::vector<std::string> CheckLoadedTrackFile(const std::filesystem::path& path, const TrackLoadResult& loaded) {
   if (!loaded.Track) return {loaded.Error};
   std::vector<std::string> faults = CheckTrack(*loaded.Track, path.string());
   if (loaded.Track->SceneName != path.stem().string())
@@ -231,12 +242,9 @@ std::vector<std::string> CheckTrackFile(const std::filesystem::path& path) {
 
 std::vector<std::string> CheckTrackFolder(const std::filesystem::path& folder) {
   std::error_code ec;
-  std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-    if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+  const std::vector<std::filesystem::path> files = TrackFiles(folder, ec);
   if (ec) return {folder.string() + ": cannot be read (" + ec.message() + ")"};
   if (files.empty()) return {folder.string() + ": holds no track files"};
-  std::sort(files.begin(), files.end());
   std::vector<std::string> faults;
   for (const auto& f : files) {
     auto more = CheckTrackFile(f);

@@ -14,6 +14,7 @@
 // An empty list means the track is sound.
 
 #include "platform/kit/TrackData.h"
+#include "platform/kit/TrackFile.h"
 
 #include <filesystem>
 #include <string>
@@ -24,8 +25,14 @@ namespace kit {
 
 std::vector<std::string> CheckTrack(const TrackData& track, std::string_view fileName);
 
+// Checks what LoadTrackFile made of one file: its load error, or the track's faults.
+std::vector<std::string> CheckLoadedTrackFile(const std::filesystem::path& path, const TrackLoadResult& loaded);
+
 // Loads and checks one file; a file that does not load gives its load error.
 std::vector<std::string> CheckTrackFile(const std::filesystem::path& path);
+
+// The *.json files of a folder in name order; ec tells when the folder cannot be read.
+std::vector<std::filesystem::path> TrackFiles(const std::filesystem::path& folder, std::error_code& ec);
 
 // Checks every *.json file of a folder, in name order. A missing or empty folder is a fault.
 std::vector<std::string> CheckTrackFolder(const std::filesystem::path& folder);

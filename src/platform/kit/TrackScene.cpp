@@ -134,19 +134,17 @@ std::vector<std::string> RegisterTrackScenes(engine::SceneState& scenes, const s
   std::vector<std::string> faults;
   std::error_code ec;
   const auto folder = TrackFolder(contentDir);
-  std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-    if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+  const std::vector<std::filesystem::path> files = TrackFiles(folder, ec);
   if (ec) return {folder.string() + ": cannot be read (" + ec.message() + ")"};
-  std::sort(files.begin(), files.end());
   for (const auto& file : files) {
-    auto found = CheckTrackFile(file);
+    TrackLoadResult loaded = LoadTrackFile(file);
+    auto found = CheckLoadedTrackFile(file, loaded);
     if (!found.empty()) {
       for (auto& f : found) engine::Log::Error("{0}", f);
       faults.insert(faults.end(), found.begin(), found.end());
       continue;
     }
-    auto track = std::make_shared<const TrackData>(*LoadTrackFile(file).Track);
+    auto track = std::make_shared<const TrackData>(std::move(*loaded.Track));
     scenes.Register(track->SceneName, [track, extras](engine::World& world) {
       engine::GameObject& root = BuildTrackScene(world, *track);
       if (extras) extras(world, root);
