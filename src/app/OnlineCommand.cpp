@@ -11,6 +11,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/kit/data/PlayerProfile.h"
+#include "platform/net/Clock.h"
 #include "scenes/RaceSession.h"
 #include "server/relay/RelayRunner.h"
 #include "settings/AssetDatabase.h"
@@ -37,6 +38,8 @@ namespace {
 using WallClock = std::chrono::steady_clock;
 
 constexpr int kMaxBots = 15;
+constexpr std::uint64_t kFrameMs = 20;  // one step of a race session
+constexpr double kUnboundedRate = 1.0e9;
 constexpr auto kConnectTimeout = std::chrono::seconds(20);
 constexpr auto kMeetTimeout = std::chrono::seconds(30);
 // A lone player waits longer: the others join from other processes or machines.
@@ -65,6 +68,10 @@ class LocalRelay {
     if (!port) return false;
     relay::RelayConfig config;
     config.port = *port;
+    // Every client of this relay is one of ours, racing many times faster than real time, and
+    // each sends its state stream at that faster pace: no flood bound applies.
+    config.messagesPerSecond = kUnboundedRate;
+    config.messageBurst = kUnboundedRate;
     m_Port = *port;
     m_Thread = std::thread([this, config] { m_Failed = !relay::RunRelay(config, m_Stop); });
     return true;
@@ -257,6 +264,20 @@ int Run(const OnlineArgs& args) {
     return kExitFailure;
   }
 
+  // A fast run steps every player's game in turn, faster than real time: their state streams
+  // must then follow the game clock, which only players of this process share. With players of
+  // other processes in the room the run goes at wall-clock speed.
+  const int inRoom = players.front().meeting->RoomPlayerCount();
+  const bool others = inRoom > static_cast<int>(players.size());
+  const bool realtime = args.realtime || others;
+  if (others && !args.realtime && !quiet)
+    std::cout << fmt::format("{0} player(s) from elsewhere in the room: racing in real time\n",
+                             inRoom - static_cast<int>(players.size()))
+              << std::flush;
+  net::ManualClock simulated(players.front().meeting->NetworkTimeMs());
+  if (!realtime)
+    for (auto& p : players) p.meeting->FollowClock(&simulated);
+
   scenes::RaceSession& mine = *players.front().session;
   const bool terminal = !args.json && isatty(STDOUT_FILENO);
   const bool pipe = !args.json && !terminal;
@@ -277,7 +298,8 @@ int Run(const OnlineArgs& args) {
         running = p.session->Step() || running;
     }
     ++frame;
-    if (args.realtime) std::this_thread::sleep_until(wallStart + std::chrono::microseconds(static_cast<long long>(frame) * 20000));
+    simulated.Advance(kFrameMs);
+    if (realtime) std::this_thread::sleep_until(wallStart + std::chrono::milliseconds(static_cast<long long>(frame) * kFrameMs));
     if (frame % 5 != 0) continue;
     if (pipe) changes.Note(mine.Snapshot());
     if (terminal) live.Draw(mine.Snapshot());
@@ -288,8 +310,11 @@ int Run(const OnlineArgs& args) {
       return kExitFailure;
     }
   // The last messages (finish events, race times) leave before the players go.
-  for (int i = 0; i < 10; ++i)
+  for (int i = 0; i < 10; ++i) {
     for (auto& p : players) p.meeting->Service();
+    simulated.Advance(kFrameMs);
+  }
+  for (auto& p : players) p.meeting->FollowClock(nullptr);
   const scenes::RaceSnapshot result = mine.Snapshot();
   const double wall = std::chrono::duration<double>(WallClock::now() - wallStart).count();
   if (pipe) changes.Note(result);
@@ -319,8 +344,10 @@ const CommandRegistration registration(25, [](CLI::App& parent) {
   cmd->add_option("--car", args->car, "Car asset name (default: the first unlocked multiplayer car)");
   cmd->add_option("--color", args->color, "Index of the car's paint colour");
   cmd->add_option("--bots", args->bots, "Extra headless players racing from this process")->check(CLI::Range(0, kMaxBots));
-  cmd->add_flag("--realtime", args->realtime, "Run at wall-clock speed instead of as fast as possible (the state stream runs on the wall "
-                "clock, so only then do the other cars' copies follow them closely)");
+  cmd->add_flag("--realtime", args->realtime,
+                "Run at wall-clock speed instead of as fast as possible (always so when players of other processes are in the "
+                "room; a fast run sends each car's state many times a wall-clock second, so a relay given with --relay or "
+                "--region must allow that message rate)");
   cmd->add_flag("--json", args->json, "Print one JSON object with the result instead of tables");
   return [args]() { return Run(*args); };
 });

@@ -50,6 +50,22 @@ bool OnlineMeeting::InRoom() const {
   return Client().InRoom();
 }
 
+int OnlineMeeting::RoomPlayerCount() const {
+  engine::ContextScope scope(m_Session.Context());
+  const net::Room* room = Client().CurrentRoom();
+  return room ? room->PlayerCount() : 0;
+}
+
+void OnlineMeeting::FollowClock(const net::Clock* clock) {
+  engine::ContextScope scope(m_Session.Context());
+  Client().SetSimulatedClock(clock);
+}
+
+std::uint64_t OnlineMeeting::NetworkTimeMs() const {
+  engine::ContextScope scope(m_Session.Context());
+  return Client().ServerTimeMs();
+}
+
 void OnlineMeeting::FindRoom() {
   engine::ContextScope scope(m_Session.Context());
   if (m_Searching || Client().InRoom()) return;

@@ -18,6 +18,7 @@
 #include "platform/net/Callbacks.h"
 #include "platform/net/ConnectionSettings.h"
 
+#include <cstdint>
 #include <string>
 
 namespace scenes {
@@ -25,6 +26,7 @@ class RaceSession;
 }
 namespace net {
 class Client;
+class Clock;
 }
 
 namespace app {
@@ -58,6 +60,12 @@ class OnlineMeeting final : public net::Callbacks {
   bool Failed() const { return !m_Error.empty(); }
   const std::string& Error() const { return m_Error; }
   const std::string& NickName() const { return m_NickName; }
+  // Players in the room, this one included; 0 when not in a room.
+  int RoomPlayerCount() const;
+  // Runs the client's network time and state stream on clock (see net::Client::SetSimulatedClock).
+  void FollowClock(const net::Clock* clock);
+  // The network time of the client now, in milliseconds.
+  std::uint64_t NetworkTimeMs() const;
 
   // net::Callbacks.
   void OnJoinedRoom() override;

@@ -328,7 +328,20 @@ bool RaceSession::Step() {
     m_Over = true;
   }
   if (m_Tracking) Observe();
+  if (m_Options.online) CheckConnection();
   return !m_Over;
+}
+
+// A player that lost its connection mid-race is back in the main menu: its race is over, and
+// the run says why.
+void RaceSession::CheckConnection() {
+  const net::Client& client = net::NetworkService::Current();
+  const net::DisconnectCause cause = client.LastDisconnectCause();
+  if (client.InRoom() || cause == net::DisconnectCause::None) return;
+  GameBalance::MultiplayerSettings* multiplayer = GameBalance::B::MultiplayerSettings();
+  const std::optional<std::string> text = multiplayer ? multiplayer->ShowDisconnectCause(cause) : std::nullopt;
+  m_Error = fmt::format("lost the connection to the room: {0}", text.value_or(std::string(DisconnectCauseName(cause))));
+  m_Over = true;
 }
 
 RaceSnapshot RaceSession::Snapshot() {

@@ -117,6 +117,7 @@ class RaceSession {
   engine::GameContext& Context() { return m_Context; }
 
  private:
+  void CheckConnection();
   struct TrackedCar;
 
   void AttachAutopilot();

@@ -54,13 +54,16 @@ class OnlineCommand : public ::testing::Test {
     fs::remove_all(home);
   }
 
-  // A relay process of our own on a free loopback port.
-  int StartRelay() {
+  // A relay process of our own on a free loopback port, configured with configJson.
+  int StartRelay(const std::string& configJson) {
     const int port = FreeUdpPort();
+    const std::string config = (home / "relay.json").string();
+    std::ofstream(config) << configJson;
     m_Relay = ::fork();
     if (m_Relay == 0) {
       const std::string p = std::to_string(port);
-      ::execl(COUNTERSTEER_BIN, COUNTERSTEER_BIN, "relay", "--port", p.c_str(), static_cast<char*>(nullptr));
+      ::execl(COUNTERSTEER_BIN, COUNTERSTEER_BIN, "relay", "--port", p.c_str(), "--config", config.c_str(),
+              static_cast<char*>(nullptr));
       ::_exit(127);
     }
     return port;
@@ -75,12 +78,18 @@ class OnlineCommand : public ::testing::Test {
 
   CommandRun Online(const std::string& args) { return RunCountersteer("online " + args, "XDG_DATA_HOME=" + home.string()); }
 
-  // Every player saw every car of the room and every one of them finished.
+  // Every player saw every car of the room and every one of them finished. The player's copies
+  // of the others' cars followed them lap by lap (the state stream kept up with the game).
   static void ExpectEveryCarFinished(const CommandRun& run, std::size_t players) {
     ASSERT_EQ(run.code, 0) << run.err;
     const nlohmann::json result = nlohmann::json::parse(run.out);
     ASSERT_EQ(result["cars"].size(), players) << run.out;
-    for (const auto& car : result["cars"]) EXPECT_TRUE(car["finished"].get<bool>()) << car.dump();
+    const int laps = result["cars"][0]["laps"].get<int>();
+    EXPECT_GT(laps, 0);
+    for (const auto& car : result["cars"]) {
+      EXPECT_TRUE(car["finished"].get<bool>()) << car.dump();
+      EXPECT_EQ(car["laps"].get<int>(), laps) << car.dump();
+    }
     ASSERT_EQ(result["clients"].size(), players);
     for (const auto& client : result["clients"]) {
       EXPECT_EQ(client["cars"].get<std::size_t>(), players) << client.dump();
@@ -92,14 +101,27 @@ class OnlineCommand : public ::testing::Test {
   pid_t m_Relay = -1;
 };
 
+// A fast run sends each car's state at 20 a second of game time, so many times a second of wall
+// time: the relay must allow that rate.
 TEST_F(OnlineCommand, ThreePlayersRaceThroughARelayProcessAndEveryCarFinishes) {
-  const int port = StartRelay();
+  const int port = StartRelay(R"({"messagesPerSecond": 1e6, "messageBurst": 1e6})");
   ASSERT_GT(port, 0);
   const CommandRun run = Online("--relay 127.0.0.1:" + std::to_string(port) + " --room test --name Ann --bots 2 --json");
   ExpectEveryCarFinished(run, 3);
   const nlohmann::json result = nlohmann::json::parse(run.out);
   EXPECT_EQ(result["room"], "test");
   EXPECT_EQ(result["clients"][0]["name"], "Ann");
+}
+
+// A relay with its usual bounds drops a client that floods it; the run says so and fails
+// rather than reporting a race nobody finished.
+TEST_F(OnlineCommand, ARelayThatDropsThePlayersFailsTheRun) {
+  const int port = StartRelay(R"({"messagesPerSecond": 20, "messageBurst": 40})");
+  ASSERT_GT(port, 0);
+  const CommandRun run = Online("--relay 127.0.0.1:" + std::to_string(port) + " --room test --bots 1 --json");
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("lost the connection to the room"), std::string::npos) << run.err;
+  EXPECT_TRUE(run.out.empty()) << run.out;
 }
 
 TEST_F(OnlineCommand, TwoPlayersInARandomRoomOnTheRelayItStartsItself) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using nettest::NetWorld;
@@ -245,6 +247,57 @@ TEST_P(RoomFlow, StreamAndRemoteCallsFlowFromOwnerToCopies) {
   EXPECT_FALSE(copy->Rpc("UpdateTotalScore", net::ReceiverGroup::Others, {net::Value(1.0f)}));  // not its owner
   ASSERT_TRUE(world.RunUntil([&] { return !scores.empty(); }));
   EXPECT_EQ(scores, std::vector<float>{12.5f});
+}
+
+// Games stepped faster than real time share a simulated clock: the stream goes out at the send
+// rate of that clock, stamped with it, while the connection lives on the network's clock.
+TEST_P(RoomFlow, ASimulatedClockRunsTheStreamInGameTime) {
+  TestClient& ann = world.AddClient("Ann");
+  TestClient& bob = world.AddClient("Bob");
+  FillRoom({&ann, &bob});
+  net::View* mine = ann.client.Instantiate("Car", {}, {1, 0, 0, 0});
+  int sent = 0;
+  mine->SetObserver([&](net::Stream& s, const net::MessageInfo&) {
+    ++sent;
+    s.SendNext(1.0f);
+  });
+  ASSERT_TRUE(world.RunUntil([&] { return bob.client.FindView(mine->ViewId()) != nullptr; }));
+  int received = 0;
+  double minLag = 1e9, maxLag = -1e9;
+  bob.client.FindView(mine->ViewId())->SetObserver([&](net::Stream& s, const net::MessageInfo& info) {
+    s.ReceiveFloat();
+    if (info.SentTime() < 5.0) return;  // sent before the switch, stamped by the server's clock
+    ++received;
+    const double lag = bob.client.Time() - info.SentTime();
+    minLag = std::min(minLag, lag);
+    maxLag = std::max(maxLag, lag);
+  });
+
+  net::ManualClock game(5000);
+  ann.client.SetSimulatedClock(&game);
+  bob.client.SetSimulatedClock(&game);
+  EXPECT_EQ(ann.client.ServerTimeMs(), 5000u);
+  sent = 0;
+  for (int frame = 0; frame < 100; ++frame) {  // 2 s of game in 0.5 s of network time
+    game.Advance(20);
+    world.Step(5);
+  }
+  EXPECT_NEAR(sent, 40, 2);
+  EXPECT_GE(received, sent / 3);
+  EXPECT_GE(minLag, 0.0);
+  EXPECT_LT(maxLag, 1.0);
+  EXPECT_TRUE(ann.client.InRoom());
+  EXPECT_TRUE(bob.client.InRoom());
+
+  // Back on the server's clock.
+  ann.client.SetSimulatedClock(nullptr);
+  EXPECT_LT(ann.client.ServerTimeMs(), 5000u);
+  sent = 0;
+  for (int frame = 0; frame < 100; ++frame) {
+    game.Advance(20);
+    world.Step(5);
+  }
+  EXPECT_NEAR(sent, 10, 2);  // 20 a second of the network's 0.5 s
 }
 
 TEST_P(RoomFlow, ClosedHiddenOrEmptiedRoomsLeaveTheList) {

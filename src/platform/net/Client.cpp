@@ -33,8 +33,14 @@ bool Client::IsConnectedAndReady() const {
 }
 
 std::uint64_t Client::ServerTimeMs() const {
+  if (m_Simulated) return m_Simulated->NowMs();
   const std::int64_t t = static_cast<std::int64_t>(m_Clock.NowMs()) + m_ServerOffset;
   return t < 0 ? 0 : static_cast<std::uint64_t>(t);
+}
+
+void Client::SetSimulatedClock(const Clock* clock) {
+  m_Simulated = clock;
+  m_NextStateSend = ScheduleNowMs();
 }
 
 const Player* Client::LocalPlayer() const { return m_Room ? m_Room->GetPlayer(m_LocalActor) : nullptr; }
@@ -249,7 +255,7 @@ void Client::HandleTransportEvent(const TransportEvent& event) {
         cause = CauseOf(reason);
         if (reason == DisconnectReason::ServerShutdown) engine::Log::Info("The server shut down");
         if (reason == DisconnectReason::ProtocolViolation)
-          engine::Log::Error("The server dropped this client for a malformed or out-of-place message");
+          engine::Log::Error("The server dropped this client for a malformed or out-of-place message, or for sending above its message rate");
       }
       m_Server = 0;
       Lost(cause);
@@ -517,7 +523,7 @@ void Client::ClearRoom() {
 }
 
 void Client::SendStates() {
-  const std::uint64_t now = m_Clock.NowMs();
+  const std::uint64_t now = ScheduleNowMs();
   if (now < m_NextStateSend || m_Settings.sendRate <= 0) return;
   const std::uint64_t interval = 1000 / static_cast<std::uint64_t>(m_Settings.sendRate);
   m_NextStateSend = std::max(m_NextStateSend + interval, now + interval / 2);

@@ -93,9 +93,16 @@ class Client {
   const std::string& CurrentRegion() const { return m_RegionToken; }
   // Round trip to the server in milliseconds (smoothed); 0 before the first answer.
   int Ping() const { return m_Ping; }
-  // The server's clock: 64-bit milliseconds, and in seconds.
+  // The network's shared clock: 64-bit milliseconds, and in seconds. It is the server's clock,
+  // or the simulated clock when one is set.
   std::uint64_t ServerTimeMs() const;
   double Time() const { return static_cast<double>(ServerTimeMs()) / 1000.0; }
+  // For games stepped faster than real time, all in one process and sharing one clock that
+  // follows their game time: the network time, the stamps of states and remote calls, and the
+  // state-stream schedule then follow that clock, so copies move in game time as their owners
+  // do. Connection upkeep (pings, time-outs) stays on the real clock. nullptr goes back to the
+  // server's clock. The clock must outlive its use here.
+  void SetSimulatedClock(const Clock* clock);
   DisconnectCause LastDisconnectCause() const { return m_LastCause; }
   // Silence from the server after which the connection counts as lost (ClientTimeout).
   void SetDisconnectTimeout(std::uint32_t ms) { m_Settings.disconnectTimeoutMs = ms; }
@@ -174,6 +181,9 @@ class Client {
   void ConnectTo(const Region& region);
   void SendPing();
   void SendStates();
+  // The clock the state stream is scheduled on: the simulated one, else the local one (which,
+  // unlike the server-time estimate, never jumps).
+  std::uint64_t ScheduleNowMs() const { return m_Simulated ? m_Simulated->NowMs() : m_Clock.NowMs(); }
   void HandleState(const std::vector<std::uint8_t>& body);
   void HandleJoined(class MessageReader& reader);
   void CreateView(InstantiateData data);
@@ -186,6 +196,7 @@ class Client {
   void QueueNotify(std::function<void(Callbacks&)> call);
 
   const Clock& m_Clock;
+  const Clock* m_Simulated = nullptr;
   TransportFactory m_MakeTransport;
   std::unique_ptr<Transport> m_Transport;
   std::unique_ptr<Transport> m_Retired;  // a host whose connection ended during Service

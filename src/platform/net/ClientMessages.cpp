@@ -306,7 +306,7 @@ void Client::HandleJoined(MessageReader& r) {
   m_Room = std::move(room);
   m_LocalActor = local;
   m_State = ClientState::InRoom;
-  m_NextStateSend = m_Clock.NowMs();
+  m_NextStateSend = ScheduleNowMs();
   const std::uint64_t generation = m_Generation;
   if (m_CreatingRoom) Notify([](Callbacks& c) { c.OnCreatedRoom(); });
   m_CreatingRoom = false;

@@ -34,7 +34,7 @@ enum class DisconnectReason : std::uint32_t {
   ServerLogic = 4,       // the server closed the connection (closed by the master client)
   ServerShutdown = 5,    // the server is shutting down
   MaxCcuReached = 6,     // the server holds its maximum number of clients
-  ProtocolViolation = 8, // the server dropped the client for a malformed or out-of-place message
+  ProtocolViolation = 8, // the server dropped the client for a malformed or out-of-place message or a flood
 };
 
 // The game's disconnect causes are the client's (see settings/DisconnectCause.h).
