@@ -52,6 +52,7 @@ struct OnlineArgs {
   std::string room;
   bool random = false;
   std::string name;
+  std::string track;
   std::string car;
   std::optional<int> color;
   int bots = 0;
@@ -143,10 +144,13 @@ std::optional<net::ConnectionSettings> Connection(const OnlineArgs& args, scenes
   return settings;
 }
 
-std::unique_ptr<scenes::RaceSession> MakeSession(const OnlineArgs& args, bool bot) {
+std::unique_ptr<scenes::RaceSession> MakeSession(const OnlineArgs& args, int index) {
+  const bool bot = index > 0;
   scenes::RaceOptions options;
   options.contentDir = args.content;
   options.online = true;
+  options.track = args.track;
+  options.unlockedCarIndex = index;  // the bots spread over the cars
   if (!bot) {
     options.car = args.car;
     options.color = args.color;
@@ -190,10 +194,14 @@ nlohmann::json ClientsJson(std::vector<Player>& players) {
   nlohmann::json clients = nlohmann::json::array();
   for (auto& p : players) {
     const scenes::RaceSnapshot snap = p.session->Snapshot();
-    int finished = 0;
-    for (const auto& c : snap.cars) finished += c.finished ? 1 : 0;
+    int finished = 0, laps = 0;
+    for (const auto& c : snap.cars) {
+      finished += c.finished ? 1 : 0;
+      if (c.player) laps = c.lapsCompleted;
+    }
     clients.push_back({{"name", p.meeting->NickName()},
                        {"car", p.session->CarName()},
+                       {"laps", laps},  // of its own car, as it drove them
                        {"cars", snap.cars.size()},
                        {"cars_finished", finished},
                        {"error", p.session->Error()}});
@@ -209,7 +217,7 @@ int Run(const OnlineArgs& args) {
   std::vector<Player> players;
   for (int i = 0; i <= args.bots; ++i) {
     Player p;
-    p.session = MakeSession(args, i > 0);
+    p.session = MakeSession(args, i);
     if (!p.session->Prepare()) {
       std::cerr << p.session->Error() << "\n";
       return kExitBadInput;
@@ -234,7 +242,7 @@ int Run(const OnlineArgs& args) {
     return kExitBadInput;
   }
   const MeetingPlan plan{args.random ? std::string() : (args.room.empty() ? std::string("countersteer") : args.room),
-                         static_cast<int>(players.size())};
+                         static_cast<int>(players.size()), args.track};
   for (std::size_t i = 0; i < players.size(); ++i) {
     players[i].meeting = std::make_unique<OnlineMeeting>(*players[i].session, *connection,
                                                           NickOf(args, *players[i].session, static_cast<int>(i)), plan);
@@ -341,7 +349,10 @@ const CommandRegistration registration(25, [](CLI::App& parent) {
   auto* random = cmd->add_flag("--random", args->random, "Join a random room, creating one when none is free");
   room->excludes(random);
   cmd->add_option("--name", args->name, "Nickname of the player (default: the profile's)");
-  cmd->add_option("--car", args->car, "Car asset name (default: the first unlocked multiplayer car)");
+  cmd->add_option("--track", args->track,
+                  "Track asset name the room races on when this player makes or starts the room (default: the room's, "
+                  "the first multiplayer track for a new room)");
+  cmd->add_option("--car", args->car, "Car asset name (default: the first unlocked multiplayer car; the bots take the next ones)");
   cmd->add_option("--color", args->color, "Index of the car's paint colour");
   cmd->add_option("--bots", args->bots, "Extra headless players racing from this process")->check(CLI::Range(0, kMaxBots));
   cmd->add_flag("--realtime", args->realtime,

@@ -85,7 +85,9 @@ void OnlineMeeting::CreateRoom() {
     Client().CreateRoom(lobby::RoomProtocol::NewRoomName(), lobby::RoomProtocol::RandomRoomOptions(*settings));
     return;
   }
-  const auto options = lobby::RoomProtocol::NormalRoomOptions(m_NickName, *settings);
+  const auto options = m_Plan.track.empty()
+                           ? lobby::RoomProtocol::NormalRoomOptions(m_NickName, *settings)
+                           : lobby::RoomProtocol::NormalRoomOptions(m_NickName, m_Plan.track, settings->MaxPlayersInRoom());
   if (!options) {
     m_Error = "no tracks for online races";
     return;
@@ -148,7 +150,10 @@ void OnlineMeeting::StartWhenAllReady() {
     return lobby::RoomProtocol::GetIsReady(entry.second).value_or(false);
   });
   if (!allReady) return;
-  if (!lobby::RoomProtocol::GetRoomTrack(room->customProperties)) {
+  const std::optional<std::string> track = lobby::RoomProtocol::GetRoomTrack(room->customProperties);
+  if (!m_Plan.track.empty() && track != m_Plan.track) {
+    Client().SetRoomProperties({{lobby::RoomProtocol::TrackName, m_Plan.track}});
+  } else if (!track) {
     GameBalance::MultiplayerSettings* settings = GameBalance::B::MultiplayerSettings();
     if (settings && !settings->AvailableTracksForMultiplayer().empty())
       Client().SetRoomProperties({{lobby::RoomProtocol::TrackName, settings->AvailableTracksForMultiplayer().front()->name()}});

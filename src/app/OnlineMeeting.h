@@ -9,8 +9,8 @@
 //   join fails, with the normal room options) or a random room (a random room created when
 //   none is free), then write "cn" (the car's caption) and "cci" (its colour index) and "ir".
 // - The master raises the start event once every player in the room is ready and at least
-//   MinPlayers (never fewer than 2) are in; the room is closed then. A random room gets the first
-//   multiplayer track as its "tn" first.
+//   MinPlayers (never fewer than 2) are in; the room is closed then. The room's "tn" becomes the
+//   plan's track first when one is given; a room with none gets the first multiplayer track.
 // - On the start event the session's track becomes the room's "tn" (the first multiplayer track
 //   when none) and the session begins: Began() turns true. Any failure (refused connection,
 //   unknown track, lost connection before the start) sets Failed() with Error().
@@ -34,6 +34,9 @@ namespace app {
 struct MeetingPlan {
   std::string room;  // empty: random matchmaking
   int minPlayers = 2;
+  // The track the room races on, when this player makes the room or starts its race; empty:
+  // the room's own track (the first multiplayer track for a room made here).
+  std::string track;
 };
 
 class OnlineMeeting final : public net::Callbacks {

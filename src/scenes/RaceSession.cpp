@@ -51,20 +51,25 @@ std::string JoinNames(const std::vector<std::string>& names) {
 }
 
 template <class T>
-T* Pick(std::vector<GameBalance::AssetRef<T>>& list, const std::string& wanted, const char* kind, std::string& error) {
+T* Pick(std::vector<GameBalance::AssetRef<T>>& list, const std::string& wanted, const char* kind, std::string& error,
+        int nth = 0) {
   std::vector<std::string> all, unlocked;
-  T* first = nullptr;
+  std::vector<T*> open;
   for (const auto& ref : list) {
     T* asset = ref.get();
     all.push_back(asset->name());
     if (asset->IsUnlocked()) {
       unlocked.push_back(asset->name());
-      if (!first) first = asset;
+      open.push_back(asset);
     }
   }
   if (wanted.empty()) {
-    if (!first) error = fmt::format("no unlocked {0} to race with; {0}s: {1}", kind, JoinNames(all));
-    return first;
+    if (open.empty()) {
+      error = fmt::format("no unlocked {0} to race with; {0}s: {1}", kind, JoinNames(all));
+      return nullptr;
+    }
+    const int n = static_cast<int>(open.size());
+    return open[static_cast<std::size_t>(((nth % n) + n) % n)];
   }
   for (const auto& ref : list) {
     T* asset = ref.get();
@@ -176,7 +181,8 @@ bool RaceSession::PrepareOnline() {
     m_Error = fmt::format("{0}: no multiplayer settings", m_Options.contentDir.string());
     return false;
   }
-  GameBalance::CarPreset* car = Pick(multiplayer->AvailableCarsForMultiplayer(), m_Options.car, "car", m_Error);
+  GameBalance::CarPreset* car =
+      Pick(multiplayer->AvailableCarsForMultiplayer(), m_Options.car, "car", m_Error, m_Options.unlockedCarIndex);
   if (!car) return false;
   if (m_Options.color && !ChooseColor(*car, *m_Options.color, m_Error)) return false;
   // The stored colour's index, so that the other players paint this car the same.
@@ -190,7 +196,9 @@ bool RaceSession::PrepareOnline() {
     m_Error = "no tracks for online races";
     return false;
   }
-  if (!SetTrack(multiplayer->AvailableTracksForMultiplayer().front()->name())) return false;
+  // The room may name another track when the race starts.
+  if (!SetTrack(m_Options.track.empty() ? multiplayer->AvailableTracksForMultiplayer().front()->name() : m_Options.track))
+    return false;
 
   engine::World& world = m_Context.Get<engine::World>();
   const std::vector<std::string> faults = RegisterRaceScenes(world.scenes(), m_Options.contentDir);

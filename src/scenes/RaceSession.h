@@ -52,6 +52,9 @@ struct RaceOptions {
   std::filesystem::path contentDir;
   std::string track;  // asset name; empty: the first unlocked track
   std::string car;    // asset name; empty: the first unlocked car of the track's regime
+  // With no car named, the n-th unlocked car instead of the first (counting round the list), so
+  // that several players of one process race different cars.
+  int unlockedCarIndex = 0;
   std::optional<int> color;
   std::uint64_t seed = 0;
   // The player's stored preferences (progress, unlocks, colours, nickname); none: a fresh

@@ -84,16 +84,17 @@ class OnlineCommand : public ::testing::Test {
     ASSERT_EQ(run.code, 0) << run.err;
     const nlohmann::json result = nlohmann::json::parse(run.out);
     ASSERT_EQ(result["cars"].size(), players) << run.out;
-    const int laps = result["cars"][0]["laps"].get<int>();
-    EXPECT_GT(laps, 0);
-    for (const auto& car : result["cars"]) {
-      EXPECT_TRUE(car["finished"].get<bool>()) << car.dump();
-      EXPECT_EQ(car["laps"].get<int>(), laps) << car.dump();
-    }
+    for (const auto& car : result["cars"]) EXPECT_TRUE(car["finished"].get<bool>()) << car.dump();
     ASSERT_EQ(result["clients"].size(), players);
     for (const auto& client : result["clients"]) {
       EXPECT_EQ(client["cars"].get<std::size_t>(), players) << client.dump();
       EXPECT_EQ(client["cars_finished"].get<std::size_t>(), players) << client.dump();
+      // The first player's copy of this client's car drove the laps its owner drove.
+      EXPECT_GT(client["laps"].get<int>(), 0) << client.dump();
+      for (const auto& car : result["cars"])
+        if (car["name"] == client["name"]) {
+          EXPECT_EQ(car["laps"], client["laps"]) << car.dump() << client.dump();
+        }
     }
   }
 
@@ -128,10 +129,26 @@ TEST_F(OnlineCommand, TwoPlayersInARandomRoomOnTheRelayItStartsItself) {
   ExpectEveryCarFinished(Online("--random --bots 1 --json"), 2);
 }
 
+// The room races on the track asked for, and the bots take different cars.
+TEST_F(OnlineCommand, TheRoomRacesOnTheTrackGivenAndTheBotsSpreadOverTheCars) {
+  const CommandRun run = Online("--track DriftPark --bots 1 --json");
+  ExpectEveryCarFinished(run, 2);
+  const nlohmann::json result = nlohmann::json::parse(run.out);
+  EXPECT_EQ(result["track"], "DriftPark");
+  EXPECT_EQ(result["regime"], "Drift");
+  EXPECT_NE(result["clients"][0]["car"], result["clients"][1]["car"]);
+}
+
 TEST_F(OnlineCommand, BadChoicesExitTwo) {
   const CommandRun region = Online("--region nowhere --bots 1");
   EXPECT_EQ(region.code, 2);
   EXPECT_NE(region.err.find("unknown region \"nowhere\"; regions: eu, us, asia"), std::string::npos) << region.err;
+
+  const CommandRun track = Online("--track NoSuchTrack --bots 1");
+  EXPECT_EQ(track.code, 2);
+  EXPECT_NE(track.err.find("unknown track \"NoSuchTrack\"; online tracks: Coastline, DriftPark, HairpinValley"),
+            std::string::npos)
+      << track.err;
 
   const CommandRun car = Online("--car NoSuchCar --bots 1");
   EXPECT_EQ(car.code, 2);
@@ -141,7 +158,7 @@ TEST_F(OnlineCommand, BadChoicesExitTwo) {
 TEST_F(OnlineCommand, HelpListsEveryFlag) {
   const CommandRun help = Online("--help");
   EXPECT_EQ(help.code, 0);
-  for (const char* flag : {"--relay", "--region", "--room", "--random", "--name", "--car", "--bots", "--json"})
+  for (const char* flag : {"--relay", "--region", "--room", "--random", "--name", "--track", "--car", "--bots", "--realtime", "--json"})
     EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
 }
 
