@@ -48,9 +48,10 @@ InstantiateData ReadInstantiation(MessageReader& r) {
 // makes one way far longer than the other; taking each pong's midpoint as it came put the
 // copies of remote cars a metre off for a second at a time. So a pong whose round trip is
 // well over the usual (`smoothedRtt`) only bounds the estimate. The others move it an eighth
-// of the way to their midpoint, which averages the jitter out over some pongs, or half-way
-// when it is further off than jitter explains (an eighth of the usual round trip): just
-// after connecting, or when a clock was set.
+// of the way to their midpoint and at least a millisecond, which averages the jitter out over
+// some pongs and still settles the last few milliseconds; or half-way when it is further off
+// than jitter explains (an eighth of the usual round trip): just after connecting, or when a
+// clock was set.
 std::int64_t NextServerOffset(std::int64_t current, int smoothedRtt, std::int64_t sent, std::int64_t serverTime,
                               std::int64_t now) {
   const std::int64_t lowest = serverTime - now;
@@ -62,7 +63,8 @@ std::int64_t NextServerOffset(std::int64_t current, int smoothedRtt, std::int64_
   if (rtt > smoothedRtt + smoothedRtt / 4 + 4) return bounded;
   const std::int64_t step = midpoint - bounded;
   const std::int64_t share = std::abs(step) > smoothedRtt / 8 ? 2 : 8;
-  return bounded + (step >= 0 ? (step + share / 2) / share : -((-step + share / 2) / share));
+  const std::int64_t move = (std::abs(step) + share / 2) / share;
+  return bounded + (step > 0 ? std::max<std::int64_t>(move, 1) : step < 0 ? -std::max<std::int64_t>(move, 1) : 0);
 }
 
 }  // namespace
