@@ -310,6 +310,7 @@ bool Fidelity(const std::string& track, int seconds, std::uint32_t seed) {
     mine->gameObject().GetComponent<kit::UserControl>()->SetEnabled(false);
   }
   std::vector<float> straight, drift;
+  std::vector<float> slips;  // of the drift frames, degrees
   Signed along, sideways, ownerClock, watcherClock;
   float driven = 0.0f;
   const int frames = seconds * 1000 / static_cast<int>(kFrameMs);
@@ -329,7 +330,10 @@ bool Fidelity(const std::string& track, int seconds, std::uint32_t seed) {
     sideways.Add(glm::dot(offset, glm::normalize(glm::cross(glm::vec3(0, 1, 0), travel))));
     ownerClock.Add(ServerTimeError(owner, session.network));
     watcherClock.Add(ServerTimeError(watcher, session.network));
-    (std::abs(mine->Car()->VelocityAngle()) > 10.0f && mine->Car()->CurrentSpeed() > 3.0f ? drift : straight).push_back(gap);
+    const float slip = std::abs(mine->Car()->VelocityAngle());
+    const bool sliding = slip > 10.0f && mine->Car()->CurrentSpeed() > 3.0f;
+    (sliding ? drift : straight).push_back(gap);
+    if (sliding) slips.push_back(slip);
   }
   const GameBalance::TrackPreset* preset = nullptr;
   {
@@ -343,6 +347,7 @@ bool Fidelity(const std::string& track, int seconds, std::uint32_t seed) {
               Percentile(straight, 0.95), Percentile(straight, 1.0));
   std::printf("  drifts:    %zu frames, gap p50 %.3f m, p95 %.3f m, max %.3f m\n", drift.size(), Percentile(drift, 0.5),
               Percentile(drift, 0.95), Percentile(drift, 1.0));
+  std::printf("  slip in the drifts: p50 %.0f deg, p95 %.0f deg\n", Percentile(slips, 0.5), Percentile(slips, 0.95));
   std::printf("  gap along the path: mean %+.3f m, p95 %.3f m; sideways: mean %+.3f m, p95 %.3f m\n", along.Mean(),
               along.P95OfSize(), sideways.Mean(), sideways.P95OfSize());
   std::printf("  server time error: owner mean %+.1f ms, p95 %.1f ms; watcher mean %+.1f ms, p95 %.1f ms\n", ownerClock.Mean(),
