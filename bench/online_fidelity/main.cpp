@@ -189,7 +189,10 @@ struct Session {
     games[0]->client->CreateRoom("bench", {});
     Until([&] { return games[0]->client->InRoom(); });
     for (std::size_t i = 1; i < games.size(); ++i) games[i]->client->JoinRoom("bench");
-    Until([&] { return games[0]->client->CurrentRoom()->PlayerCount() == players; });
+    Until([&] {
+      return std::all_of(games.begin(), games.end(),
+                         [&](auto& g) { return g->client->InRoom() && g->client->CurrentRoom()->PlayerCount() == players; });
+    });
   }
   // Every client is in the room; otherwise says which is not.
   bool Ready() const {
@@ -347,7 +350,8 @@ bool Fidelity(const std::string& track, int seconds, std::uint32_t seed) {
               Percentile(straight, 0.95), Percentile(straight, 1.0));
   std::printf("  drifts:    %zu frames, gap p50 %.3f m, p95 %.3f m, max %.3f m\n", drift.size(), Percentile(drift, 0.5),
               Percentile(drift, 0.95), Percentile(drift, 1.0));
-  std::printf("  slip in the drifts: p50 %.0f deg, p95 %.0f deg\n", Percentile(slips, 0.5), Percentile(slips, 0.95));
+  if (!slips.empty())
+    std::printf("  slip in the drifts: p50 %.0f deg, p95 %.0f deg\n", Percentile(slips, 0.5), Percentile(slips, 0.95));
   std::printf("  gap along the path: mean %+.3f m, p95 %.3f m; sideways: mean %+.3f m, p95 %.3f m\n", along.Mean(),
               along.P95OfSize(), sideways.Mean(), sideways.P95OfSize());
   std::printf("  server time error: owner mean %+.1f ms, p95 %.1f ms; watcher mean %+.1f ms, p95 %.1f ms\n", ownerClock.Mean(),
