@@ -221,7 +221,7 @@ TEST_F(OnlineCars, CopiesFollowTheOwnersCarOverALossyLink) {
     }
   }
   EXPECT_GT(own->Car()->CurrentSpeed(), 1.0f);  // it moves (off a track the car is slow)
-  EXPECT_LT(worst, 2.0f);
+  EXPECT_LT(worst, 0.5f);
   // The copy's wheels follow the owner's inputs.
   EXPECT_FLOAT_EQ(games[1]->CarOf(Actor(0))->Car()->Vertical(), 1.0f);
 }
