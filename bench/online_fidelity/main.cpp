@@ -2,16 +2,23 @@
 //
 // Part 1: a relay and two clients in one process over an in-memory link of 100 ms round trip
 // (50 ms each way), up to 20 ms jitter each way and 2% loss. The owner's car laps a shipped
-// track driven by a simple line follower; every frame the distance between it and its copy on
-// the other client is taken, split into straights and drifts (slip over 10 degrees). Prints
+// track, in the regime of the track's first preset, driven by a simple line follower that
+// takes the bends a touch too fast; every frame the distance between it and its copy on the
+// other client is taken, split into straights and drifts (slip over 10 degrees). Prints
 // p50/p95/max of each and how often the copy was placed directly (a gap of DistanceTeleport
-// or more).
+// or more). By default it runs CoastlineCircuit (race regime: long fast straights) and
+// DriftPark (drift regime: the car slides through the bends).
+//
+// To show where a gap comes from it also splits it along the owner's direction of travel
+// (positive: the copy is ahead) and sideways (positive: to the right), as a mean, which shows
+// a steady bias, and as the p95 of its size; and it prints how far each client's estimate of
+// the server's time is off (the relay reads the same in-memory clock, so the truth is known).
 //
 // Part 2: eight clients in one room on the same link, each with its car streaming at the
 // client's send rate; prints bytes per second per client up and down, counting each message
 // as one datagram with 28 bytes of UDP and IPv4 headers and 12 bytes of ENet headers.
 //
-// Usage: online_fidelity [track] [seconds]   (default CoastlineCircuit, 60)
+// Usage: online_fidelity [track|all] [seconds] [seed]   (default all, 60, 5)
 
 #include "platform/engine/GameContext.h"
 #include "platform/engine/GameObject.h"
@@ -38,12 +45,15 @@
 #include "settings/AssetDatabase.h"
 #include "settings/B.h"
 #include "settings/CarPreset.h"
+#include "settings/RegimeSettings.h"
+#include "settings/TrackPreset.h"
 
 #include <glm/geometric.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -130,6 +140,11 @@ struct Game {
     net::EngineBinding& binding = net::EngineBinding::Install();
     auto coupe = GameBalance::AssetDatabase::Current().Find<GameBalance::CarPreset>("Coupe");
     kit::WorldLoading::SetPlayerCar(coupe);
+    for (const auto& preset : GameBalance::AssetDatabase::Current().AllOf<GameBalance::TrackPreset>())
+      if (preset->SceneName() == track) {  // the track's regime tunes the car
+        kit::WorldLoading::SetLoadingTrack(preset);
+        break;
+      }
     kit::WorldLoading::SetIsMultiplayer(true);
     engine::World& world = engine::World::Current();
     if (!track.empty()) {
@@ -159,7 +174,8 @@ struct Session {
   std::unique_ptr<relay::RelayServer> server;
   std::vector<std::unique_ptr<Game>> games;
 
-  Session(const net::LinkConditions& link, int players, const std::string& track) : network(link, 5) {
+  Session(const net::LinkConditions& link, int players, const std::string& track, std::uint32_t seed)
+      : network(link, seed) {
     serverHost = network.Listen("eu");
     server = std::make_unique<relay::RelayServer>(*serverHost, network.Clock(), relay::RelayConfig{});
     net::ConnectionSettings settings;
@@ -173,7 +189,20 @@ struct Session {
     games[0]->client->CreateRoom("bench", {});
     Until([&] { return games[0]->client->InRoom(); });
     for (std::size_t i = 1; i < games.size(); ++i) games[i]->client->JoinRoom("bench");
-    Until([&] { return games[0]->client->CurrentRoom()->PlayerCount() == players; });
+    Until([&] {
+      return std::all_of(games.begin(), games.end(),
+                         [&](auto& g) { return g->client->InRoom() && g->client->CurrentRoom()->PlayerCount() == players; });
+    });
+  }
+  // Every client is in the room; otherwise says which is not.
+  bool Ready() const {
+    for (std::size_t i = 0; i < games.size(); ++i)
+      if (!games[i]->client->InRoom()) {
+        std::fprintf(stderr, "set-up failed: client %zu is not in the room (state %d, cause %d)\n", i + 1,
+                     static_cast<int>(games[i]->client->State()), static_cast<int>(games[i]->client->LastDisconnectCause()));
+        return false;
+      }
+    return true;
   }
   ~Session() {
     for (auto& g : games) {
@@ -192,7 +221,8 @@ struct Session {
   void Until(P pred) {
     for (int i = 0; i < 5000 && !pred(); ++i) Step();
   }
-  void SpawnCars(const std::vector<glm::vec3>& at, const glm::quat& rotation) {
+  bool SpawnCars(const std::vector<glm::vec3>& at, const glm::quat& rotation) {
+    if (!Ready()) return false;
     for (std::size_t i = 0; i < games.size(); ++i) {
       engine::ContextScope scope(games[i]->context);
       games[i]->client->Instantiate("Coupe", at[i % at.size()], rotation);
@@ -200,6 +230,7 @@ struct Session {
     Until([&] {
       return std::all_of(games.begin(), games.end(), [&](auto& g) { return g->race->all.size() == games.size(); });
     });
+    return Ready();
   }
 };
 
@@ -229,6 +260,28 @@ float Percentile(std::vector<float> v, double p) {
   return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
 }
 
+// A signed figure per frame: its mean and the p95 of its size.
+struct Signed {
+  std::vector<float> values;
+  void Add(float v) { values.push_back(v); }
+  float Mean() const {
+    double sum = 0;
+    for (float v : values) sum += v;
+    return values.empty() ? 0.0f : static_cast<float>(sum / static_cast<double>(values.size()));
+  }
+  float P95OfSize() const {
+    std::vector<float> sizes;
+    for (float v : values) sizes.push_back(std::abs(v));
+    return Percentile(sizes, 0.95);
+  }
+};
+
+// How far the client's idea of the server's time is off, ms (the relay runs on the same clock).
+float ServerTimeError(const Game& game, net::MemoryNetwork& network) {
+  return static_cast<float>(static_cast<std::int64_t>(game.client->ServerTimeMs()) -
+                            static_cast<std::int64_t>(network.Clock().NowMs()));
+}
+
 net::LinkConditions Link() {
   net::LinkConditions link;
   link.delayMs = 50;
@@ -237,8 +290,8 @@ net::LinkConditions Link() {
   return link;
 }
 
-void Fidelity(const std::string& track, int seconds) {
-  Session session(Link(), 2, track);
+bool Fidelity(const std::string& track, int seconds, std::uint32_t seed) {
+  Session session(Link(), 2, track, seed);
   Game& owner = *session.games[0];
   Game& watcher = *session.games[1];
   glm::vec3 pole{0.0f};
@@ -250,7 +303,7 @@ void Fidelity(const std::string& track, int seconds) {
       facing = scene->StartPositions()[0]->transform().rotation();
     }
   }
-  session.SpawnCars({pole, pole + glm::vec3(0, 0, -2000.0f)}, facing);  // the watcher's own car parks far away
+  if (!session.SpawnCars({pole, pole + glm::vec3(0, 0, -2000.0f)}, facing)) return false;  // the watcher's car parks far away
   race::MultiplayerCarController* mine = nullptr;
   race::MultiplayerCarController* copy = nullptr;
   for (auto* c : owner.race->all) if (c->IsMine()) mine = c;
@@ -260,6 +313,8 @@ void Fidelity(const std::string& track, int seconds) {
     mine->gameObject().GetComponent<kit::UserControl>()->SetEnabled(false);
   }
   std::vector<float> straight, drift;
+  std::vector<float> slips;  // of the drift frames, degrees
+  Signed along, sideways, ownerClock, watcherClock;
   float driven = 0.0f;
   const int frames = seconds * 1000 / static_cast<int>(kFrameMs);
   for (int f = 0; f < frames; ++f) {
@@ -270,25 +325,48 @@ void Fidelity(const std::string& track, int seconds) {
     session.Step();
     driven += mine->Car()->CurrentSpeed() * kFrameMs / 1000.0f;
     if (f < 100) continue;  // the copy first catches up with the start
-    const float gap = glm::distance(mine->Car()->RB()->position(), copy->Car()->RB()->position());
-    (std::abs(mine->Car()->VelocityAngle()) > 10.0f && mine->Car()->CurrentSpeed() > 3.0f ? drift : straight).push_back(gap);
+    const physics::Rigidbody& body = *mine->Car()->RB();
+    const glm::vec3 offset = copy->Car()->RB()->position() - body.position();
+    const float gap = glm::length(offset);
+    const glm::vec3 travel = glm::length(body.velocity()) > 1.0f ? glm::normalize(body.velocity()) : body.rotation() * glm::vec3(0, 0, 1);
+    along.Add(glm::dot(offset, travel));
+    sideways.Add(glm::dot(offset, glm::normalize(glm::cross(glm::vec3(0, 1, 0), travel))));
+    ownerClock.Add(ServerTimeError(owner, session.network));
+    watcherClock.Add(ServerTimeError(watcher, session.network));
+    const float slip = std::abs(mine->Car()->VelocityAngle());
+    const bool sliding = slip > 10.0f && mine->Car()->CurrentSpeed() > 3.0f;
+    (sliding ? drift : straight).push_back(gap);
+    if (sliding) slips.push_back(slip);
   }
-  std::printf("fidelity on %s, %d s, link 100 ms round trip, 20 ms jitter, 2%% loss, send rate %d/s\n", track.c_str(), seconds,
-              owner.client->SendRate());
+  const GameBalance::TrackPreset* preset = nullptr;
+  {
+    engine::ContextScope scope(owner.context);
+    preset = kit::WorldLoading::LoadingTrack();
+  }
+  std::printf("fidelity on %s (%s regime), %d s, link 100 ms round trip, 20 ms jitter, 2%% loss, send rate %d/s, seed %u\n",
+              track.c_str(), preset && preset->RegimeSettings() ? preset->RegimeSettings()->RegimeCaption().c_str() : "default",
+              seconds, owner.client->SendRate(), seed);
   std::printf("  straights: %zu frames, gap p50 %.3f m, p95 %.3f m, max %.3f m\n", straight.size(), Percentile(straight, 0.5),
               Percentile(straight, 0.95), Percentile(straight, 1.0));
   std::printf("  drifts:    %zu frames, gap p50 %.3f m, p95 %.3f m, max %.3f m\n", drift.size(), Percentile(drift, 0.5),
               Percentile(drift, 0.95), Percentile(drift, 1.0));
+  if (!slips.empty())
+    std::printf("  slip in the drifts: p50 %.0f deg, p95 %.0f deg\n", Percentile(slips, 0.5), Percentile(slips, 0.95));
+  std::printf("  gap along the path: mean %+.3f m, p95 %.3f m; sideways: mean %+.3f m, p95 %.3f m\n", along.Mean(),
+              along.P95OfSize(), sideways.Mean(), sideways.P95OfSize());
+  std::printf("  server time error: owner mean %+.1f ms, p95 %.1f ms; watcher mean %+.1f ms, p95 %.1f ms\n", ownerClock.Mean(),
+              ownerClock.P95OfSize(), watcherClock.Mean(), watcherClock.P95OfSize());
   std::printf("  owner drove %.0f m (mean %.1f km/h)\n", driven, driven / static_cast<float>(seconds) * 3.6f);
   std::printf("  teleports of the copy: %d; states dropped: %d\n", copy->Teleports(), copy->DroppedStates());
+  return true;
 }
 
-void Bandwidth(int seconds) {
+bool Bandwidth(int seconds, std::uint32_t seed) {
   const int players = 8;
-  Session session(Link(), players, "");
+  Session session(Link(), players, "", seed);
   std::vector<glm::vec3> spots;
   for (int i = 0; i < players; ++i) spots.emplace_back(10.0f * static_cast<float>(i), 0.0f, 0.0f);
-  session.SpawnCars(spots, {1, 0, 0, 0});
+  if (!session.SpawnCars(spots, {1, 0, 0, 0})) return false;
   for (auto& g : session.games) g->totals = {};
   const int frames = seconds * 1000 / static_cast<int>(kFrameMs);
   for (int f = 0; f < frames; ++f) session.Step();
@@ -301,15 +379,19 @@ void Bandwidth(int seconds) {
   down /= players * seconds * 1024.0;
   std::printf("bandwidth, %d cars in one room, %d s: per client %.2f KiB/s up, %.2f KiB/s down (UDP+IP+ENet headers included)\n",
               players, seconds, up, down);
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string track = argc > 1 ? argv[1] : "CoastlineCircuit";
+  const std::string track = argc > 1 ? argv[1] : "all";
   const int seconds = argc > 2 ? std::max(5, std::atoi(argv[2])) : 60;
+  const auto seed = static_cast<std::uint32_t>(argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 5);
   engine::Log::SetPrintLevel(engine::LogLevel::Warning);
-  Fidelity(track, seconds);
-  Bandwidth(std::min(seconds, 20));
-  return 0;
+  bool ok = true;
+  for (const std::string& t : track == "all" ? std::vector<std::string>{"CoastlineCircuit", "DriftPark"} : std::vector<std::string>{track})
+    ok = Fidelity(t, seconds, seed) && ok;
+  ok = Bandwidth(std::min(seconds, 20), seed) && ok;
+  return ok ? 0 : 1;
 }

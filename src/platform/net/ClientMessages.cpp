@@ -8,6 +8,9 @@
 #include "platform/net/Wire.h"
 #include "platform/net/detail/ServerLimits.h"
 
+#include <algorithm>
+#include <cstdlib>  // std::abs
+
 namespace net {
 namespace {
 
@@ -35,6 +38,35 @@ InstantiateData ReadInstantiation(MessageReader& r) {
   return d;
 }
 
+// The server-time offset (server clock minus local clock) after a pong: the ping left at local
+// time `sent`, the server stamped `serverTime` and the pong came back at `now`.
+//
+// The server read its clock somewhere between the two local times, so the true offset lies in
+// [serverTime - now, serverTime - sent]; an estimate outside that is wrong for certain and is
+// pulled into it. Within it, the midpoint is right only when both ways took as long. Jitter
+// makes single pongs off by up to half of it, and a lost ping or pong sent again (or a queue)
+// makes one way far longer than the other; taking each pong's midpoint as it came put the
+// copies of remote cars a metre off for a second at a time. So a pong whose round trip is
+// well over the usual (`smoothedRtt`) only bounds the estimate. The others move it an eighth
+// of the way to their midpoint and at least a millisecond, which averages the jitter out over
+// some pongs and still settles the last few milliseconds; or half-way when it is further off
+// than jitter explains (an eighth of the usual round trip): just after connecting, or when a
+// clock was set.
+std::int64_t NextServerOffset(std::int64_t current, int smoothedRtt, std::int64_t sent, std::int64_t serverTime,
+                              std::int64_t now) {
+  const std::int64_t lowest = serverTime - now;
+  const std::int64_t highest = serverTime - sent;
+  const std::int64_t rtt = now - sent;
+  const std::int64_t midpoint = lowest + rtt / 2;
+  if (smoothedRtt <= 0) return midpoint;  // the first measurement
+  const std::int64_t bounded = std::clamp(current, lowest, highest);
+  if (rtt > smoothedRtt + smoothedRtt / 4 + 4) return bounded;
+  const std::int64_t step = midpoint - bounded;
+  const std::int64_t share = std::abs(step) > smoothedRtt / 8 ? 2 : 8;
+  const std::int64_t move = (std::abs(step) + share / 2) / share;
+  return bounded + (step > 0 ? std::max<std::int64_t>(move, 1) : step < 0 ? -std::max<std::int64_t>(move, 1) : 0);
+}
+
 }  // namespace
 
 // --- messages from the server --------------------------------------------------------------
@@ -50,7 +82,9 @@ void Client::HandleMessage(const std::vector<std::uint8_t>& data, Channel channe
     case Op::Welcome: {
       const auto serverTime = r.Int(0, INT64_MAX);
       if (!r.Done()) return ProtocolError("welcome");
-      m_ServerOffset = serverTime - static_cast<std::int64_t>(now);
+      // The server read its clock about a one-way trip ago; half the round trip measured
+      // while choosing the region (if any) is the best guess until the first pong.
+      m_ServerOffset = serverTime + m_Ping / 2 - static_cast<std::int64_t>(now);
       m_State = ClientState::ConnectedToMaster;
       SendPing();
       Notify([](Callbacks& c) { c.OnConnectedToMaster(); });
@@ -61,8 +95,8 @@ void Client::HandleMessage(const std::vector<std::uint8_t>& data, Channel channe
       const auto serverTime = r.Int(0, INT64_MAX);
       if (!r.Done() || static_cast<std::uint64_t>(sent) > now) return ProtocolError("pong");
       const auto rtt = static_cast<std::int64_t>(now) - sent;
+      m_ServerOffset = NextServerOffset(m_ServerOffset, m_Ping, sent, serverTime, static_cast<std::int64_t>(now));
       m_Ping = m_Ping == 0 ? static_cast<int>(rtt) : static_cast<int>((m_Ping * 3 + rtt + 2) / 4);
-      m_ServerOffset = serverTime + rtt / 2 - static_cast<std::int64_t>(now);
       return;
     }
     case Op::LobbyJoined:
