@@ -1,6 +1,6 @@
 // How closely a networked car's copies follow it, and what the car states cost on the wire.
 //
-// Part 1: a relay and two clients in one process over an in-memory link of 100 ms round trip
+// Fidelity: a relay and two clients in one process over an in-memory link of 100 ms round trip
 // (50 ms each way), up to 20 ms jitter each way and 2% loss. The owner's car laps a shipped
 // track, in the regime of the track's first preset, driven by a simple line follower that
 // takes the bends a touch too fast; every frame the distance between it and its copy on the
@@ -14,7 +14,7 @@
 // a steady bias, and as the p95 of its size; and it prints how far each client's estimate of
 // the server's time is off (the relay reads the same in-memory clock, so the truth is known).
 //
-// Part 2: eight clients in one room on the same link, each with its car streaming at the
+// Bandwidth: eight clients in one room on the same link, each with its car streaming at the
 // client's send rate; prints bytes per second per client up and down, counting each message
 // as one datagram with 28 bytes of UDP and IPv4 headers and 12 bytes of ENet headers.
 //

@@ -4,11 +4,13 @@
 
 #include "app/Command.h"
 #include "platform/kit/TrackCheck.h"
+#include "platform/kit/TrackFile.h"
 #include "platform/kit/data/LockedContent.h"
 #include "settings/AssetDatabase.h"
 #include "settings/CarPreset.h"
 #include "settings/ContentCheck.h"
 #include "settings/ContentLoader.h"
+#include "settings/MultiplayerSettings.h"
 #include "settings/RegimeSettings.h"
 #include "settings/TrackPreset.h"
 
@@ -80,13 +82,33 @@ void PrintCars(const GameBalance::AssetDatabase& assets) {
   }
 }
 
+// A room's players each start from a position of their own: every multiplayer track has at least
+// as many start positions as a room holds players.
+void CheckRoomStarts(const fs::path& dir, GameBalance::AssetDatabase& assets, GameBalance::ContentReport& report) {
+  for (const auto& multiplayer : assets.AllOf<GameBalance::MultiplayerSettings>()) {
+    const int players = multiplayer->MaxPlayersInRoom();
+    for (const auto& ref : multiplayer->AvailableTracksForMultiplayer()) {
+      const GameBalance::TrackPreset* track = ref.get();
+      const fs::path file = kit::TrackFilePath(dir, track->SceneName());
+      if (file.empty() || !fs::is_regular_file(file)) continue;  // faulted by the track checks
+      const kit::TrackLoadResult loaded = kit::LoadTrackFile(file);
+      if (!loaded.Track) continue;
+      const int starts = static_cast<int>(loaded.Track->StartPositions.size());
+      if (starts < players)
+        report.Fault(multiplayer->file(), "m_MaxPlayersInRoom",
+                     fmt::format("a room holds {0} players but track \"{1}\" has {2} start positions", players,
+                                 track->name(), starts));
+    }
+  }
+}
+
 const CommandRegistration registration(10, [](CLI::App& parent) {
   auto* cmd = parent.add_subcommand("content", "Load and check every settings asset, track and car; list them");
   auto dir = std::make_shared<std::string>(GameBalance::AssetDatabase::DefaultContentDir().string());
   cmd->add_option("--dir", *dir, "Content folder to check")->capture_default_str();
   return [dir]() {
     GameBalance::AssetDatabase assets;
-    const GameBalance::ContentReport report = GameBalance::CheckContent(*dir, assets, {CheckTrackFiles});
+    const GameBalance::ContentReport report = GameBalance::CheckContent(*dir, assets, {CheckTrackFiles, CheckRoomStarts});
     for (const auto& w : report.warnings) std::cerr << "warning: " << w.ToString() << "\n";
     // The track geometry of every track scene the presets name (the kit's checks).
     std::vector<std::string> scenes;

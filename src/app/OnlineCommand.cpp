@@ -160,6 +160,12 @@ std::unique_ptr<scenes::RaceSession> MakeSession(const OnlineArgs& args, int ind
   return std::make_unique<scenes::RaceSession>(options);
 }
 
+int RoomCapacity(scenes::RaceSession& session) {
+  engine::ContextScope scope(session.Context());
+  GameBalance::MultiplayerSettings* multiplayer = GameBalance::B::MultiplayerSettings();
+  return multiplayer ? multiplayer->MaxPlayersInRoom() : 0;
+}
+
 std::string NickOf(const OnlineArgs& args, scenes::RaceSession& session, int index) {
   if (index > 0) return fmt::format("Bot {0}", index);
   if (!args.name.empty()) return args.name;
@@ -223,6 +229,10 @@ int Run(const OnlineArgs& args) {
       return kExitBadInput;
     }
     players.push_back(std::move(p));
+  }
+  if (const int room = RoomCapacity(*players.front().session); static_cast<int>(players.size()) > room) {
+    std::cerr << fmt::format("--bots {0}: a room holds {1} players, so at most {2} bots\n", args.bots, room, room - 1);
+    return kExitBadInput;
   }
   engine::Log::SetPrintLevel(engine::LogLevel::Warning);
 

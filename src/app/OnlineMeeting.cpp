@@ -123,8 +123,11 @@ void OnlineMeeting::OnJoinedRoom() {
 }
 
 void OnlineMeeting::OnJoinRoomFailed(net::ErrorCode code, const std::string& message) {
+  if (code != net::ErrorCode::RoomNotFound) {  // full, closed (racing already) or refused
+    m_Error = fmt::format("{0}: cannot join room \"{1}\": {2}", m_NickName, m_Plan.room, message);
+    return;
+  }
   engine::Log::Info("{0}: no room \"{1}\" to join ({2}); creating it", m_NickName, m_Plan.room, message);
-  (void)code;
   CreateRoom();
 }
 

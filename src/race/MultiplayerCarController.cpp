@@ -242,9 +242,8 @@ void MultiplayerCarController::Receive(net::Stream& stream, const net::MessageIn
   const double now = net::NetworkService::Current().Time();
   float lag = static_cast<float>(std::abs(now - info.SentTime()));
   if (!(lag <= MaxLagSeconds)) lag = MaxLagSeconds;
-  const glm::vec3 acceleration = m_VelocityTrend.Take(state->velocity, info.SentTime());
-  const online::CarState ahead = state->Extrapolated(lag, acceleration);
-  SyncRigidbody(ahead.position, ahead.rotation, ahead.velocity, state->angularSpeed);
+  const online::CarState ahead = state->Extrapolated(lag);
+  SyncRigidbody(ahead.position, ahead.rotation, state->velocity, state->angularSpeed);
   m_Car->UpdateControls(state->horizontal, state->vertical, state->brake);
 }
 

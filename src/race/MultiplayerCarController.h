@@ -16,12 +16,7 @@
 //   squared thresholds and the owner's nickname are taken.
 // - The state stream is CarState's seven items. A copy drops a short, mistyped or non-finite
 //   state (logged), extrapolates the rest by the lag (|network time - send time|, at most 1 s)
-//   with the acceleration between this state and the one before (CarState.h), and calls
-//   SyncRigidbody with the extrapolated position, rotation and velocity and the received
-//   angular speed, then feeds the received inputs to the car. The velocity is the one the
-//   owner's car has at the extrapolated moment: a copy given the velocity of a lag ago runs
-//   off the owner's line between messages (wide in a bend, long when braking), and smoothing
-//   by a tenth per message leaves about nine such steps of gap.
+//   and calls SyncRigidbody, then feeds the received inputs to the car.
 // - SyncRigidbody: below DistanceFastSync the slow factors, below DistanceTeleport the fast
 //   ones, else an exact jump (both comparisons strict, on squared lengths); rotations blend the
 //   short way; velocity is taken over, of the angular velocity only the vertical part.
@@ -149,7 +144,6 @@ class MultiplayerCarController : public net::NetworkBehaviour, public kit::IMult
   int m_NickNameColorIndex = -1;
   int m_DroppedStates = 0;
   int m_Teleports = 0;
-  online::VelocityTrend m_VelocityTrend;  // of the states received, on a copy
   // The race time the owner sent. A copy's clock runs on until the owner's finish event
   // arrives, which comes after this call; the owner's figure is taken again then.
   std::optional<float> m_OwnerRaceTime;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,6 +59,29 @@ TEST(ContentCommand, TrackFilesAreCheckedToo) {
             std::string::npos)
       << run.all();
   EXPECT_NE(run.all().find("error: tracks/DriftPark.json: "), std::string::npos) << run.all();
+}
+
+TEST(ContentCommand, RoomsNeedAStartPositionPerPlayerOnEveryMultiplayerTrack) {
+  const fs::path dir = fs::temp_directory_path() / ("cs-content-room-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::copy(COUNTERSTEER_CONTENT_DIR, dir, fs::copy_options::recursive);
+  const fs::path settings = dir / "settings" / "MultiplayerSettings.json";
+  std::string text;
+  {
+    std::ifstream in(settings);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::string key = "\"m_MaxPlayersInRoom\": 8";
+  ASSERT_NE(text.find(key), std::string::npos);
+  text.replace(text.find(key), key.size(), "\"m_MaxPlayersInRoom\": 9");
+  std::ofstream(settings) << text;
+  const CommandRun run = Countersteer("content --dir " + dir.string());
+  fs::remove_all(dir);
+  EXPECT_EQ(run.code, 2) << run.all();
+  EXPECT_NE(run.all().find("error: settings/MultiplayerSettings.json: m_MaxPlayersInRoom: a room holds 9 players but "
+                           "track \"DriftPark\" has 8 start positions"),
+            std::string::npos)
+      << run.all();
 }
 
 TEST(ContentCommand, MissingFolderAndHelp) {

@@ -102,7 +102,7 @@ class OnlineCommand : public ::testing::Test {
   pid_t m_Relay = -1;
 };
 
-// A fast run sends each car's state at 20 a second of game time, so many times a second of wall
+// A fast run sends each car's state at 40 a second of game time, so many times a second of wall
 // time: the relay must allow that rate.
 TEST_F(OnlineCommand, ThreePlayersRaceThroughARelayProcessAndEveryCarFinishes) {
   const int port = StartRelay(R"({"messagesPerSecond": 1e6, "messageBurst": 1e6})");
@@ -129,6 +129,9 @@ TEST_F(OnlineCommand, TwoPlayersInARandomRoomOnTheRelayItStartsItself) {
   ExpectEveryCarFinished(Online("--random --bots 1 --json"), 2);
 }
 
+// The whole online race on one machine, as the README starts it.
+TEST_F(OnlineCommand, FivePlayersRaceOnTheRelayItStartsItself) { ExpectEveryCarFinished(Online("--bots 4 --json"), 5); }
+
 // The room races on the track asked for, and the bots take different cars.
 TEST_F(OnlineCommand, TheRoomRacesOnTheTrackGivenAndTheBotsSpreadOverTheCars) {
   const CommandRun run = Online("--track DriftPark --bots 1 --json");
@@ -149,6 +152,10 @@ TEST_F(OnlineCommand, BadChoicesExitTwo) {
   EXPECT_NE(track.err.find("unknown track \"NoSuchTrack\"; online tracks: Coastline, DriftPark, HairpinValley"),
             std::string::npos)
       << track.err;
+
+  const CommandRun bots = Online("--bots 8");
+  EXPECT_EQ(bots.code, 2);
+  EXPECT_NE(bots.err.find("--bots 8: a room holds 8 players, so at most 7 bots"), std::string::npos) << bots.err;
 
   const CommandRun car = Online("--car NoSuchCar --bots 1");
   EXPECT_EQ(car.code, 2);

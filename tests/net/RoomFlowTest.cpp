@@ -255,6 +255,7 @@ TEST_P(RoomFlow, ASimulatedClockRunsTheStreamInGameTime) {
   TestClient& ann = world.AddClient("Ann");
   TestClient& bob = world.AddClient("Bob");
   FillRoom({&ann, &bob});
+  ann.client.SetSendRate(20);
   net::View* mine = ann.client.Instantiate("Car", {}, {1, 0, 0, 0});
   int sent = 0;
   mine->SetObserver([&](net::Stream& s, const net::MessageInfo&) {

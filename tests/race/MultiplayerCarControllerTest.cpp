@@ -35,7 +35,6 @@
 #include <glm/geometric.hpp>
 
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <memory>
 
@@ -361,80 +360,6 @@ TEST_F(SyncBands, TheLagExtrapolatesAndIsClampedToOneSecond) {
   EXPECT_NEAR(send(now - 500), 0.05f, 1e-3f);       // 0.5 m ahead, 10% of the way
   EXPECT_NEAR(send(now + 500), 0.05f, 1e-3f);       // a clock ahead gives the same lag
   EXPECT_NEAR(send(now - 9000), 0.1f, 1e-3f);       // at most one second
-}
-
-// A copy two messages into a steady motion of its owner takes the velocity the owner has now,
-// not the one it had when it sent: in a bend the old one points outward, braking it is too fast.
-TEST_F(SyncBands, TheCopyMovesOnWithTheOwnersVelocityOfNow) {
-  games[0]->client->SetSendRate(0);  // only the states below reach the copy
-  struct Motion {
-    const char* name;
-    std::function<glm::vec3(float)> velocity;  // at t seconds from now
-  };
-  const std::vector<Motion> motions = {
-      // 20 m/s round a bend of 50 m radius: 0.4 rad/s.
-      {"bend", [](float t) { return glm::vec3(20.0f * std::sin(0.4f * t), 0, 20.0f * std::cos(0.4f * t)); }},
-      {"braking", [](float t) { return glm::vec3(0, 0, 30.0f - 9.0f * t); }},
-  };
-  for (const Motion& m : motions) {
-    for (int i = 0; i < 25; ++i) Step();  // half a second on: a fresh trend
-    const std::uint64_t now = games[1]->client->ServerTimeMs();
-    for (const std::uint64_t ago : {150u, 100u}) {  // two states in a row, the last sent 100 ms ago
-      const float t = -static_cast<float>(ago) / 1000.0f;
-      race::online::CarState state;
-      state.velocity = m.velocity(t);
-      net::Stream out;
-      state.Write(out);
-      net::Stream in(out.Items());
-      copy->NetworkView()->view()->Observe(in, net::MessageInfo{Actor(0), now - ago});
-    }
-    const float sentError = glm::distance(m.velocity(-0.1f), m.velocity(0.0f));
-    EXPECT_GT(sentError, 0.79f) << m.name;  // what a copy given the sent velocity would be off
-    EXPECT_LT(glm::distance(copy->Car()->RB()->velocity(), m.velocity(0.0f)), 0.05f) << m.name;
-  }
-}
-
-TEST(CarStateStream, ExtrapolationCarriesTheAccelerationForAShortWhile) {
-  struct Case {
-    float lag;
-    glm::vec3 acceleration;
-    glm::vec3 position, velocity;  // expected
-  };
-  // 30 m/s along +z; an acceleration holds for the first 0.25 s of the lag.
-  const std::vector<Case> cases = {
-      {0.0f, {0, 0, -10}, {0, 0, 0}, {0, 0, 30}},
-      {0.2f, {0, 0, 0}, {0, 0, 6}, {0, 0, 30}},
-      {0.1f, {0, 0, -10}, {0, 0, 2.95f}, {0, 0, 29}},
-      {0.2f, {5, 0, 0}, {0.1f, 0, 6}, {1, 0, 30}},
-      {0.5f, {0, 0, -10}, {0, 0, 15.0f - 10.0f * 0.25f * 0.375f}, {0, 0, 27.5f}},
-  };
-  for (const Case& c : cases) {
-    race::online::CarState state;
-    state.velocity = {0, 0, 30};
-    const auto ahead = state.Extrapolated(c.lag, c.acceleration);
-    EXPECT_LT(glm::distance(ahead.position, c.position), 1e-4f) << c.lag;
-    EXPECT_LT(glm::distance(ahead.velocity, c.velocity), 1e-4f) << c.lag;
-  }
-}
-
-TEST(CarStateStream, VelocityTrendTakesTheChangeBetweenStatesInARow) {
-  struct Case {
-    glm::vec3 velocity;
-    double sent;
-    glm::vec3 expected;
-  };
-  const std::vector<Case> cases = {
-      {{0, 0, 10}, 1.00, {0, 0, 0}},    // the first state: no trend yet
-      {{0, 0, 9.5f}, 1.05, {0, 0, -10}},
-      {{0, 0, 0}, 1.02, {0, 0, 0}},     // sent before the last one: ignored
-      {{0.5f, 0, 9.5f}, 1.10, {10, 0, 0}},
-      {{0.5f, 0, -20}, 1.15, {0, 0, -20}},  // a crash: capped at 20 m/s2
-      {{0, 0, 0}, 1.60, {0, 0, 0}},     // after a gap of lost states: no trend
-      {{0, 0, 0.5f}, 1.65, {0, 0, 10}},
-  };
-  race::online::VelocityTrend trend;
-  for (const Case& c : cases)
-    EXPECT_LT(glm::distance(trend.Take(c.velocity, c.sent), c.expected), 1e-3f) << c.sent;
 }
 
 TEST(CarStateStream, SevenItemsRoundTripNormalisedAndClamped) {

@@ -80,30 +80,13 @@ glm::quat YawTurn(float radiansPerSecond, float seconds) {
   return glm::angleAxis(radiansPerSecond * seconds, glm::vec3(0.0f, 1.0f, 0.0f));
 }
 
-CarState CarState::Extrapolated(float lagSeconds, const glm::vec3& acceleration) const {
+CarState CarState::Extrapolated(float lagSeconds) const {
   CarState ahead = *this;
-  const float accelerating = std::min(lagSeconds, kAccelerationHorizon);
-  ahead.velocity = velocity + acceleration * accelerating;
-  ahead.position = position + velocity * lagSeconds + acceleration * (accelerating * (lagSeconds - 0.5f * accelerating));
+  ahead.position = position + velocity * lagSeconds;
   // The angular speed is in radians per second, so the turn over the lag is in radians; taken
   // as degrees it would turn a copy only 1/57 of the way its owner did.
   ahead.rotation = glm::normalize(rotation * YawTurn(angularSpeed, lagSeconds));
   return ahead;
-}
-
-glm::vec3 VelocityTrend::Take(const glm::vec3& velocity, double sentSeconds) {
-  if (m_Has && !(sentSeconds > m_Sent)) return glm::vec3(0.0f);
-  const double gap = sentSeconds - m_Sent;
-  glm::vec3 acceleration(0.0f);
-  if (m_Has && gap <= kMaxGapSeconds) {
-    acceleration = (velocity - m_Velocity) / static_cast<float>(gap);
-    const float length = glm::length(acceleration);
-    if (length > kMaxAcceleration) acceleration *= kMaxAcceleration / length;
-  }
-  m_Has = true;
-  m_Velocity = velocity;
-  m_Sent = sentSeconds;
-  return acceleration;
 }
 
 }  // namespace race::online
