@@ -181,6 +181,23 @@ TEST_F(StatisticsTest, ACopyIsScoredByItsOwnerAndTheRaceEndBanksTheRunningDrift)
   EXPECT_EQ(copy.TotalScore(), 500.0f);
 }
 
+// The run may stop the moment the last car finishes: a slide over the line is banked by the
+// finish itself, and what the car does afterwards scores nothing.
+TEST_F(StatisticsTest, TheFinishBanksTheRunningDriftAndEndsTheScoring) {
+  kit::CarStatisticsDriftRegime drift(Car(0), "Player 1", true);
+  host.started = true;
+  Run(1.0f, {20.0f});
+  Run(2.0f, {20.0f}, 30.0f);
+  ASSERT_TRUE(drift.IsDrifting());
+  cars[0]->ForceFinish();
+  const float banked = drift.TotalScore();
+  EXPECT_GT(banked, 0.0f);
+  EXPECT_FALSE(drift.IsDrifting());
+  Run(3.0f, {20.0f}, 30.0f);
+  Run(1.5f, {20.0f});
+  EXPECT_EQ(drift.TotalScore(), banked);
+}
+
 class NetCar : public kit::IMultiplayerCar {
  public:
   NetCar(kit::CarController* car, std::string name, bool mine) : m_Car(car), m_Name(std::move(name)), m_Mine(mine) {}

@@ -55,6 +55,13 @@ CarStatisticsDriftRegime::CarStatisticsDriftRegime(CarController* car, std::stri
                                 .Collided.Subscribe([this](const engine::Collision& c) { OnCollision(c); });
   if (RaceHost* host = CurrentRaceHost())
     m_StepSubscription = host->FixedUpdateAction().Subscribe([this, host] { OnFixedUpdate(*host); });
+  m_FinishSubscription = m_Positioning->OnFinishRaceAction.Subscribe([this] { BankFinal(); });
+}
+
+void CarStatisticsDriftRegime::BankFinal() {
+  if (m_BankedAtEnd) return;
+  m_BankedAtEnd = true;
+  if (m_Scorer.Bank() > 0.0f) UpdateScore(m_Scorer.TotalScore());
 }
 
 float CarStatisticsDriftRegime::Money() const { return m_TotalScore * m_MoneyMultiplier; }
@@ -70,8 +77,7 @@ void CarStatisticsDriftRegime::OnFixedUpdate(const RaceHost& host) {
   if (!positioning || !host.RaceIsStarted() || m_BankedAtEnd) return;
   const float dt = positioning->world().time().fixedDeltaTime();
   if (host.RaceIsEnded()) {
-    m_BankedAtEnd = true;
-    if (m_Scorer.Bank() > 0.0f) UpdateScore(m_Scorer.TotalScore());
+    BankFinal();
     return;
   }
   const engine::Transform& transform = positioning->transform();

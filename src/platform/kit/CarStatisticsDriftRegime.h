@@ -10,8 +10,9 @@
 // - Every physics step of a started race that has not ended, the car's slip angle (between its
 //   nose and its motion) and speed feed the scoring; when a drift ends cleanly its points are
 //   banked and the total goes up. A collision with a wall or an object tagged
-//   C.ResetDriftTag ("ResetDriftCollision") loses the running drift. When the race ends the
-//   running drift is banked.
+//   C.ResetDriftTag ("ResetDriftCollision") loses the running drift. When the car finishes
+//   (or the race ends first) the running drift is banked and the total is final: a car that
+//   slides over the line keeps that slide, and laps driven after its finish score nothing.
 // - UpdateScore sets the total score and raises TotalScoreChanged only when it differs.
 
 #include "platform/engine/Collision.h"
@@ -61,6 +62,7 @@ class CarStatisticsDriftRegime {
 
  private:
   void OnFixedUpdate(const RaceHost& host);
+  void BankFinal();
   void OnCollision(const engine::Collision& collision);
 
   CarController* m_Car;  // read only while its positioning (on the same object) lives
@@ -75,6 +77,7 @@ class CarStatisticsDriftRegime {
   bool m_HasLastPosition = false;
   bool m_BankedAtEnd = false;
   engine::Subscription m_StepSubscription;
+  engine::Subscription m_FinishSubscription;
   engine::Subscription m_CollisionSubscription;
 };
 
