@@ -62,12 +62,4 @@ void GroundMap::Fill(const std::vector<glm::vec2>& polygon, std::uint8_t layer) 
   }
 }
 
-int GroundMap::LayerAt(glm::vec3 world) const {
-  if (m_Cells.empty()) return m_Default;
-  const int c = static_cast<int>(std::floor((world.x - m_Min.x) / m_Cell));
-  const int r = static_cast<int>(std::floor((world.z - m_Min.y) / m_Cell));
-  if (c < 0 || r < 0 || c >= m_Width || r >= m_Height) return m_Default;
-  return m_Cells[static_cast<std::size_t>(r) * m_Width + c];
-}
-
 }  // namespace kit

@@ -11,6 +11,7 @@
 
 #include <glm/vec3.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -25,7 +26,16 @@ class GroundMap {
   GroundMap() = default;
   GroundMap(const TrackData& track, const LayerOf& layerOf, float cellSize = 1.0f);
 
-  int LayerAt(glm::vec3 worldPosition) const;
+  // Inline: every wheel of every car asks once per physics step.
+  int LayerAt(glm::vec3 worldPosition) const {
+    // Cell coordinates; the range check comes first, so truncating is the floor (and a NaN
+    // position, failing every comparison, reads as the default).
+    const float u = (worldPosition.x - m_Min.x) / m_Cell;
+    const float v = (worldPosition.z - m_Min.y) / m_Cell;
+    if (!(u >= 0.0f && v >= 0.0f && u < static_cast<float>(m_Width) && v < static_cast<float>(m_Height)))
+      return m_Default;
+    return m_Cells[static_cast<std::size_t>(v) * static_cast<std::size_t>(m_Width) + static_cast<std::size_t>(u)];
+  }
   int DefaultLayer() const { return m_Default; }
 
  private:

@@ -218,6 +218,12 @@ void CarDynamics::UpdateLoads() {
   }
 }
 
+int CarDynamics::GroundLayerAt(glm::vec2 point, const glm::vec3& worldPoint) const {
+  if (m_GroundMap) return m_GroundMap->LayerAt(worldPoint);
+  if (m_Ground) return m_Ground(worldPoint);
+  return m_Body.SurfaceLayerAt(point, m_Regime.RoadLayer);
+}
+
 glm::vec2 CarDynamics::StepWheel(int index, float driveTorque, float dt) {
   WheelState& w = m_Wheels[index];
   const Geometry& g = m_Geometry[index];
@@ -238,7 +244,7 @@ glm::vec2 CarDynamics::StepWheel(int index, float driveTorque, float dt) {
 
   w.SteerAngle = steer;
   w.GroundPoint = physics::ToWorld(point);
-  w.GroundLayer = m_Ground ? m_Ground(w.GroundPoint) : m_Body.SurfaceLayerAt(point, m_Regime.RoadLayer);
+  w.GroundLayer = GroundLayerAt(point, w.GroundPoint);
   if (!w.Grounded) {
     w.Force = glm::vec2(0.0f);
     w.ForwardSlip = w.SidewaysSlip = 0.0f;
