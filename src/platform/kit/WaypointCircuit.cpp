@@ -96,10 +96,16 @@ void WaypointCircuit::Build(std::vector<glm::vec2> input) {
 
 float WaypointCircuit::Wrap(float distance) const {
   if (Empty()) return 0.0f;
-  // Most distances are within a lap of the range; fmod is the slow way for the rest.
+  // A race's distances lie within a lap behind and three laps ahead (a three-lap race looking
+  // ahead): those take a subtraction or two, each exact (the operands are within a factor of
+  // two of each other), so they give fmod's result to the bit. fmod is the slow way for the rest.
   if (distance >= 0.0f && distance < m_Length) return distance;
   if (distance < 0.0f && distance >= -m_Length) return distance + m_Length < m_Length ? distance + m_Length : 0.0f;
   if (distance >= m_Length && distance < 2.0f * m_Length) return distance - m_Length;
+  if (distance >= 2.0f * m_Length && distance < 4.0f * m_Length) {
+    const float d = distance - 2.0f * m_Length;
+    return d < m_Length ? d : d - m_Length;
+  }
   float d = std::fmod(distance, m_Length);
   if (d < 0.0f) d += m_Length;
   if (d >= m_Length) d = 0.0f;  // fmod rounding at the very end
@@ -150,7 +156,15 @@ inline float WaypointCircuit::NearestOnSegment(int i, glm::vec2 p, float& t) con
   const glm::vec2 ab = m_Samples[j] - a;
   const glm::vec2 ap = p - a;
   const float len2 = ab.x * ab.x + ab.y * ab.y;
-  t = len2 > 0.0f ? std::clamp((ap.x * ab.x + ap.y * ab.y) / len2, 0.0f, 1.0f) : 0.0f;
+  const float along = ap.x * ab.x + ap.y * ab.y;
+  // Most segments of a search lie wholly before or after p's foot: no division for those
+  // (along / len2 would be clamped to exactly 0 or 1).
+  if (!(len2 > 0.0f) || along <= 0.0f)
+    t = 0.0f;
+  else if (along >= len2)
+    t = 1.0f;
+  else
+    t = along / len2;
   const glm::vec2 off = ap - ab * t;
   return off.x * off.x + off.y * off.y;
 }
