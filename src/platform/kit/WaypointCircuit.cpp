@@ -87,6 +87,12 @@ void WaypointCircuit::Build(std::vector<glm::vec2> input) {
     m_Bucket[b] = static_cast<int>(segment);
   }
 
+  m_Segments.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const glm::vec2 ab = m_Samples[(i + 1) % count] - m_Samples[i];
+    m_Segments[i] = {m_Samples[i], ab, ab.x * ab.x + ab.y * ab.y};
+  }
+
   m_Tangent.resize(count);
   for (std::size_t i = 0; i < count; ++i) {
     const glm::vec2 d = m_Samples[(i + 1) % count] - m_Samples[(i + count - 1) % count];
@@ -151,11 +157,10 @@ glm::vec3 WaypointCircuit::GetRoutePosition(float distance) const { return GetRo
 // Squared distance from p to segment i and where along it (0..1) the nearest point lies. Kept
 // free of wrapping so the searches below stay cheap per segment.
 inline float WaypointCircuit::NearestOnSegment(int i, glm::vec2 p, float& t) const {
-  const std::size_t j = (static_cast<std::size_t>(i) + 1 == m_Samples.size()) ? 0 : static_cast<std::size_t>(i) + 1;
-  const glm::vec2 a = m_Samples[i];
-  const glm::vec2 ab = m_Samples[j] - a;
-  const glm::vec2 ap = p - a;
-  const float len2 = ab.x * ab.x + ab.y * ab.y;
+  const Segment& segment = m_Segments[static_cast<std::size_t>(i)];
+  const glm::vec2 ab = segment.along;
+  const glm::vec2 ap = p - segment.start;
+  const float len2 = segment.length2;
   const float along = ap.x * ab.x + ap.y * ab.y;
   // Most segments of a search lie wholly before or after p's foot: no division for those
   // (along / len2 would be clamped to exactly 0 or 1).

@@ -75,6 +75,14 @@ class WaypointCircuit {
   std::vector<glm::vec2> m_Samples;     // sample i starts segment i
   std::vector<float> m_SampleDistance;  // distance of sample i from the first sample
   std::vector<glm::vec2> m_Tangent;     // unit direction at sample i
+  // Segment i from sample i to the next, together for the nearest-point searches (one read
+  // per segment instead of two samples).
+  struct Segment {
+    glm::vec2 start{0.0f};
+    glm::vec2 along{0.0f};  // to the next sample
+    float length2 = 0.0f;   // squared length of along
+  };
+  std::vector<Segment> m_Segments;
   std::vector<int> m_Bucket;            // segment at the start of each metre of route
   float m_BucketsPerMetre = 1.0f;
   float m_Length = 0.0f;
