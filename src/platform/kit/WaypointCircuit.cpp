@@ -70,10 +70,10 @@ void WaypointCircuit::Build(std::vector<glm::vec2> input) {
   }
 
   const std::size_t count = m_Samples.size();
-  m_SampleDistance.resize(count);
+  std::vector<float> distance(count);  // of sample i from the first sample
   float total = 0.0f;
   for (std::size_t i = 0; i < count; ++i) {
-    m_SampleDistance[i] = total;
+    distance[i] = total;
     total += glm::length(m_Samples[(i + 1) % count] - m_Samples[i]);
   }
   m_Length = total;
@@ -83,20 +83,21 @@ void WaypointCircuit::Build(std::vector<glm::vec2> input) {
   std::size_t segment = 0;
   for (std::size_t b = 0; b < m_Bucket.size(); ++b) {
     const float start = float(b) / m_BucketsPerMetre;
-    while (segment + 1 < count && m_SampleDistance[segment + 1] <= start) ++segment;
+    while (segment + 1 < count && distance[segment + 1] <= start) ++segment;
     m_Bucket[b] = static_cast<int>(segment);
   }
 
   m_Segments.resize(count);
   for (std::size_t i = 0; i < count; ++i) {
-    const glm::vec2 ab = m_Samples[(i + 1) % count] - m_Samples[i];
-    m_Segments[i] = {m_Samples[i], ab, ab.x * ab.x + ab.y * ab.y};
-  }
-
-  m_Tangent.resize(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const glm::vec2 d = m_Samples[(i + 1) % count] - m_Samples[(i + count - 1) % count];
-    m_Tangent[i] = glm::length(d) > 0.0f ? glm::normalize(d) : glm::vec2(0.0f, 1.0f);
+    Segment& s = m_Segments[i];
+    const std::size_t next = (i + 1) % count;
+    s.start = m_Samples[i];
+    s.along = m_Samples[next] - m_Samples[i];
+    s.length2 = s.along.x * s.along.x + s.along.y * s.along.y;
+    s.distance = distance[i];
+    s.length = (next == 0 ? m_Length : distance[next]) - distance[i];
+    const glm::vec2 d = m_Samples[next] - m_Samples[(i + count - 1) % count];
+    s.tangent = glm::length(d) > 0.0f ? glm::normalize(d) : glm::vec2(0.0f, 1.0f);
   }
 }
 
@@ -129,10 +130,10 @@ void WaypointCircuit::SetOrigin(float origin) { m_Origin = Wrap(m_Origin + origi
 
 int WaypointCircuit::SegmentAt(float fromFirst) const {
   // The bucket of the distance gives the segment at its start; walk on to the right one.
-  const int count = static_cast<int>(m_SampleDistance.size());
+  const int count = static_cast<int>(m_Segments.size());
   const int bucket = std::clamp(static_cast<int>(fromFirst * m_BucketsPerMetre), 0, static_cast<int>(m_Bucket.size()) - 1);
   int i = m_Bucket[bucket];
-  while (i + 1 < count && m_SampleDistance[i + 1] <= fromFirst) ++i;
+  while (i + 1 < count && m_Segments[static_cast<std::size_t>(i) + 1].distance <= fromFirst) ++i;
   return i;
 }
 
@@ -140,14 +141,13 @@ WaypointCircuit::RoutePoint WaypointCircuit::GetRoutePoint(float distance) const
   RoutePoint point;
   if (Empty()) return point;
   const float fromFirst = Wrap(distance + m_Origin);
-  const int i = SegmentAt(fromFirst);
-  const std::size_t count = m_Samples.size();
-  const std::size_t j = (static_cast<std::size_t>(i) + 1) % count;
-  const float segLength = (j == 0 ? m_Length : m_SampleDistance[j]) - m_SampleDistance[i];
-  const float s = segLength > 0.0f ? (fromFirst - m_SampleDistance[i]) / segLength : 0.0f;
-  point.position = Lift(m_Samples[i] + (m_Samples[j] - m_Samples[i]) * s);
-  glm::vec2 dir = m_Tangent[i] + (m_Tangent[j] - m_Tangent[i]) * s;
-  if (glm::length(dir) < 1e-6f) dir = m_Tangent[i];
+  const std::size_t i = static_cast<std::size_t>(SegmentAt(fromFirst));
+  const Segment& here = m_Segments[i];
+  const Segment& next = m_Segments[(i + 1) % m_Segments.size()];
+  const float s = here.length > 0.0f ? (fromFirst - here.distance) / here.length : 0.0f;
+  point.position = Lift(here.start + here.along * s);
+  glm::vec2 dir = here.tangent + (next.tangent - here.tangent) * s;
+  if (glm::length(dir) < 1e-6f) dir = here.tangent;
   point.direction = Lift(glm::normalize(dir));
   return point;
 }
@@ -175,9 +175,8 @@ inline float WaypointCircuit::NearestOnSegment(int i, glm::vec2 p, float& t) con
 }
 
 float WaypointCircuit::DistanceOn(int i, float t) const {
-  const std::size_t j = static_cast<std::size_t>(i) + 1;
-  const float segLength = (j == m_Samples.size() ? m_Length : m_SampleDistance[j]) - m_SampleDistance[i];
-  return Wrap(m_SampleDistance[i] + segLength * t - m_Origin);
+  const Segment& segment = m_Segments[static_cast<std::size_t>(i)];
+  return Wrap(segment.distance + segment.length * t - m_Origin);
 }
 
 WaypointCircuit::Projection WaypointCircuit::Project(glm::vec2 p) const {
@@ -247,8 +246,7 @@ float WaypointCircuit::CrossingDistance(glm::vec2 a, glm::vec2 b) const {
     const float denom = detail::Cross(r, s);
     float t = 0.0f;
     if (std::abs(denom) > 1e-9f) t = std::clamp(detail::Cross(a - c, s) / denom, 0.0f, 1.0f);
-    const float segLength = ((i + 1) % count == 0 ? m_Length : m_SampleDistance[i + 1]) - m_SampleDistance[i];
-    return Wrap(m_SampleDistance[i] + segLength * t - m_Origin);
+    return DistanceOn(static_cast<int>(i), t);
   }
   return -1.0f;
 }
