@@ -3,10 +3,10 @@
 //
 // Built once from a track's ground areas into a raster of 1 m cells, so a wheel's ground is one
 // array read per physics step. The raster is stored in tiles of 8 x 8 cells, one cache line
-// each: a car's four wheels mostly read the same line, and the same one for several steps. Later areas lie on top of earlier ones; points outside every area
-// (and outside the raster) are on the default layer. Layer names are turned into layer numbers
-// by the caller's function (the engine's layer names); an unknown name is logged and read as
-// the default layer.
+// each: a car's four wheels mostly read the same line, and the same one for several steps.
+// Later areas lie on top of earlier ones; points outside every area (and outside the raster)
+// are on the default layer. Layer names are turned into layer numbers by the caller's function
+// (the engine's layer names); an unknown name is logged and read as the default layer.
 
 #include "platform/kit/TrackData.h"
 
