@@ -198,21 +198,27 @@ WaypointCircuit::Projection WaypointCircuit::Project(glm::vec2 p) const {
 WaypointCircuit::Projection WaypointCircuit::ProjectNear(glm::vec2 p, float around, float window) const {
   if (Empty()) return {0.0f, 0.0f};
   window = std::min(window, m_Length * 0.5f);
-  const int count = static_cast<int>(m_Samples.size());
-  int i = SegmentAt(Wrap(around - window + m_Origin));
+  const int first = SegmentAt(Wrap(around - window + m_Origin));
   const int last = SegmentAt(Wrap(around + window + m_Origin));
   float best = std::numeric_limits<float>::max(), bestT = 0.0f;
-  int bestIndex = i;
-  for (int guard = 0; guard <= count; ++guard) {
-    float t;
-    const float d2 = NearestOnSegment(i, p, t);
-    if (d2 < best) {
-      best = d2;
-      bestT = t;
-      bestIndex = i;
+  int bestIndex = first;
+  auto search = [&](int from, int to) {
+    for (int i = from; i <= to; ++i) {
+      float t;
+      const float d2 = NearestOnSegment(i, p, t);
+      if (d2 < best) {
+        best = d2;
+        bestT = t;
+        bestIndex = i;
+      }
     }
-    if (i == last) break;
-    i = (i + 1 == count) ? 0 : i + 1;
+  };
+  // The segments from first to last; a window over the route's start runs on past its end.
+  if (first <= last) {
+    search(first, last);
+  } else {
+    search(first, static_cast<int>(m_Segments.size()) - 1);
+    search(0, last);
   }
   return {around + Delta(around, DistanceOn(bestIndex, bestT)), std::sqrt(best)};
 }
