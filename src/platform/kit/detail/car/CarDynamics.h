@@ -100,9 +100,10 @@ class CarDynamics {
   void UpdateLoads();
   glm::vec2 StepWheel(int index, float driveTorque, float dt);
   int GroundLayerAt(glm::vec2 point, const glm::vec3& worldPoint) const;
-  void ApplyDrag();
-  void ApplyBrakingGround(float dt);
-  void ApplySteeringHelp(float dt);
+  // speed: the body's, at the start of the step.
+  void ApplyDrag(float speed);
+  void ApplyBrakingGround(float dt, float speed);
+  void ApplySteeringHelp(float dt, float speed);
   float YawLimit(float driftAngle) const;
   bool AssistsOn() const;
   void SetHandBrake(bool on);
