@@ -69,7 +69,7 @@ struct Racer {
 
 class Race {
  public:
-  Race() : m_Track(LoadShipped()), m_Route(m_Track.Waypoints), m_Ground(m_Track, kit::GameLayerOf) {
+  Race() : m_Track(LoadShipped()), m_Route(m_Track.Waypoints), m_Ground(std::make_shared<const kit::GroundMap>(m_Track, kit::GameLayerOf)) {
     m_Route.SetOrigin(m_Route.CrossingDistance(m_Track.FinishLine.From, m_Track.FinishLine.To));
     m_Bodies = kit::detail::AddTrackToWorld(m_World, m_Track, {8, 9, 10}, "ResetCarTrigger");
     kit::CarRegimeTuning regime;
@@ -82,7 +82,7 @@ class Race {
       const auto& start = m_Track.StartPositions[i];
       r.car->CreateBody(m_World, {.position = start.Position,
                                   .angle = physics::BodyAngleFromYaw(start.Heading * physics::kDegToRad)}, 1);
-      r.car->SetGroundLookup([this](const glm::vec3& p) { return m_Ground.LayerAt(p); });
+      r.car->SetGroundMap(m_Ground);
       r.tracker = kit::detail::ProgressTracker(&m_Route, m_Track.RouteTolerance);
       r.tracker.Place(start.Position);
     }
@@ -125,7 +125,7 @@ class Race {
 
   kit::TrackData m_Track;
   kit::WaypointCircuit m_Route;
-  kit::GroundMap m_Ground;
+  std::shared_ptr<const kit::GroundMap> m_Ground;
   physics::PhysicsWorld m_World;
   kit::detail::TrackBodies m_Bodies;
   std::array<Racer, 8> m_Racers;

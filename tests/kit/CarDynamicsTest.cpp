@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -162,22 +164,34 @@ TEST(CarWheels, GroundLayersBrakeTheCarTowardTheTargetSpeed) {
   }
 }
 
-TEST(CarWheels, AGroundLookupReplacesThePhysicsSurfaces) {
-  CarRegimeTuning regime = DriftRegime();
-  regime.BrakingGroundMask = physics::MaskOf(5);
-  FlatTrack track(SportConfig(), CarBody{}, regime);
-  // Everything left of x = 0 is gravel: only the left wheels are on it.
-  track.car.SetGroundLookup([](const glm::vec3& p) { return p.x < 0.0f ? 5 : 0; });
-  track.Launch(80.0f / 3.6f);
-  track.Step({});
-  const auto& w = track.car.Wheels();
-  EXPECT_EQ(w[0].GroundLayer, 5);
-  EXPECT_EQ(w[1].GroundLayer, 0);
-  EXPECT_EQ(w[2].GroundLayer, 5);
-  EXPECT_LT(w[0].GroundPoint.x, 0.0f);
-  // Braking on one side pulls the car toward that side.
-  track.Drive(1.0f, [] { return CarInput{}; });
-  EXPECT_LT(track.car.YawRate(), -0.01f);
+TEST(CarWheels, AGroundMapOrLookupReplacesThePhysicsSurfaces) {
+  // Everything left of x = 0 is gravel (layer 5): only the left wheels are on it. Told once by
+  // a track's ground map, once by a lookup function.
+  kit::TrackData ground;
+  ground.DefaultGroundLayer = "Road";
+  ground.GroundAreas.push_back({"gravel", "Gravel", {{-100, -1600}, {-100, -1300}, {0, -1300}, {0, -1600}}});
+  const auto map = std::make_shared<const kit::GroundMap>(
+      ground, [](const std::string& name) { return name == "Gravel" ? 5 : 0; });
+  for (const bool useMap : {true, false}) {
+    SCOPED_TRACE(useMap ? "ground map" : "lookup");
+    CarRegimeTuning regime = DriftRegime();
+    regime.BrakingGroundMask = physics::MaskOf(5);
+    FlatTrack track(SportConfig(), CarBody{}, regime);
+    if (useMap)
+      track.car.SetGroundMap(map);
+    else
+      track.car.SetGroundLookup([](const glm::vec3& p) { return p.x < 0.0f ? 5 : 0; });
+    track.Launch(80.0f / 3.6f);
+    track.Step({});
+    const auto& w = track.car.Wheels();
+    EXPECT_EQ(w[0].GroundLayer, 5);
+    EXPECT_EQ(w[1].GroundLayer, 0);
+    EXPECT_EQ(w[2].GroundLayer, 5);
+    EXPECT_LT(w[0].GroundPoint.x, 0.0f);
+    // Braking on one side pulls the car toward that side.
+    track.Drive(1.0f, [] { return CarInput{}; });
+    EXPECT_LT(track.car.YawRate(), -0.01f);
+  }
 }
 
 TEST(CarDrivetrain, ShiftsUpAtTheThresholdAndDownWithoutHunting) {

@@ -60,3 +60,34 @@ TEST(GroundMap, AHugeAreaGetsCoarserCellsNotAHugeRaster) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every cell, across whole and partial tiles of the raster, holds what its centre says: inside
+// an odd-shaped area by the even-odd rule, or the default.
+TEST(GroundMap, EveryCellMatchesItsCentreAcrossTiles) {
+  const std::vector<glm::vec2> area = {{0.2f, 0.3f}, {37.3f, 3.1f}, {20.2f, 11.4f}, {41.1f, 29.2f}, {5.3f, 23.1f}};
+  kit::TrackData t;
+  t.DefaultGroundLayer = "Gravel";
+  t.GroundAreas.push_back({"odd", "Grass", area});
+  const kit::GroundMap map(t, LayerOf);
+  auto inside = [&](glm::vec2 p) {
+    bool in = false;
+    for (std::size_t i = 0, j = area.size() - 1; i < area.size(); j = i++) {
+      const glm::vec2 a = area[i], b = area[j];
+      if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) in = !in;
+    }
+    return in;
+  };
+  // The raster starts a cell below the area's lowest corner, so cell centres lie at x.7 and y.8.
+  int grass = 0;
+  for (float z = -2.2f; z < 33.0f; z += 1.0f)
+    for (float x = -2.3f; x < 45.0f; x += 1.0f) {
+      const int expected = inside({x, z}) ? 9 : 7;
+      grass += expected == 9;
+      ASSERT_EQ(map.LayerAt({x, 0.0f, z}), expected) << x << ", " << z;
+    }
+  EXPECT_GT(grass, 300);
+}
+
+}  // namespace

@@ -48,6 +48,22 @@ TEST(WaypointCircuit, DistancesWrapAroundBothWays) {
   EXPECT_NEAR(circuit.Delta(3.0f, len - 2.0f), -5.0f, 1e-3f);
 }
 
+TEST(WaypointCircuit, WrapGivesFmodsResultToTheBitOverManyLaps) {
+  const WaypointCircuit circuit(Circle(30.0f, 12));
+  const float len = circuit.Length();
+  auto reference = [len](float d) {
+    float r = std::fmod(d, len);
+    if (r < 0.0f) r += len;
+    return r >= len ? 0.0f : r;
+  };
+  const float cases[] = {0.0f, 0.3f, -0.3f, -len, -0.5f * len, len, 1.99f * len,
+                         std::nextafter(2.0f * len, 0.0f), 2.0f * len, 2.5f * len, 3.0f * len,
+                         3.7f * len + 0.1f, std::nextafter(4.0f * len, 0.0f), 4.0f * len, 7.3f * len,
+                         -3.2f * len, 1.0e6f};
+  for (const float d : cases) EXPECT_EQ(circuit.Wrap(d), reference(d)) << d / len << " laps";
+  for (float d = -len; d < 5.0f * len; d += 0.37f) ASSERT_EQ(circuit.Wrap(d), reference(d)) << d;
+}
+
 TEST(WaypointCircuit, PassesThroughEveryWaypointInOrder) {
   const std::vector<glm::vec2> square = {{0, 0}, {0, 100}, {100, 100}, {100, 0}};
   const WaypointCircuit circuit(square);

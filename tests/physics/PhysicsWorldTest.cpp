@@ -4,9 +4,10 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
-
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -288,6 +289,39 @@ TEST(PhysicsWorld, FinelySampledBordersBecomeFewerEdgesAndStillHold) {
     world.Step(0.02f);
     ASSERT_LT(glm::length(car.Position()), 50.0f) << "step " << i;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Box2D's step timers are ours and do nothing (src/platform/physics/detail/Box2DTimers.cpp):
+// a timer reads 0 however long it runs, and so does every field of the world's profile, even
+// for a step held up on purpose (a contact listener that sleeps while Box2D steps).
+TEST(PhysicsWorld, Box2DTimersAreTakenOverAndTheProfileReadsZero) {
+  b2Timer timer;
+  std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  EXPECT_EQ(timer.GetMilliseconds(), 0.0f);
+
+  struct SlowListener final : b2ContactListener {
+    int begun = 0;
+    void BeginContact(b2Contact*) override {
+      ++begun;
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+  } slow;
+  PhysicsWorld world;
+  world.Raw().SetContactListener(&slow);
+  Wall(world, 3.0f);
+  Box(world, {0.0f, 0.0f}, {20.0f, 0.0f}, nullptr);
+  for (int i = 0; i < 50 && slow.begun == 0; ++i) world.Step(kDt);
+  world.Raw().SetContactListener(nullptr);
+
+  ASSERT_GT(slow.begun, 0);
+  const b2Profile& p = world.Raw().GetProfile();
+  for (float field : {p.step, p.collide, p.solve, p.solveInit, p.solveVelocity, p.solvePosition,
+                      p.broadphase, p.solveTOI})
+    EXPECT_EQ(field, 0.0f);
 }
 
 }  // namespace

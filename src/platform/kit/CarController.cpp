@@ -155,12 +155,7 @@ void CarController::HookEffects() {
 void CarController::FindGround() {
   if (m_GroundFound || !m_Dynamics) return;
   if (TrackScene* track = TrackScene::Current()) {
-    engine::Ref<TrackScene> scene(track);
-    const int road = m_Regime.RoadLayer;
-    m_Dynamics->SetGroundLookup([scene, road](const glm::vec3& p) {
-      const TrackScene* s = scene.Get();
-      return s ? s->GroundLayerAt(p) : road;
-    });
+    m_Dynamics->SetGroundMap(track->SharedGround());
     m_GroundFound = true;
   }
 }

@@ -36,7 +36,10 @@ GroundMap::GroundMap(const TrackData& track, const LayerOf& layerOf, float cellS
   m_Min = lo - glm::vec2(m_Cell);
   m_Width = static_cast<int>(std::ceil((hi.x - lo.x) / m_Cell)) + 2;
   m_Height = static_cast<int>(std::ceil((hi.y - lo.y) / m_Cell)) + 2;
-  m_Cells.assign(static_cast<std::size_t>(m_Width) * m_Height, static_cast<std::uint8_t>(m_Default));
+  m_TilesPerRow = (m_Width + kTileMask) >> kTileShift;
+  const int tileRows = (m_Height + kTileMask) >> kTileShift;
+  m_Cells.assign(static_cast<std::size_t>(m_TilesPerRow) * static_cast<std::size_t>(tileRows) << (2 * kTileShift),
+                 static_cast<std::uint8_t>(m_Default));
   for (const auto& area : track.GroundAreas)
     Fill(area.Polygon, static_cast<std::uint8_t>(Resolve(layerOf, area.Layer, m_Default, track.SceneName)));
 }
@@ -57,17 +60,9 @@ void GroundMap::Fill(const std::vector<glm::vec2>& polygon, std::uint8_t layer) 
     for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {
       const int c0 = std::max(0, static_cast<int>(std::ceil((crossings[k] - m_Min.x) / m_Cell - 0.5f)));
       const int c1 = std::min(m_Width - 1, static_cast<int>(std::floor((crossings[k + 1] - m_Min.x) / m_Cell - 0.5f)));
-      for (int c = c0; c <= c1; ++c) m_Cells[static_cast<std::size_t>(row) * m_Width + c] = layer;
+      for (int c = c0; c <= c1; ++c) m_Cells[Index(c, row)] = layer;
     }
   }
-}
-
-int GroundMap::LayerAt(glm::vec3 world) const {
-  if (m_Cells.empty()) return m_Default;
-  const int c = static_cast<int>(std::floor((world.x - m_Min.x) / m_Cell));
-  const int r = static_cast<int>(std::floor((world.z - m_Min.y) / m_Cell));
-  if (c < 0 || r < 0 || c >= m_Width || r >= m_Height) return m_Default;
-  return m_Cells[static_cast<std::size_t>(r) * m_Width + c];
 }
 
 }  // namespace kit

@@ -52,6 +52,9 @@ class TrackScene : public engine::Component {
 
   const TrackData& Data() const { return *m_Track; }
   const GroundMap& Ground() const { return *m_Ground; }
+  // The same map, for a car to keep (it reads it every physics step, without a call through
+  // the scene).
+  const std::shared_ptr<const GroundMap>& SharedGround() const { return m_Ground; }
   int GroundLayerAt(const glm::vec3& worldPoint) const { return m_Ground->LayerAt(worldPoint); }
   const std::vector<engine::Ref<engine::GameObject>>& StartPositions() const { return m_StartPositions; }
   PositioningSystem* Positioning() const { return m_Positioning.Get(); }

@@ -70,10 +70,10 @@ void WaypointCircuit::Build(std::vector<glm::vec2> input) {
   }
 
   const std::size_t count = m_Samples.size();
-  m_SampleDistance.resize(count);
+  std::vector<float> distance(count);  // of sample i from the first sample
   float total = 0.0f;
   for (std::size_t i = 0; i < count; ++i) {
-    m_SampleDistance[i] = total;
+    distance[i] = total;
     total += glm::length(m_Samples[(i + 1) % count] - m_Samples[i]);
   }
   m_Length = total;
@@ -83,23 +83,36 @@ void WaypointCircuit::Build(std::vector<glm::vec2> input) {
   std::size_t segment = 0;
   for (std::size_t b = 0; b < m_Bucket.size(); ++b) {
     const float start = float(b) / m_BucketsPerMetre;
-    while (segment + 1 < count && m_SampleDistance[segment + 1] <= start) ++segment;
+    while (segment + 1 < count && distance[segment + 1] <= start) ++segment;
     m_Bucket[b] = static_cast<int>(segment);
   }
 
-  m_Tangent.resize(count);
+  m_Segments.resize(count);
   for (std::size_t i = 0; i < count; ++i) {
-    const glm::vec2 d = m_Samples[(i + 1) % count] - m_Samples[(i + count - 1) % count];
-    m_Tangent[i] = glm::length(d) > 0.0f ? glm::normalize(d) : glm::vec2(0.0f, 1.0f);
+    Segment& s = m_Segments[i];
+    const std::size_t next = (i + 1) % count;
+    s.start = m_Samples[i];
+    s.along = m_Samples[next] - m_Samples[i];
+    s.length2 = s.along.x * s.along.x + s.along.y * s.along.y;
+    s.distance = distance[i];
+    s.length = (next == 0 ? m_Length : distance[next]) - distance[i];
+    const glm::vec2 d = m_Samples[next] - m_Samples[(i + count - 1) % count];
+    s.tangent = glm::length(d) > 0.0f ? glm::normalize(d) : glm::vec2(0.0f, 1.0f);
   }
 }
 
 float WaypointCircuit::Wrap(float distance) const {
   if (Empty()) return 0.0f;
-  // Most distances are within a lap of the range; fmod is the slow way for the rest.
+  // A race's distances lie within a lap behind and three laps ahead (a three-lap race looking
+  // ahead): those take a subtraction or two, each exact (the operands are within a factor of
+  // two of each other), so they give fmod's result to the bit. fmod is the slow way for the rest.
   if (distance >= 0.0f && distance < m_Length) return distance;
   if (distance < 0.0f && distance >= -m_Length) return distance + m_Length < m_Length ? distance + m_Length : 0.0f;
   if (distance >= m_Length && distance < 2.0f * m_Length) return distance - m_Length;
+  if (distance >= 2.0f * m_Length && distance < 4.0f * m_Length) {
+    const float d = distance - 2.0f * m_Length;
+    return d < m_Length ? d : d - m_Length;
+  }
   float d = std::fmod(distance, m_Length);
   if (d < 0.0f) d += m_Length;
   if (d >= m_Length) d = 0.0f;  // fmod rounding at the very end
@@ -117,10 +130,10 @@ void WaypointCircuit::SetOrigin(float origin) { m_Origin = Wrap(m_Origin + origi
 
 int WaypointCircuit::SegmentAt(float fromFirst) const {
   // The bucket of the distance gives the segment at its start; walk on to the right one.
-  const int count = static_cast<int>(m_SampleDistance.size());
+  const int count = static_cast<int>(m_Segments.size());
   const int bucket = std::clamp(static_cast<int>(fromFirst * m_BucketsPerMetre), 0, static_cast<int>(m_Bucket.size()) - 1);
   int i = m_Bucket[bucket];
-  while (i + 1 < count && m_SampleDistance[i + 1] <= fromFirst) ++i;
+  while (i + 1 < count && m_Segments[static_cast<std::size_t>(i) + 1].distance <= fromFirst) ++i;
   return i;
 }
 
@@ -128,14 +141,13 @@ WaypointCircuit::RoutePoint WaypointCircuit::GetRoutePoint(float distance) const
   RoutePoint point;
   if (Empty()) return point;
   const float fromFirst = Wrap(distance + m_Origin);
-  const int i = SegmentAt(fromFirst);
-  const std::size_t count = m_Samples.size();
-  const std::size_t j = (static_cast<std::size_t>(i) + 1) % count;
-  const float segLength = (j == 0 ? m_Length : m_SampleDistance[j]) - m_SampleDistance[i];
-  const float s = segLength > 0.0f ? (fromFirst - m_SampleDistance[i]) / segLength : 0.0f;
-  point.position = Lift(m_Samples[i] + (m_Samples[j] - m_Samples[i]) * s);
-  glm::vec2 dir = m_Tangent[i] + (m_Tangent[j] - m_Tangent[i]) * s;
-  if (glm::length(dir) < 1e-6f) dir = m_Tangent[i];
+  const std::size_t i = static_cast<std::size_t>(SegmentAt(fromFirst));
+  const Segment& here = m_Segments[i];
+  const Segment& next = m_Segments[(i + 1) % m_Segments.size()];
+  const float s = here.length > 0.0f ? (fromFirst - here.distance) / here.length : 0.0f;
+  point.position = Lift(here.start + here.along * s);
+  glm::vec2 dir = here.tangent + (next.tangent - here.tangent) * s;
+  if (glm::length(dir) < 1e-6f) dir = here.tangent;
   point.direction = Lift(glm::normalize(dir));
   return point;
 }
@@ -145,20 +157,26 @@ glm::vec3 WaypointCircuit::GetRoutePosition(float distance) const { return GetRo
 // Squared distance from p to segment i and where along it (0..1) the nearest point lies. Kept
 // free of wrapping so the searches below stay cheap per segment.
 inline float WaypointCircuit::NearestOnSegment(int i, glm::vec2 p, float& t) const {
-  const std::size_t j = (static_cast<std::size_t>(i) + 1 == m_Samples.size()) ? 0 : static_cast<std::size_t>(i) + 1;
-  const glm::vec2 a = m_Samples[i];
-  const glm::vec2 ab = m_Samples[j] - a;
-  const glm::vec2 ap = p - a;
-  const float len2 = ab.x * ab.x + ab.y * ab.y;
-  t = len2 > 0.0f ? std::clamp((ap.x * ab.x + ap.y * ab.y) / len2, 0.0f, 1.0f) : 0.0f;
+  const Segment& segment = m_Segments[static_cast<std::size_t>(i)];
+  const glm::vec2 ab = segment.along;
+  const glm::vec2 ap = p - segment.start;
+  const float len2 = segment.length2;
+  const float along = ap.x * ab.x + ap.y * ab.y;
+  // Most segments of a search lie wholly before or after p's foot: no division for those
+  // (along / len2 would be clamped to exactly 0 or 1).
+  if (!(len2 > 0.0f) || along <= 0.0f)
+    t = 0.0f;
+  else if (along >= len2)
+    t = 1.0f;
+  else
+    t = along / len2;
   const glm::vec2 off = ap - ab * t;
   return off.x * off.x + off.y * off.y;
 }
 
 float WaypointCircuit::DistanceOn(int i, float t) const {
-  const std::size_t j = static_cast<std::size_t>(i) + 1;
-  const float segLength = (j == m_Samples.size() ? m_Length : m_SampleDistance[j]) - m_SampleDistance[i];
-  return Wrap(m_SampleDistance[i] + segLength * t - m_Origin);
+  const Segment& segment = m_Segments[static_cast<std::size_t>(i)];
+  return Wrap(segment.distance + segment.length * t - m_Origin);
 }
 
 WaypointCircuit::Projection WaypointCircuit::Project(glm::vec2 p) const {
@@ -180,21 +198,27 @@ WaypointCircuit::Projection WaypointCircuit::Project(glm::vec2 p) const {
 WaypointCircuit::Projection WaypointCircuit::ProjectNear(glm::vec2 p, float around, float window) const {
   if (Empty()) return {0.0f, 0.0f};
   window = std::min(window, m_Length * 0.5f);
-  const int count = static_cast<int>(m_Samples.size());
-  int i = SegmentAt(Wrap(around - window + m_Origin));
+  const int first = SegmentAt(Wrap(around - window + m_Origin));
   const int last = SegmentAt(Wrap(around + window + m_Origin));
   float best = std::numeric_limits<float>::max(), bestT = 0.0f;
-  int bestIndex = i;
-  for (int guard = 0; guard <= count; ++guard) {
-    float t;
-    const float d2 = NearestOnSegment(i, p, t);
-    if (d2 < best) {
-      best = d2;
-      bestT = t;
-      bestIndex = i;
+  int bestIndex = first;
+  auto search = [&](int from, int to) {
+    for (int i = from; i <= to; ++i) {
+      float t;
+      const float d2 = NearestOnSegment(i, p, t);
+      if (d2 < best) {
+        best = d2;
+        bestT = t;
+        bestIndex = i;
+      }
     }
-    if (i == last) break;
-    i = (i + 1 == count) ? 0 : i + 1;
+  };
+  // The segments from first to last; a window over the route's start runs on past its end.
+  if (first <= last) {
+    search(first, last);
+  } else {
+    search(first, static_cast<int>(m_Segments.size()) - 1);
+    search(0, last);
   }
   return {around + Delta(around, DistanceOn(bestIndex, bestT)), std::sqrt(best)};
 }
@@ -228,8 +252,7 @@ float WaypointCircuit::CrossingDistance(glm::vec2 a, glm::vec2 b) const {
     const float denom = detail::Cross(r, s);
     float t = 0.0f;
     if (std::abs(denom) > 1e-9f) t = std::clamp(detail::Cross(a - c, s) / denom, 0.0f, 1.0f);
-    const float segLength = ((i + 1) % count == 0 ? m_Length : m_SampleDistance[i + 1]) - m_SampleDistance[i];
-    return Wrap(m_SampleDistance[i] + segLength * t - m_Origin);
+    return DistanceOn(static_cast<int>(i), t);
   }
   return -1.0f;
 }

@@ -72,9 +72,18 @@ class WaypointCircuit {
   float DistanceOn(int i, float t) const;
 
   std::vector<glm::vec3> m_Waypoints;
-  std::vector<glm::vec2> m_Samples;     // sample i starts segment i
-  std::vector<float> m_SampleDistance;  // distance of sample i from the first sample
-  std::vector<glm::vec2> m_Tangent;     // unit direction at sample i
+  std::vector<glm::vec2> m_Samples;  // sample i starts segment i
+  // Segment i, from sample i to the next: all a route query reads of it in one record, so a
+  // query touches one or two cache lines of the route.
+  struct Segment {
+    glm::vec2 start{0.0f};    // sample i
+    glm::vec2 along{0.0f};    // to the next sample
+    glm::vec2 tangent{0.0f};  // unit direction of the route at sample i
+    float length2 = 0.0f;     // squared length of along
+    float distance = 0.0f;    // of sample i from the first sample
+    float length = 0.0f;      // along the route to the next sample
+  };
+  std::vector<Segment> m_Segments;
   std::vector<int> m_Bucket;            // segment at the start of each metre of route
   float m_BucketsPerMetre = 1.0f;
   float m_Length = 0.0f;

@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include "platform/engine/Log.h"
+#include "platform/physics/detail/Box2DTimers.h"
 #include "platform/physics/detail/ColliderInfo.h"
 #include "platform/physics/detail/ContactRecorder.h"
 #include "platform/physics/detail/LayerFilter.h"
@@ -106,6 +107,7 @@ PhysicsWorld::PhysicsWorld()
     : m_World(std::make_unique<b2World>(b2Vec2(0.0f, 0.0f))),
       m_Recorder(std::make_unique<detail::ContactRecorder>()),
       m_Filter(std::make_unique<detail::LayerFilter>(m_Layers)) {
+  detail::UseNoOpBox2DTimers();
   m_World->SetContactListener(m_Recorder.get());
   m_World->SetContactFilter(m_Filter.get());
   m_World->SetContinuousPhysics(true);

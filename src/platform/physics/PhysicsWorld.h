@@ -14,6 +14,8 @@
 //   Removing a shape or disabling a body queues trigger exits for what it was in.
 // - Dynamic bodies never tunnel through static ones (continuous collision); bodies marked
 //   bullet don't tunnel through other moving bodies either.
+// - Box2D's step profile (Raw().GetProfile()) reads all zeros: its timers cost a sixth of a
+//   race's step and are taken over by no-ops (detail/Box2DTimers.cpp).
 
 #include "platform/physics/Body.h"
 #include "platform/physics/Layers.h"

@@ -218,6 +218,12 @@ void CarDynamics::UpdateLoads() {
   }
 }
 
+int CarDynamics::GroundLayerAt(glm::vec2 point, const glm::vec3& worldPoint) const {
+  if (m_GroundMap) return m_GroundMap->LayerAt(worldPoint);
+  if (m_Ground) return m_Ground(worldPoint);
+  return m_Body.SurfaceLayerAt(point, m_Regime.RoadLayer);
+}
+
 glm::vec2 CarDynamics::StepWheel(int index, float driveTorque, float dt) {
   WheelState& w = m_Wheels[index];
   const Geometry& g = m_Geometry[index];
@@ -238,7 +244,7 @@ glm::vec2 CarDynamics::StepWheel(int index, float driveTorque, float dt) {
 
   w.SteerAngle = steer;
   w.GroundPoint = physics::ToWorld(point);
-  w.GroundLayer = m_Ground ? m_Ground(w.GroundPoint) : m_Body.SurfaceLayerAt(point, m_Regime.RoadLayer);
+  w.GroundLayer = GroundLayerAt(point, w.GroundPoint);
   if (!w.Grounded) {
     w.Force = glm::vec2(0.0f);
     w.ForwardSlip = w.SidewaysSlip = 0.0f;
@@ -332,19 +338,17 @@ glm::vec2 CarDynamics::StepWheel(int index, float driveTorque, float dt) {
   return world;
 }
 
-void CarDynamics::ApplyDrag() {
+void CarDynamics::ApplyDrag(float speed) {
   const glm::vec2 v = m_Body.Velocity();
-  const float speed = glm::length(v);
   if (speed < 1e-3f) return;
   const glm::vec2 drag = -0.5f * kAirDensity * std::max(0.0f, m_Chassis.DragArea) * speed * v;
   m_Body.ApplyForceToCenter(drag);
   m_StepForce += glm::vec2(glm::dot(drag, m_Body.Right()), glm::dot(drag, m_Body.Forward()));
 }
 
-void CarDynamics::ApplyBrakingGround(float dt) {
+void CarDynamics::ApplyBrakingGround(float dt, float speed) {
   if (m_Regime.BrakingGroundMask == 0) return;
   const glm::vec2 v = m_Body.Velocity();
-  const float speed = glm::length(v);
   const float target = std::max(0.0f, m_Config.TargetSpeedIfBrakingGround) / kKmh;
   if (speed <= target) return;
   const float time = std::max(0.05f, m_Config.BrakingSpeedOneWheelTime);
@@ -379,8 +383,7 @@ float CarDynamics::YawLimit(float driftAngle) const {
   return inMax * std::max(0.0f, 1.0f - (angle - helpAngle) / (180.0f - helpAngle));
 }
 
-void CarDynamics::ApplySteeringHelp(float dt) {
-  const float speed = CurrentSpeed();
+void CarDynamics::ApplySteeringHelp(float dt, float speed) {
   if (speed * kKmh < m_Regime.MinSpeedForSteerHelp) return;
   const float steer = m_Input.Horizontal;
   const float yaw = YawRate();
@@ -459,9 +462,11 @@ void CarDynamics::Step(float dt) {
     const glm::vec2 f = StepWheel(i, m_Geometry[i].driven ? torque : 0.0f, dt);
     m_StepForce += glm::vec2(glm::dot(f, right), glm::dot(f, forward));
   }
-  ApplyDrag();
-  ApplyBrakingGround(dt);
-  ApplySteeringHelp(dt);
+  // The body's velocity is as it was at the start of the step until the steering help turns
+  // it: the one speed serves all three.
+  ApplyDrag(speed);
+  ApplyBrakingGround(dt, speed);
+  ApplySteeringHelp(dt, speed);
 
   float wheelSpeed = 0.0f;
   for (const WheelState& w : m_Wheels)

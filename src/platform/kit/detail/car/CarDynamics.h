@@ -17,6 +17,7 @@
 #include "platform/kit/CarInput.h"
 #include "platform/kit/CarRegimeTuning.h"
 #include "platform/kit/Drivetrain.h"
+#include "platform/kit/GroundMap.h"
 #include "platform/kit/Tyre.h"
 #include "platform/kit/WheelState.h"
 #include "platform/physics/Body.h"
@@ -24,6 +25,7 @@
 #include "settings/CarConfig.h"
 
 #include <array>
+#include <memory>
 #include <utility>
 
 namespace physics {
@@ -56,7 +58,10 @@ class CarDynamics {
   // Back to a standing car: wheels rolling, first gear, straight steering.
   void Reset();
   void SetRegime(const CarRegimeTuning& regime) { m_Regime = regime; }
-  // Where the wheels learn their ground from; empty: the physics world's ground surfaces.
+  // Where the wheels learn their ground from: a track's ground map (one raster read per
+  // wheel, the usual case), else a lookup function, else (neither set) the physics world's
+  // ground surfaces. The car keeps a map it is given alive.
+  void SetGroundMap(std::shared_ptr<const GroundMap> map) { m_GroundMap = std::move(map); }
   void SetGroundLookup(CarGroundLookup lookup) { m_Ground = std::move(lookup); }
 
   float SteerAngle() const { return m_SteerAngle; }          // degrees, front wheels
@@ -94,9 +99,11 @@ class CarDynamics {
   void ReadPedals(float forwardSpeed);
   void UpdateLoads();
   glm::vec2 StepWheel(int index, float driveTorque, float dt);
-  void ApplyDrag();
-  void ApplyBrakingGround(float dt);
-  void ApplySteeringHelp(float dt);
+  int GroundLayerAt(glm::vec2 point, const glm::vec3& worldPoint) const;
+  // speed: the body's, at the start of the step.
+  void ApplyDrag(float speed);
+  void ApplyBrakingGround(float dt, float speed);
+  void ApplySteeringHelp(float dt, float speed);
   float YawLimit(float driftAngle) const;
   bool AssistsOn() const;
   void SetHandBrake(bool on);
@@ -107,6 +114,7 @@ class CarDynamics {
   TyreParams m_Tyre;
   Drivetrain m_Drivetrain;
   physics::Body m_Body;
+  std::shared_ptr<const GroundMap> m_GroundMap;
   CarGroundLookup m_Ground;
 
   std::array<Geometry, 4> m_Geometry{};
