@@ -87,25 +87,36 @@ nlohmann::json Json(const scenes::RaceSession& session, const scenes::RaceSnapsh
           {"race_seconds", Rounded(snap.raceSeconds, 0.001)}, {"wall_seconds", wall},          {"cars", cars}};
 }
 
+// When a car completed its latest lap: the sum of its lap times, or its total time once it
+// finished, rather than the moment the change was noticed (a few frames later).
+float LapStamp(const scenes::CarStanding& c, double now) {
+  if (c.finished && c.totalTime > 0.0f) return c.totalTime;
+  const std::size_t laps = static_cast<std::size_t>(c.lapsCompleted);
+  if (laps == 0 || c.lapTimes.size() < laps) return static_cast<float>(now);
+  float sum = 0.0f;
+  for (std::size_t i = 0; i < laps; ++i) sum += c.lapTimes[i];
+  return sum;
+}
+
 void ChangeLog::Note(const scenes::RaceSnapshot& snap) {
-    if (!snap.started || snap.cars.empty()) return;
-    const auto& leader = snap.cars.front();
-    if (leader.name != m_Leader) {
-      if (!m_Leader.empty())
-        std::cout << fmt::format("{0}  leader: {1} ({2})\n", Clock(static_cast<float>(snap.raceSeconds)), leader.name, leader.car);
-      m_Leader = leader.name;
-    }
-    for (const auto& c : snap.cars) {
-      int& known = m_Laps[c.name];
-      if (c.lapsCompleted > known) {
-        known = c.lapsCompleted;
-        std::cout << fmt::format("{0}  {1} ({2}) {3} {4}/{5}, place {6}\n", Clock(static_cast<float>(snap.raceSeconds)),
-                                 c.name, c.car, c.finished ? "finished lap" : "completed lap", c.lapsCompleted,
-                                 snap.lapsCount, c.place);
-      }
-    }
-    std::cout.flush();
+  if (!snap.started || snap.cars.empty()) return;
+  const auto& leader = snap.cars.front();
+  if (leader.name != m_Leader) {
+    if (!m_Leader.empty())
+      std::cout << fmt::format("{0}  leader: {1} ({2})\n", Clock(static_cast<float>(snap.raceSeconds)), leader.name, leader.car);
+    m_Leader = leader.name;
   }
+  for (const auto& c : snap.cars) {
+    int& known = m_Laps[c.name];
+    if (c.lapsCompleted > known) {
+      known = c.lapsCompleted;
+      std::cout << fmt::format("{0}  {1} ({2}) {3} {4}/{5}, place {6}\n", Clock(LapStamp(c, snap.raceSeconds)), c.name,
+                               c.car, c.finished ? "finished lap" : "completed lap", c.lapsCompleted, snap.lapsCount,
+                               c.place);
+    }
+  }
+  std::cout.flush();
+}
 
 void LiveView::Draw(const scenes::RaceSnapshot& snap) {
   const std::vector<std::string> lines = LiveTable(snap);

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -93,6 +94,21 @@ TEST_F(RaceCommand, InAPipeItPrintsChangesThenTheResultTable) {
   EXPECT_NE(run.out.find("Result: DriftPark (Drift), 2 laps"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("drift points"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("\x1b["), std::string::npos);  // no redrawing in a pipe
+
+  // A finish line shows the car's own finishing time, the one of the result table.
+  const std::string result = run.out.substr(run.out.find("Result:"));
+  std::istringstream lines(run.out.substr(0, run.out.find("Result:")));
+  int finishes = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("finished lap") == std::string::npos) continue;
+    ++finishes;
+    const std::string time = line.substr(0, line.find("  "));
+    const std::string name = line.substr(time.size() + 2, line.find(" (") - time.size() - 2);
+    const std::size_t row = result.find(name);
+    ASSERT_NE(row, std::string::npos) << name;
+    EXPECT_NE(result.substr(row, result.find('\n', row) - row).find(time), std::string::npos) << line << "\n" << result;
+  }
+  EXPECT_GT(finishes, 0);
 }
 
 TEST_F(RaceCommand, BadChoicesExitTwoWithTheValidNames) {
