@@ -164,9 +164,10 @@ const std::vector<Inputs>& RecordedInputs() {
   return tape;
 }
 
-void KitStepOf8Cars(benchmark::State& state) {
-  const std::vector<Inputs>& tape = RecordedInputs();
-  // A fresh race every 9,000 steps, built outside the timing.
+// Runs one race step per iteration, `given(step)` the inputs of that step (nullptr: the
+// driver's); a fresh race every 9,000 steps, built outside the timing.
+template <class GivenInputs>
+void RunRaces(benchmark::State& state, GivenInputs given) {
   std::unique_ptr<Race> race;
   int steps = 0, laps = 0;
   for (auto _ : state) {
@@ -177,28 +178,20 @@ void KitStepOf8Cars(benchmark::State& state) {
       steps = 0;
       state.ResumeTiming();
     }
-    race->Step(&tape[static_cast<std::size_t>(steps)]);
+    race->Step(given(steps));
     ++steps;
   }
   state.counters["laps_per_race"] = laps;  // the replay races as the driver did
 }
+
+void KitStepOf8Cars(benchmark::State& state) {
+  const std::vector<Inputs>& tape = RecordedInputs();
+  RunRaces(state, [&tape](int step) { return &tape[static_cast<std::size_t>(step)]; });
+}
 BENCHMARK(KitStepOf8Cars)->Unit(benchmark::kMicrosecond);
 
 void KitStepOf8CarsWithDriver(benchmark::State& state) {
-  std::unique_ptr<Race> race;
-  int steps = 0, laps = 0;
-  for (auto _ : state) {
-    if (!race || steps == kRaceSteps) {
-      state.PauseTiming();
-      if (race) laps = race->CompletedLaps();
-      race = std::make_unique<Race>();
-      steps = 0;
-      state.ResumeTiming();
-    }
-    race->Step();
-    ++steps;
-  }
-  state.counters["laps_per_race"] = laps;
+  RunRaces(state, [](int) -> const Inputs* { return nullptr; });
 }
 BENCHMARK(KitStepOf8CarsWithDriver)->Unit(benchmark::kMicrosecond);
 

@@ -179,20 +179,19 @@ float WaypointCircuit::DistanceOn(int i, float t) const {
   return Wrap(segment.distance + segment.length * t - m_Origin);
 }
 
-WaypointCircuit::Projection WaypointCircuit::Project(glm::vec2 p) const {
-  if (Empty()) return {0.0f, 0.0f};
-  float best = std::numeric_limits<float>::max(), bestT = 0.0f;
-  int bestIndex = 0;
-  for (int i = 0; i < static_cast<int>(m_Samples.size()); ++i) {
+void WaypointCircuit::SearchNearest(int from, int to, glm::vec2 p, Nearest& nearest) const {
+  for (int i = from; i <= to; ++i) {
     float t;
     const float d2 = NearestOnSegment(i, p, t);
-    if (d2 < best) {
-      best = d2;
-      bestT = t;
-      bestIndex = i;
-    }
+    if (d2 < nearest.d2) nearest = {d2, t, i};
   }
-  return {DistanceOn(bestIndex, bestT), std::sqrt(best)};
+}
+
+WaypointCircuit::Projection WaypointCircuit::Project(glm::vec2 p) const {
+  if (Empty()) return {0.0f, 0.0f};
+  Nearest nearest;
+  SearchNearest(0, static_cast<int>(m_Segments.size()) - 1, p, nearest);
+  return {DistanceOn(nearest.index, nearest.t), std::sqrt(nearest.d2)};
 }
 
 WaypointCircuit::Projection WaypointCircuit::ProjectNear(glm::vec2 p, float around, float window) const {
@@ -200,27 +199,16 @@ WaypointCircuit::Projection WaypointCircuit::ProjectNear(glm::vec2 p, float arou
   window = std::min(window, m_Length * 0.5f);
   const int first = SegmentAt(Wrap(around - window + m_Origin));
   const int last = SegmentAt(Wrap(around + window + m_Origin));
-  float best = std::numeric_limits<float>::max(), bestT = 0.0f;
-  int bestIndex = first;
-  auto search = [&](int from, int to) {
-    for (int i = from; i <= to; ++i) {
-      float t;
-      const float d2 = NearestOnSegment(i, p, t);
-      if (d2 < best) {
-        best = d2;
-        bestT = t;
-        bestIndex = i;
-      }
-    }
-  };
+  Nearest nearest;
+  nearest.index = first;
   // The segments from first to last; a window over the route's start runs on past its end.
   if (first <= last) {
-    search(first, last);
+    SearchNearest(first, last, p, nearest);
   } else {
-    search(first, static_cast<int>(m_Segments.size()) - 1);
-    search(0, last);
+    SearchNearest(first, static_cast<int>(m_Segments.size()) - 1, p, nearest);
+    SearchNearest(0, last, p, nearest);
   }
-  return {around + Delta(around, DistanceOn(bestIndex, bestT)), std::sqrt(best)};
+  return {around + Delta(around, DistanceOn(nearest.index, nearest.t)), std::sqrt(nearest.d2)};
 }
 
 WaypointCircuit::Projection WaypointCircuit::ProjectWithin(glm::vec2 p, float around, float tolerance) const {

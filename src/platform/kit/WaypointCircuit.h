@@ -12,6 +12,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include <limits>
 #include <vector>
 
 namespace kit {
@@ -69,6 +70,13 @@ class WaypointCircuit {
   void Build(std::vector<glm::vec2> points);
   int SegmentAt(float wrapped) const;
   float NearestOnSegment(int i, glm::vec2 p, float& t) const;
+  // The segment nearest to p among segments from..to (inclusive), if nearer than `nearest`.
+  struct Nearest {
+    float d2 = std::numeric_limits<float>::max();
+    float t = 0.0f;
+    int index = 0;
+  };
+  void SearchNearest(int from, int to, glm::vec2 p, Nearest& nearest) const;
   float DistanceOn(int i, float t) const;
 
   std::vector<glm::vec3> m_Waypoints;
