@@ -25,6 +25,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <iostream>
@@ -215,7 +216,21 @@ nlohmann::json ClientsJson(std::vector<Player>& players) {
   return clients;
 }
 
+// HOST:PORT with a port of 1 to 65535.
+bool IsRelayAddress(const std::string& address) {
+  const std::size_t colon = address.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 == address.size() || address.size() - colon > 6) return false;
+  const std::string port = address.substr(colon + 1);
+  if (!std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+  const int value = std::stoi(port);
+  return value >= 1 && value <= 65535;
+}
+
 int Run(const OnlineArgs& args) {
+  if (!args.relay.empty() && !IsRelayAddress(args.relay)) {
+    std::cerr << fmt::format("--relay \"{0}\": expected HOST:PORT with a port of 1 to 65535\n", args.relay);
+    return kExitBadInput;
+  }
   if (args.bots < 0 || args.bots > kMaxBots) {
     std::cerr << fmt::format("--bots must be 0 to {0}\n", kMaxBots);
     return kExitBadInput;

@@ -153,6 +153,12 @@ TEST_F(OnlineCommand, BadChoicesExitTwo) {
             std::string::npos)
       << track.err;
 
+  for (const char* relay : {"nonsense", "host:99999", ":7781", "host:"}) {
+    const CommandRun bad = Online(std::string("--relay ") + relay + " --bots 1");
+    EXPECT_EQ(bad.code, 2) << relay;
+    EXPECT_NE(bad.err.find("expected HOST:PORT"), std::string::npos) << bad.err;
+  }
+
   const CommandRun bots = Online("--bots 8");
   EXPECT_EQ(bots.code, 2);
   EXPECT_NE(bots.err.find("--bots 8: a room holds 8 players, so at most 7 bots"), std::string::npos) << bots.err;
