@@ -29,8 +29,11 @@ namespace fs = std::filesystem;
 void CheckTrackFiles(const fs::path& dir, GameBalance::AssetDatabase& assets, GameBalance::ContentReport& report) {
   const fs::path folder = dir / GameBalance::kTrackGeometryFolder;
   for (const auto& track : assets.AllOf<GameBalance::TrackPreset>()) {
+    if (track->SceneName().empty()) continue;
     const std::string file = std::string(GameBalance::kTrackGeometryFolder) + "/" + track->SceneName() + ".json";
-    if (!track->SceneName().empty() && !fs::exists(dir / file))
+    if (kit::TrackFilePath(dir, track->SceneName()).empty())
+      report.Fault(track->file(), "m_SceneName", "scene \"" + track->SceneName() + "\" is not a plain scene name");
+    else if (!fs::exists(dir / file))
       report.Fault(track->file(), "m_SceneName", "scene \"" + track->SceneName() + "\" has no track file " + file);
   }
   if (!fs::is_directory(folder)) return;  // each preset above already names what is missing
@@ -110,14 +113,9 @@ const CommandRegistration registration(10, [](CLI::App& parent) {
     GameBalance::AssetDatabase assets;
     const GameBalance::ContentReport report = GameBalance::CheckContent(*dir, assets, {CheckTrackFiles, CheckRoomStarts});
     for (const auto& w : report.warnings) std::cerr << "warning: " << w.ToString() << "\n";
-    // The track geometry of every track scene the presets name (the kit's checks).
-    std::vector<std::string> scenes;
-    for (const auto& t : assets.AllOf<GameBalance::TrackPreset>()) scenes.push_back(t->SceneName());
-    const std::vector<std::string> trackFaults = kit::CheckTrackScenes(*dir, scenes);
-    if (!report.Ok() || !trackFaults.empty()) {
+    if (!report.Ok()) {
       for (const auto& f : report.faults) std::cerr << "error: " << f.ToString() << "\n";
-      for (const auto& f : trackFaults) std::cerr << "error: " << f << "\n";
-      std::cerr << fmt::format("{0}: {1} fault(s) found\n", *dir, report.faults.size() + trackFaults.size());
+      std::cerr << fmt::format("{0}: {1} fault(s) found\n", *dir, report.faults.size());
       return kExitBadInput;
     }
     PrintTracks(assets);
