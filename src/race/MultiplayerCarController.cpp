@@ -330,8 +330,12 @@ void MultiplayerCarController::UpdateNickNameText() {
   if (engine::Input::GetKeyDown(toggle))
     label->SetActive(!label->activeSelf());
   if (!label->activeInHierarchy()) return;
-  if (engine::GameObject* camera = engine::GameObject::FindWithTag(MainCameraTag))
-    label->transform().SetRotation(camera->transform().rotation());
+  engine::GameObject* camera = m_MainCamera.Get();
+  if (!camera || !camera->activeInHierarchy() || !camera->CompareTag(MainCameraTag)) {
+    camera = engine::GameObject::FindWithTag(MainCameraTag);
+    m_MainCamera = engine::Ref<engine::GameObject>(camera);
+  }
+  if (camera) label->transform().SetRotation(camera->transform().rotation());
 }
 
 void MultiplayerCarController::OnDestroy() {

@@ -142,6 +142,9 @@ class MultiplayerCarController : public net::NetworkBehaviour, public kit::IMult
   float m_FastPosSyncLerp = 0.3f;
   float m_FastRotSyncLerp = 0.3f;
   int m_NickNameColorIndex = -1;
+  // The main camera the label last faced, looked up again only once it is gone or inactive
+  // (a lookup walks every object of the world).
+  engine::Ref<engine::GameObject> m_MainCamera;
   int m_DroppedStates = 0;
   int m_Teleports = 0;
   // The race time the owner sent. A copy's clock runs on until the owner's finish event
