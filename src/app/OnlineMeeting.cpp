@@ -13,8 +13,19 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace app {
+namespace {
+
+// The asset name of the first multiplayer track, the track of a room that names none.
+std::optional<std::string> FirstMultiplayerTrack() {
+  GameBalance::MultiplayerSettings* settings = GameBalance::B::MultiplayerSettings();
+  if (!settings || settings->AvailableTracksForMultiplayer().empty()) return std::nullopt;
+  return settings->AvailableTracksForMultiplayer().front()->name();
+}
+
+}  // namespace
 
 OnlineMeeting::OnlineMeeting(scenes::RaceSession& session, net::ConnectionSettings connection, std::string nickName,
                              MeetingPlan plan)
@@ -157,9 +168,8 @@ void OnlineMeeting::StartWhenAllReady() {
   if (!m_Plan.track.empty() && track != m_Plan.track) {
     Client().SetRoomProperties({{lobby::RoomProtocol::TrackName, m_Plan.track}});
   } else if (!track) {
-    GameBalance::MultiplayerSettings* settings = GameBalance::B::MultiplayerSettings();
-    if (settings && !settings->AvailableTracksForMultiplayer().empty())
-      Client().SetRoomProperties({{lobby::RoomProtocol::TrackName, settings->AvailableTracksForMultiplayer().front()->name()}});
+    if (const std::optional<std::string> first = FirstMultiplayerTrack())
+      Client().SetRoomProperties({{lobby::RoomProtocol::TrackName, *first}});
   }
   Client().SetRoomOpen(false);
   m_StartSent = lobby::RoomProtocol::RaiseStartGame(Client());
@@ -180,11 +190,7 @@ void OnlineMeeting::OnEvent(const net::EventData& event) {
 void OnlineMeeting::BeginRace() {
   const net::Room* room = Client().CurrentRoom();
   std::optional<std::string> track = room ? lobby::RoomProtocol::GetRoomTrack(room->customProperties) : std::nullopt;
-  if (!track) {
-    GameBalance::MultiplayerSettings* settings = GameBalance::B::MultiplayerSettings();
-    if (settings && !settings->AvailableTracksForMultiplayer().empty())
-      track = settings->AvailableTracksForMultiplayer().front()->name();
-  }
+  if (!track) track = FirstMultiplayerTrack();
   if (!track || !m_Session.SetTrack(*track)) {
     m_Error = fmt::format("{0}: cannot race on the room's track: {1}", m_NickName, m_Session.Error());
     return;
