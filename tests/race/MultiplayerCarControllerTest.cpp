@@ -3,7 +3,7 @@
 // followed by its copies, the two remote calls reach the copies only from the owner, and bad
 // states are dropped.
 
-#include "net/NetFixture.h"
+#include "race/OnlineFixture.h"
 #include "platform/engine/GameContext.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
@@ -85,66 +85,30 @@ class TestRace final : public kit::RaceHost, public race::MultiplayerRace {
 };
 
 // One player: a game context with its world, client, binding, race and car template.
-struct Player {
-  engine::GameContext context;
-  net::Client* client = nullptr;
+struct Player : racetest::OnlinePlayer {
   std::unique_ptr<TestRace> race;
-  engine::GameObject* carTemplate = nullptr;
 
-  Player(nettest::NetWorld& net, bool drift, bool multiplayer = true) {
+  Player(nettest::NetWorld& net, bool drift, bool multiplayer = true) : OnlinePlayer(net, multiplayer) {
     engine::ContextScope scope(context);
-    client = &context.Get<net::NetworkService>().Install(net.network.Clock(), [&net] { return net.network.CreateClient(); });
-    net::EngineBinding& binding = net::EngineBinding::Install();
-    EXPECT_NE(GameBalance::B::Settings(), nullptr);  // loads the shipped content into this context
-    auto coupe = GameBalance::AssetDatabase::Current().Find<GameBalance::CarPreset>("Coupe");
-    kit::WorldLoading::SetPlayerCar(coupe);
-    kit::WorldLoading::SetIsMultiplayer(multiplayer);
     race = std::make_unique<TestRace>(drift);
-    engine::GameObject& car = engine::World::Current().CreateObject("Coupe");
-    car.SetActive(false);
-    car.AddComponent<kit::CarController>(coupe->CarTemplate().config, coupe->CarTemplate().body);
-    car.AddComponent<kit::PositioningCar>();
-    car.AddComponent<net::NetworkView>();
-    car.AddComponent<MultiplayerCarController>();
-    binding.RegisterTemplate("Coupe", car);
-    carTemplate = &car;
+    AddCarTemplate("Coupe");
   }
   ~Player() {
     engine::ContextScope scope(context);
     client->Disconnect();
     race.reset();
   }
-  template <class F>
-  auto In(F&& f) {
-    engine::ContextScope scope(context);
-    return f();
-  }
-  void Frame() {
-    engine::ContextScope scope(context);
-    engine::World::Current().Step(0.02f);
-  }
   // This player's networked car whose view belongs to actor, or nullptr.
-  MultiplayerCarController* CarOf(int actor) const {
-    for (MultiplayerCarController* car : race->registered)
-      if (car->NetworkView() && car->NetworkView()->OwnerActor() == actor) return car;
-    return nullptr;
-  }
+  MultiplayerCarController* CarOf(int actor) const { return racetest::CarOfActor(race->registered, actor); }
 };
 
-class OnlineCars : public ::testing::Test {
+class OnlineCars : public racetest::OnlineGames<Player> {
  protected:
   void Start(int players, bool drift, net::LinkConditions link = {}) {
     net = std::make_unique<nettest::NetWorld>(link);
     for (int i = 0; i < players; ++i) games.push_back(std::make_unique<Player>(*net, drift));
-    for (auto& g : games) g->client->Connect(net->Settings());
-    ASSERT_TRUE(RunUntil([&] {
-      for (auto& g : games)
-        if (!g->client->IsConnectedAndReady()) return false;
-      return true;
-    }));
-    games[0]->client->CreateRoom("race", {});
-    ASSERT_TRUE(RunUntil([&] { return games[0]->client->InRoom(); }));
-    for (std::size_t i = 1; i < games.size(); ++i) games[i]->client->JoinRoom("race");
+    ConnectAndJoin();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(RunUntil([&] { return games[0]->client->CurrentRoom()->PlayerCount() == players; }));
     for (auto& g : games)
       g->In([&] { return g->client->Instantiate("Coupe", {0, 0, 10.0f * g->client->LocalPlayer()->actorNumber}, {1, 0, 0, 0}); });
@@ -154,22 +118,7 @@ class OnlineCars : public ::testing::Test {
       return true;
     }));
   }
-  void Step() {
-    net->network.Advance(20);
-    net->server->Service();
-    for (auto& g : games) g->Frame();
-  }
-  bool RunUntil(const std::function<bool()>& pred, int maxSteps = 1500) {
-    for (int i = 0; i < maxSteps; ++i) {
-      if (pred()) return true;
-      Step();
-    }
-    return pred();
-  }
   int Actor(std::size_t game) const { return games[game]->client->LocalPlayer()->actorNumber; }
-
-  std::unique_ptr<nettest::NetWorld> net;
-  std::vector<std::unique_ptr<Player>> games;  // after net: destroyed first
 };
 
 TEST_F(OnlineCars, EveryClientRegistersItsOwnCarAndACopyOfEachOther) {

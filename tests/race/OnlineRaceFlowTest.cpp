@@ -4,7 +4,7 @@
 // still racing are finished when it runs out, each car finishes once, and a player who leaves
 // takes its car out of the others' race.
 
-#include "net/NetFixture.h"
+#include "race/OnlineFixture.h"
 #include "platform/engine/GameContext.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -135,34 +135,18 @@ struct FinishEvents : net::Callbacks {
 };
 
 // One player: a game context with its world, client, binding, controller, flow and car template.
-struct Game {
-  engine::GameContext context;
-  net::Client* client = nullptr;
+struct Game : racetest::OnlinePlayer {
   std::unique_ptr<FakeController> controller;
   OnlineRaceFlow* flow = nullptr;
   FinishEvents events;
   int ownFinishActions = 0;
   std::vector<engine::Subscription> subscriptions;
-  engine::GameObject* carTemplate = nullptr;
 
-  Game(nettest::NetWorld& net, int positions, bool drift) {
+  Game(nettest::NetWorld& net, int positions, bool drift) : OnlinePlayer(net, true) {
     engine::ContextScope scope(context);
-    client = &context.Get<net::NetworkService>().Install(net.network.Clock(), [&net] { return net.network.CreateClient(); });
     client->AddCallbackTarget(&events);
-    net::EngineBinding& binding = net::EngineBinding::Install();
-    EXPECT_NE(GameBalance::B::Settings(), nullptr);  // loads the shipped content into this context
-    auto coupe = GameBalance::AssetDatabase::Current().Find<GameBalance::CarPreset>("Coupe");
-    kit::WorldLoading::SetPlayerCar(coupe);
-    kit::WorldLoading::SetIsMultiplayer(true);
     controller = std::make_unique<FakeController>(positions, drift);
-    engine::GameObject& car = engine::World::Current().CreateObject("Coupe");
-    car.SetActive(false);
-    car.AddComponent<kit::CarController>(coupe->CarTemplate().config, coupe->CarTemplate().body);
-    car.AddComponent<kit::PositioningCar>();
-    car.AddComponent<net::NetworkView>();
-    car.AddComponent<MultiplayerCarController>();
-    binding.RegisterTemplate(coupe->CarTemplate().name, car);
-    carTemplate = &car;
+    AddCarTemplate(coupe->CarTemplate().name);
     engine::GameObject& owner = engine::World::Current().CreateObject("GameController");
     flow = &owner.AddComponent<OnlineRaceFlow>();
     owner.AddComponent<RaceStepper>().controller = controller.get();
@@ -176,22 +160,9 @@ struct Game {
     if (flow) engine::Destroy(flow->gameObject());
     controller.reset();
   }
-  template <class F>
-  auto In(F&& f) {
-    engine::ContextScope scope(context);
-    return f();
-  }
-  void Frame() {
-    engine::ContextScope scope(context);
-    engine::World::Current().Step(0.02f);
-  }
   engine::GameObject* CarTemplate() const { return carTemplate; }
   int Actor() const { return client->LocalPlayer() ? client->LocalPlayer()->actorNumber : 0; }
-  MultiplayerCarController* CarOf(int actor) const {
-    for (MultiplayerCarController* car : flow->MultiplayerCars())
-      if (car->NetworkView() && car->NetworkView()->OwnerActor() == actor) return car;
-    return nullptr;
-  }
+  MultiplayerCarController* CarOf(int actor) const { return racetest::CarOfActor(flow->MultiplayerCars(), actor); }
   kit::PositioningCar* PositioningOf(int actor) const {
     MultiplayerCarController* car = CarOf(actor);
     return car ? car->gameObject().GetComponent<kit::PositioningCar>() : nullptr;
@@ -206,21 +177,14 @@ struct Game {
   }
 };
 
-class OnlineRace : public ::testing::Test {
+class OnlineRace : public racetest::OnlineGames<Game> {
  protected:
   // Connects the players into one room; with begin, every flow creates its car.
   void Meet(int players, net::LinkConditions link = {}, int positions = 4, bool drift = false) {
     net = std::make_unique<nettest::NetWorld>(link);
     for (int i = 0; i < players; ++i) games.push_back(std::make_unique<Game>(*net, positions, drift));
-    for (auto& g : games) g->client->Connect(net->Settings());
-    ASSERT_TRUE(RunUntil([&] {
-      for (auto& g : games)
-        if (!g->client->IsConnectedAndReady()) return false;
-      return true;
-    }));
-    games[0]->client->CreateRoom("race", {});
-    ASSERT_TRUE(RunUntil([&] { return games[0]->client->InRoom(); }));
-    for (std::size_t i = 1; i < games.size(); ++i) games[i]->client->JoinRoom("race");
+    ConnectAndJoin();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(RunUntil([&] {
       for (auto& g : games)
         if (!g->client->InRoom() || g->client->CurrentRoom()->PlayerCount() != players) return false;
@@ -238,18 +202,6 @@ class OnlineRace : public ::testing::Test {
       if (kit::PositioningCar* own = g->PositioningOf(g->Actor()))
         g->In([&] { g->subscriptions.push_back(own->OnFinishRaceAction.Subscribe([game = g.get()] { ++game->ownFinishActions; })); });
   }
-  void Step() {
-    net->network.Advance(20);
-    net->server->Service();
-    for (auto& g : games) g->Frame();
-  }
-  bool RunUntil(const std::function<bool()>& pred, int maxSteps = 1500) {
-    for (int i = 0; i < maxSteps; ++i) {
-      if (pred()) return true;
-      Step();
-    }
-    return pred();
-  }
   bool AllEnded() const {
     for (const auto& g : games)
       if (g->controller->endGames == 0) return false;
@@ -263,9 +215,6 @@ class OnlineRace : public ::testing::Test {
 
   // Four players race; one finishes and the others are finished by the countdown.
   void RaceToTheEnd(const net::LinkConditions& link, bool drift);
-
-  std::unique_ptr<nettest::NetWorld> net;
-  std::vector<std::unique_ptr<Game>> games;  // after net: destroyed first
 };
 
 TEST(OnlineRaceFlowText, FillsEverySlotWithTheSecondsLeft) {
