@@ -2,6 +2,7 @@
 
 #include "platform/engine/CameraShaker.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Rotation.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 
@@ -44,10 +45,7 @@ glm::quat CameraController::FlatLookRotation(const glm::vec3& direction) {
 }
 
 glm::quat CameraController::ShortNlerp(const glm::quat& a, const glm::quat& b, float t) {
-  const glm::quat to = glm::dot(a, b) < 0.0f ? -b : b;
-  const glm::quat blended = a * (1.0f - t) + to * t;
-  const float length = glm::length(blended);
-  return length > 0.0f ? blended / length : to;
+  return engine::NlerpShortWay(a, b, t);
 }
 
 void CameraController::Start() { StartRoutine(FollowUp()); }

@@ -3,6 +3,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Rotation.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "platform/kit/CarController.h"
@@ -45,14 +46,6 @@ namespace {
 
 const char* const kUpdateTotalScore = "UpdateTotalScore";
 const char* const kOnFinishRace = "RPCOnFinishRace";
-
-// Blends from a toward b by t, component-wise, the short way round, normalised.
-glm::quat BlendShortWay(const glm::quat& a, glm::quat b, float t) {
-  if (glm::dot(a, b) < 0.0f) b = -b;
-  const glm::quat mixed = a * (1.0f - t) + b * t;
-  const float length = glm::length(mixed);
-  return length > 1e-6f ? mixed / length : b;
-}
 
 bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -257,10 +250,10 @@ void MultiplayerCarController::SyncRigidbody(const glm::vec3& position, const gl
   const float d2 = glm::dot(offset, offset);
   if (d2 < m_SqrDistanceFastLerp) {
     b->MovePosition(from + offset * m_SlowPosSyncLerp);
-    b->MoveRotation(BlendShortWay(b->rotation(), rotation, m_SlowRotSyncLerp));
+    b->MoveRotation(engine::NlerpShortWay(b->rotation(), rotation, m_SlowRotSyncLerp));
   } else if (d2 < m_SqrDistanceTeleport) {
     b->MovePosition(from + offset * m_FastPosSyncLerp);
-    b->MoveRotation(BlendShortWay(b->rotation(), rotation, m_FastRotSyncLerp));
+    b->MoveRotation(engine::NlerpShortWay(b->rotation(), rotation, m_FastRotSyncLerp));
   } else {
     ++m_Teleports;
     b->MovePosition(position);
