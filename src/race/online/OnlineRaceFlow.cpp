@@ -272,12 +272,11 @@ void OnlineRaceFlow::HideTimer() {
 std::string OnlineRaceFlow::EndGameText() const { return m_TimerLabel ? m_TimerLabel->text : std::string(); }
 
 void OnlineRaceFlow::OnDisconnected(net::DisconnectCause cause) {
-  const auto settingsCause = static_cast<DisconnectCause>(cause);
-  engine::Log::Warning("Online race: connection lost ({0}); back to the main menu", DisconnectCauseName(settingsCause));
+  engine::Log::Warning("Online race: connection lost ({0}); back to the main menu", DisconnectCauseName(cause));
   StopAllRoutines();  // nothing more goes out for this race
   if (!m_Host) return;
   if (GameBalance::MultiplayerSettings* settings = GameBalance::B::MultiplayerSettings())
-    if (std::optional<std::string> text = settings->ShowDisconnectCause(settingsCause)) m_Host->ShowMessage(*text);
+    if (std::optional<std::string> text = settings->ShowDisconnectCause(cause)) m_Host->ShowMessage(*text);
   GameBalance::GameSettings* game = GameBalance::B::GameSettings();
   m_Host->LoadScene(game ? game->MainMenuSceneName() : std::string(kDefaultMainMenuSceneName));
 }
