@@ -312,15 +312,12 @@ int Run(const OnlineArgs& args) {
     for (auto& p : players) p.meeting->FollowClock(&simulated);
 
   scenes::RaceSession& mine = *players.front().session;
-  const bool terminal = !args.json && isatty(STDOUT_FILENO);
-  const bool pipe = !args.json && !terminal;
   if (!quiet)
     std::cout << fmt::format("Racing online on {0} ({1}) in the {2} with {3} player(s)\n", mine.TrackName(),
                              mine.RegimeName(), mine.CarName(), players.size())
               << std::flush;
   const auto wallStart = WallClock::now();
-  ChangeLog changes;
-  LiveView live;
+  RaceProgress progress(args.json);
   int frame = 0;
   for (bool running = true; running;) {
     running = false;
@@ -333,9 +330,7 @@ int Run(const OnlineArgs& args) {
     ++frame;
     simulated.Advance(kFrameMs);
     if (realtime) std::this_thread::sleep_until(wallStart + std::chrono::milliseconds(static_cast<long long>(frame) * kFrameMs));
-    if (frame % 5 != 0) continue;
-    if (pipe) changes.Note(mine.Snapshot());
-    if (terminal) live.Draw(mine.Snapshot());
+    progress.Frame(mine);
   }
   for (auto& p : players)
     if (!p.session->Error().empty()) {
@@ -350,7 +345,7 @@ int Run(const OnlineArgs& args) {
   for (auto& p : players) p.meeting->FollowClock(nullptr);
   const scenes::RaceSnapshot result = mine.Snapshot();
   const double wall = std::chrono::duration<double>(WallClock::now() - wallStart).count();
-  if (pipe) changes.Note(result);
+  progress.Done(result);
   if (args.json) {
     nlohmann::json out = Json(mine, result, wall);
     out["room"] = plan.room;
@@ -358,8 +353,7 @@ int Run(const OnlineArgs& args) {
     std::cout << out.dump(2) << "\n";
     return kExitOk;
   }
-  PrintResult(mine, result);
-  std::cout << fmt::format("{0:.1f} s of racing in {1:.2f} s\n", result.raceSeconds, wall);
+  PrintResult(mine, result, wall);
   return kExitOk;
 }
 

@@ -49,16 +49,13 @@ int Run(const RaceArgs& args) {
   // The log goes to stderr; keep its information lines out of the way of the race output.
   engine::Log::SetPrintLevel(engine::LogLevel::Warning);
 
-  const bool terminal = !args.json && isatty(STDOUT_FILENO);
-  const bool pipe = !args.json && !terminal;
   const auto wallStart = std::chrono::steady_clock::now();
   if (!args.json)
     std::cout << fmt::format("Racing on {0} ({1}) in the {2}, seed {3}\n", session.TrackName(), session.RegimeName(),
                              session.CarName(), session.Seed())
               << std::flush;
   session.Begin();
-  ChangeLog changes;
-  LiveView live;
+  RaceProgress progress(args.json);
   int frame = 0;
   while (session.Step()) {
     ++frame;
@@ -66,11 +63,7 @@ int Run(const RaceArgs& args) {
       const auto due = wallStart + std::chrono::microseconds(static_cast<long long>(frame) * 20000);
       std::this_thread::sleep_until(due);
     }
-    if (pipe && frame % 5 == 0) changes.Note(session.Snapshot());
-    // The live table redraws in place about 10 times a second of race time.
-    if (terminal && frame % 5 == 0) {
-      live.Draw(session.Snapshot());
-    }
+    progress.Frame(session);
   }
   if (!session.Error().empty()) {
     std::cerr << session.Error() << "\n";
@@ -78,13 +71,12 @@ int Run(const RaceArgs& args) {
   }
   const scenes::RaceSnapshot result = session.Snapshot();
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  if (pipe) changes.Note(result);
+  progress.Done(result);
   if (args.json) {
     std::cout << Json(session, result, wall).dump(2) << "\n";
     return kExitOk;
   }
-  PrintResult(session, result);
-  std::cout << fmt::format("{0:.1f} s of racing in {1:.2f} s\n", result.raceSeconds, wall);
+  PrintResult(session, result, wall);
   return kExitOk;
 }
 

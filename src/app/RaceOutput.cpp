@@ -6,6 +6,8 @@
 #include <cmath>
 #include <iostream>
 
+#include <unistd.h>
+
 namespace app {
 namespace {
 
@@ -51,7 +53,7 @@ std::vector<std::string> LiveTable(const scenes::RaceSnapshot& snap) {
   return lines;
 }
 
-void PrintResult(const scenes::RaceSession& session, const scenes::RaceSnapshot& snap) {
+void PrintResult(const scenes::RaceSession& session, const scenes::RaceSnapshot& snap, double wall) {
   std::cout << fmt::format("Result: {0} ({1}), {2} lap{3}\n", session.TrackName(), session.RegimeName(), snap.lapsCount,
                            snap.lapsCount == 1 ? "" : "s");
   std::cout << fmt::format("{:>5}  {:<18} {:<16} {:>12}  {:>10}{}\n", "place", "name", "car", "total time", "best lap",
@@ -61,6 +63,7 @@ void PrintResult(const scenes::RaceSession& session, const scenes::RaceSnapshot&
     std::cout << fmt::format("{:>5}  {:<18} {:<16} {:>12}  {:>10}{}\n", c.place, Who(c), c.car, total, Clock(c.bestLap),
                              snap.drift ? fmt::format("  {:>12.0f}", c.driftPoints) : "");
   }
+  std::cout << fmt::format("{0:.1f} s of racing in {1:.2f} s\n", snap.raceSeconds, wall);
 }
 
 // Times are kept in float seconds of fixed steps; printed as such they show the float's noise
@@ -124,6 +127,20 @@ void LiveView::Draw(const scenes::RaceSnapshot& snap) {
   for (const auto& l : lines) std::cout << l << "\x1b[K\n";
   std::cout.flush();
   m_Drawn = lines.size();
+}
+
+RaceProgress::RaceProgress(bool json) : m_Json(json), m_Terminal(!json && isatty(STDOUT_FILENO)) {}
+
+void RaceProgress::Frame(scenes::RaceSession& session) {
+  if (m_Json || ++m_Frame % 5 != 0) return;
+  if (m_Terminal)
+    m_Live.Draw(session.Snapshot());
+  else
+    m_Changes.Note(session.Snapshot());
+}
+
+void RaceProgress::Done(const scenes::RaceSnapshot& result) {
+  if (!m_Json && !m_Terminal) m_Changes.Note(result);
 }
 
 }  // namespace app

@@ -16,7 +16,8 @@ namespace app {
 std::string Clock(float seconds);
 // The standings as table lines with a progress bar under them.
 std::vector<std::string> LiveTable(const scenes::RaceSnapshot& snap);
-void PrintResult(const scenes::RaceSession& session, const scenes::RaceSnapshot& snap);
+// The result table, then how long the race took in race and in wall seconds.
+void PrintResult(const scenes::RaceSession& session, const scenes::RaceSnapshot& snap, double wall);
 nlohmann::json Json(const scenes::RaceSession& session, const scenes::RaceSnapshot& snap, double wall);
 
 // One line per change of leader or of a car's lap, for a pipe.
@@ -36,6 +37,25 @@ class LiveView {
 
  private:
   std::size_t m_Drawn = 0;
+};
+
+// What a running race shows, about 10 times a second of race time: change lines in a pipe, the
+// live table on a terminal, nothing for --json.
+class RaceProgress {
+ public:
+  explicit RaceProgress(bool json);
+  // One frame of the race has run.
+  void Frame(scenes::RaceSession& session);
+  // The race is over: the last change lines.
+  void Done(const scenes::RaceSnapshot& result);
+  bool Json() const { return m_Json; }
+
+ private:
+  bool m_Json;
+  bool m_Terminal;
+  int m_Frame = 0;
+  ChangeLog m_Changes;
+  LiveView m_Live;
 };
 
 }  // namespace app
