@@ -13,7 +13,6 @@
 #include "platform/kit/LoadingScreenUI.h"
 #include "platform/kit/PositioningCar.h"
 #include "platform/kit/PositioningSystem.h"
-#include "platform/kit/TrackCheck.h"
 #include "platform/kit/UserControl.h"
 #include "platform/kit/data/PlayerProfile.h"
 #include "platform/kit/data/WorldLoading.h"
@@ -22,6 +21,7 @@
 #include "race/online/NetworkCarTemplates.h"
 #include "platform/net/NetworkService.h"
 #include "settings/MultiplayerSettings.h"
+#include "scenes/ContentChecks.h"
 #include "scenes/RaceScenes.h"
 #include "settings/AssetDatabase.h"
 #include "settings/B.h"
@@ -129,14 +129,10 @@ bool RaceSession::Prepare() {
 
   GameBalance::AssetDatabase& assets = GameBalance::AssetDatabase::Current();
   assets.SetContentDir(m_Options.contentDir);
-  const GameBalance::ContentReport report = GameBalance::CheckContent(m_Options.contentDir, assets);
-  std::vector<std::string> sceneNames;
-  for (const auto& t : assets.AllOf<GameBalance::TrackPreset>()) sceneNames.push_back(t->SceneName());
-  const std::vector<std::string> trackFaults = kit::CheckTrackScenes(m_Options.contentDir, sceneNames);
-  if (!report.Ok() || !trackFaults.empty()) {
+  const GameBalance::ContentReport report = CheckGameContent(m_Options.contentDir, assets);
+  if (!report.Ok()) {
     for (const auto& f : report.faults) m_Error += "error: " + f.ToString() + "\n";
-    for (const auto& f : trackFaults) m_Error += "error: " + f + "\n";
-    m_Error += fmt::format("{0}: {1} fault(s) found", m_Options.contentDir.string(), report.faults.size() + trackFaults.size());
+    m_Error += fmt::format("{0}: {1} fault(s) found", m_Options.contentDir.string(), report.faults.size());
     return false;
   }
   assets.SetLoaded(true);
