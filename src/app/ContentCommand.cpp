@@ -20,8 +20,6 @@
 namespace app {
 namespace {
 
-namespace fs = std::filesystem;
-
 std::string UnlockRule(const kit::LockedContent& content) {
   switch (content.GetUnlockType()) {
     case kit::UnlockType::Unlocked: return "unlocked";
