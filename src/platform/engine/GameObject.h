@@ -134,9 +134,7 @@ class GameObject : public Object {
   friend class Transform;
   friend class Component;
   friend class SceneState;
-  friend void DispatchCollisionEnter(GameObject&, const Collision&);
-  friend void DispatchTriggerEnter(GameObject&, GameObject&);
-  friend void DispatchTriggerExit(GameObject&, GameObject&);
+  friend class detail::ContactHooks;
 
   void Attach(std::unique_ptr<Component> component, bool runHooks);
   void DestroyComponent(Component& component);

@@ -133,9 +133,7 @@ class World {
   friend class GameObject;
   friend class Component;
   friend class SceneState;
-  friend void DispatchCollisionEnter(GameObject&, const Collision&);
-  friend void DispatchTriggerEnter(GameObject&, GameObject&);
-  friend void DispatchTriggerExit(GameObject&, GameObject&);
+  friend class detail::ContactHooks;
 
   // Held while the engine calls hooks; destroys and scene loads requested meanwhile wait for
   // the outermost scope to close (or for the frame's end).
