@@ -163,9 +163,8 @@ class World {
   void Sweep();  // drops destroyed entries from the lists and frees them
   void RunDueDelayedDestroys();
   void RunStarts();
-  void RunFixedUpdate();
-  void RunUpdate();
-  void RunLateUpdate();
+  // FixedUpdate, Update or LateUpdate of every live, started component of one list.
+  void RunBehaviours(const std::vector<Component*>& list, const char* hook, void (Component::*run)());
 
   GameContext* m_Context;  // the context this World was made in, checked before use
   TimeState m_Time;
