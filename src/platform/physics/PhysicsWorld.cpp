@@ -17,6 +17,7 @@ namespace {
 
 using detail::ColliderInfo;
 using detail::InfoOf;
+using detail::SideOf;
 
 b2BodyType ToB2(BodyType type) {
   switch (type) {
@@ -32,16 +33,6 @@ bool Sees(const b2Fixture* fixture, const QueryFilter& filter) {
   if (info && info->surface) return false;
   if (fixture->IsSensor() && !filter.triggers) return false;
   return InMask(info ? info->layer : 0, filter.mask);
-}
-
-ContactSide SideOf(const b2Fixture* fixture) {
-  ContactSide side;
-  side.receiver = detail::ReceiverOf(fixture->GetBody());
-  if (const ColliderInfo* info = InfoOf(fixture)) {
-    side.collider = info->user;
-    side.layer = info->layer;
-  }
-  return side;
 }
 
 class NearestRay final : public b2RayCastCallback {
