@@ -19,15 +19,6 @@ using detail::ColliderInfo;
 using detail::InfoOf;
 using detail::SideOf;
 
-b2BodyType ToB2(BodyType type) {
-  switch (type) {
-    case BodyType::Static: return b2_staticBody;
-    case BodyType::Kinematic: return b2_kinematicBody;
-    case BodyType::Dynamic: break;
-  }
-  return b2_dynamicBody;
-}
-
 bool Sees(const b2Fixture* fixture, const QueryFilter& filter) {
   const ColliderInfo* info = InfoOf(fixture);
   if (info && info->surface) return false;
@@ -113,7 +104,7 @@ PhysicsWorld::~PhysicsWorld() {
 
 Body PhysicsWorld::CreateBody(const BodyDesc& desc) {
   b2BodyDef def;
-  def.type = ToB2(desc.type);
+  def.type = Body::ToB2(desc.type);
   def.position = Body::To(desc.position);
   def.angle = desc.angle;
   def.bullet = desc.bullet;
