@@ -165,7 +165,6 @@ Fixtures PhysicsWorld::AddBox(Body body, const BoxShape& shape, const ColliderDe
   b2PolygonShape box;
   box.SetAsBox(shape.halfSize.x, shape.halfSize.y, Body::To(shape.center), shape.angle);
   collider.fixtures.push_back(AddFixture(body, &box, desc, desc.isTrigger || desc.isSurface));
-  SetShapeLayer(collider, desc.layer);
   return collider;
 }
 
@@ -180,7 +179,6 @@ Fixtures PhysicsWorld::AddCircle(Body body, const CircleShape& shape, const Coll
   circle.m_radius = shape.radius;
   circle.m_p = Body::To(shape.center);
   collider.fixtures.push_back(AddFixture(body, &circle, desc, desc.isTrigger || desc.isSurface));
-  SetShapeLayer(collider, desc.layer);
   return collider;
 }
 
@@ -196,7 +194,6 @@ Fixtures PhysicsWorld::AddPolygon(Body body, const PolygonShape& shape, const Co
       for (glm::vec2 p : shape.points) points.push_back(Body::To(p));
       polygon.Set(points.data(), static_cast<int32>(points.size()));
       collider.fixtures.push_back(AddFixture(body, &polygon, desc, sensor));
-      SetShapeLayer(collider, desc.layer);
       return collider;
     }
   }
@@ -213,7 +210,6 @@ Fixtures PhysicsWorld::AddPolygon(Body body, const PolygonShape& shape, const Co
     polygon.Set(points, 3);
     collider.fixtures.push_back(AddFixture(body, &polygon, desc, sensor));
   }
-  SetShapeLayer(collider, desc.layer);
   return collider;
 }
 
@@ -253,7 +249,6 @@ Fixtures PhysicsWorld::AddChain(Body body, const ChainShape& shape, const Collid
   // Box2D chains push from one side only; a second chain the other way round makes the
   // border solid from both sides while keeping the smooth ride along it.
   if (!shape.oneSided) build(std::vector<glm::vec2>(points.rbegin(), points.rend()));
-  SetShapeLayer(collider, desc.layer);
   return collider;
 }
 
