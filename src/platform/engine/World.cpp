@@ -80,7 +80,10 @@ std::vector<GameObject*> World::RootObjects() const {
   return out;
 }
 
-std::size_t World::ObjectCount() const { return Objects().size(); }
+std::size_t World::ObjectCount() const {
+  return static_cast<std::size_t>(std::count_if(m_Objects.begin(), m_Objects.end(),
+                                                [](const auto& go) { return !go->IsDestroying(); }));
+}
 
 // ---- Destroy ----
 
