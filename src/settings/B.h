@@ -13,13 +13,7 @@
 
 namespace GameBalance {
 
-class GameSettings;
-class GraphicsSettings;
-class LayerSettings;
-class SoundSettings;
-class ResourcesSettings;
-class MultiplayerSettings;
-
+// The sub-asset types are declared by Settings.h.
 struct B {
   static GameBalance::Settings* Settings();
   static GameBalance::GameSettings* GameSettings();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,6 +36,22 @@ class PrefsFile : public ::testing::Test {
     for (const auto& e : fs::directory_iterator(m_Dir))
       if (e.path().filename().string().rfind(prefix, 0) == 0) ++n;
     return n;
+  }
+  // Runs `body` on the file's preferences in a child process that then dies at once by
+  // SIGKILL, with no chance to close or flush anything. True when the child died so.
+  bool KilledAfter(const std::function<void(Prefs&)>& body) const {
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+      engine::Log::SetPrinting(false);
+      Prefs prefs(File());
+      body(prefs);
+      ::kill(::getpid(), SIGKILL);
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFSIGNALED(status);
   }
   fs::path m_Dir;
 };
@@ -152,18 +169,7 @@ TEST_F(PrefsFile, WritesSurviveClosingAndReopening) {
 
 TEST_F(PrefsFile, WriteIsDurableWhenTheCallReturns) {
   // The child writes and dies at once, with no chance to close or flush anything.
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    engine::Log::SetPrinting(false);
-    Prefs prefs(File());
-    prefs.SetInt("Money", 777);
-    ::kill(::getpid(), SIGKILL);
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_TRUE(KilledAfter([](Prefs& prefs) { prefs.SetInt("Money", 777); }));
   Prefs prefs(File());
   EXPECT_EQ(prefs.GetInt("Money"), 777);
 }
@@ -173,22 +179,14 @@ TEST_F(PrefsFile, KillInsideAPurchaseLosesNoMoneyAndGivesNoCar) {
     Prefs prefs(File());
     prefs.SetInt("Money", 5000);
   }
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    engine::Log::SetPrinting(false);
-    Prefs prefs(File());
+  ASSERT_TRUE(KilledAfter([](Prefs& prefs) {
     prefs.Batch([&] {
       prefs.SetInt("Money", 2000);
       ::kill(::getpid(), SIGKILL);  // dies between the two writes
       prefs.SetInt("Roadster_Bought", 0);
       return true;
     });
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status));
+  }));
   Prefs prefs(File());
   EXPECT_EQ(prefs.GetInt("Money"), 5000);
   EXPECT_FALSE(prefs.HasKey("Roadster_Bought"));

@@ -49,6 +49,8 @@ class Transform;
 class World;
 
 namespace detail {
+class ContactHooks;  // PhysicsHooks.cpp: hands contacts to the components of an object
+
 // Which of the per-frame and physics hooks a component type overrides.
 enum HookBits : std::uint32_t {
   kHookFixedUpdate = 1u << 0,
@@ -125,9 +127,7 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class World;
-  friend void DispatchCollisionEnter(GameObject&, const Collision&);
-  friend void DispatchTriggerEnter(GameObject&, GameObject&);
-  friend void DispatchTriggerExit(GameObject&, GameObject&);
+  friend class detail::ContactHooks;
 
   using Cloner = std::unique_ptr<Component> (*)(const Component&);
 

@@ -15,22 +15,24 @@ GameObject::~GameObject() = default;
 
 GameObject& GameObject::Create(std::string name) { return World::Current().CreateObject(std::move(name)); }
 
+// The finders walk the World's objects in place (they are called per frame, say for the main
+// camera): no list of all objects is built for them.
 GameObject* GameObject::Find(const std::string& name) {
-  for (GameObject* go : World::Current().Objects())
-    if (go->activeInHierarchy() && go->m_Name == name) return go;
+  for (const auto& go : World::Current().m_Objects)
+    if (!go->IsDestroying() && go->activeInHierarchy() && go->m_Name == name) return go.get();
   return nullptr;
 }
 
 GameObject* GameObject::FindWithTag(const std::string& tag) {
-  for (GameObject* go : World::Current().Objects())
-    if (go->activeInHierarchy() && go->m_Tag == tag) return go;
+  for (const auto& go : World::Current().m_Objects)
+    if (!go->IsDestroying() && go->activeInHierarchy() && go->m_Tag == tag) return go.get();
   return nullptr;
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& tag) {
   std::vector<GameObject*> out;
-  for (GameObject* go : World::Current().Objects())
-    if (go->activeInHierarchy() && go->m_Tag == tag) out.push_back(go);
+  for (const auto& go : World::Current().m_Objects)
+    if (!go->IsDestroying() && go->activeInHierarchy() && go->m_Tag == tag) out.push_back(go.get());
   return out;
 }
 

@@ -87,9 +87,7 @@ class GameObject : public Object {
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
-    for (const auto& c : m_Components)
-      if (!c->IsDestroying())
-        if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    AppendComponents(out);
     return out;
   }
 
@@ -134,9 +132,7 @@ class GameObject : public Object {
   friend class Transform;
   friend class Component;
   friend class SceneState;
-  friend void DispatchCollisionEnter(GameObject&, const Collision&);
-  friend void DispatchTriggerEnter(GameObject&, GameObject&);
-  friend void DispatchTriggerExit(GameObject&, GameObject&);
+  friend class detail::ContactHooks;
 
   void Attach(std::unique_ptr<Component> component, bool runHooks);
   void DestroyComponent(Component& component);
@@ -147,9 +143,16 @@ class GameObject : public Object {
   void RefreshComponent(Component& c);
 
   template <class T>
+  void AppendComponents(std::vector<T*>& out) const {
+    for (const auto& c : m_Components)
+      if (!c->IsDestroying())
+        if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  }
+
+  template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !m_ActiveInHierarchy) return;
-    for (T* t : GetComponents<T>()) out.push_back(t);
+    AppendComponents(out);
     for (const Transform* child : m_Transform.children())
       child->gameObject().CollectInChildren(out, includeInactive);
   }

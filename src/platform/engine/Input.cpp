@@ -4,15 +4,11 @@
 #include <cmath>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Mathf.h"
 #include "platform/engine/World.h"
 
 namespace engine {
 namespace {
-
-float MoveTowards(float value, float target, float maxDelta) {
-  if (std::abs(target - value) <= maxDelta) return target;
-  return value + (target > value ? maxDelta : -maxDelta);
-}
 
 AxisSettings KeyAxis(std::string name, KeyCode pos, KeyCode neg, KeyCode altPos, KeyCode altNeg) {
   AxisSettings a;
@@ -192,9 +188,9 @@ void InputState::BeginFrame(float unscaledDelta) {
     const float target = RawFromKeys(a.settings);
     if (target != 0.0f) {
       if (a.settings.snap && a.value * target < 0.0f) a.value = 0.0f;
-      a.value = MoveTowards(a.value, target, a.settings.sensitivity * unscaledDelta);
+      a.value = Mathf::MoveTowards(a.value, target, a.settings.sensitivity * unscaledDelta);
     } else {
-      a.value = MoveTowards(a.value, 0.0f, a.settings.gravity * unscaledDelta);
+      a.value = Mathf::MoveTowards(a.value, 0.0f, a.settings.gravity * unscaledDelta);
     }
   }
   ApplyTouches();

@@ -80,7 +80,10 @@ std::vector<GameObject*> World::RootObjects() const {
   return out;
 }
 
-std::size_t World::ObjectCount() const { return Objects().size(); }
+std::size_t World::ObjectCount() const {
+  return static_cast<std::size_t>(std::count_if(m_Objects.begin(), m_Objects.end(),
+                                                [](const auto& go) { return !go->IsDestroying(); }));
+}
 
 // ---- Destroy ----
 
@@ -278,7 +281,7 @@ void World::Step(float deltaSeconds) {
   RunDueDelayedDestroys();
   RunStarts();
   while (m_Time.BeginFixedStep()) {
-    RunFixedUpdate();
+    RunBehaviours(m_FixedUpdaters, "FixedUpdate", &Component::FixedUpdate);
     if (m_Physics) {
       try {
         m_Physics->Step(m_Time.fixedDeltaTime());
@@ -290,9 +293,9 @@ void World::Step(float deltaSeconds) {
     m_Time.EndFixedStep();
   }
   RunStarts();
-  RunUpdate();
+  RunBehaviours(m_Updaters, "Update", &Component::Update);
   m_Routines.ResumeFrame(m_Time);
-  RunLateUpdate();
+  RunBehaviours(m_LateUpdaters, "LateUpdate", &Component::LateUpdate);
   FlushDeferred();
   --m_Depth;
   m_InFrame = false;
@@ -323,31 +326,13 @@ void World::RunStarts() {
   m_StartQueue.clear();
 }
 
-// The three per-frame loops read the list by index: components added meanwhile are appended
-// and wait for the next pass; nothing is freed before the frame's end.
-void World::RunFixedUpdate() {
-  const std::size_t count = m_FixedUpdaters.size();
+// The per-frame loops read the list by index: components added meanwhile are appended and
+// wait for the next pass; nothing is freed before the frame's end.
+void World::RunBehaviours(const std::vector<Component*>& list, const char* hook, void (Component::*run)()) {
+  const std::size_t count = list.size();
   for (std::size_t i = 0; i < count; ++i) {
-    Component* c = m_FixedUpdaters[i];
-    if (c->m_Live && c->m_Started && !c->IsDestroying())
-      detail::CallHook(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
-  }
-}
-
-void World::RunUpdate() {
-  const std::size_t count = m_Updaters.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Component* c = m_Updaters[i];
-    if (c->m_Live && c->m_Started && !c->IsDestroying()) detail::CallHook(*c, "Update", [c] { c->Update(); });
-  }
-}
-
-void World::RunLateUpdate() {
-  const std::size_t count = m_LateUpdaters.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Component* c = m_LateUpdaters[i];
-    if (c->m_Live && c->m_Started && !c->IsDestroying())
-      detail::CallHook(*c, "LateUpdate", [c] { c->LateUpdate(); });
+    Component* c = list[i];
+    if (c->m_Live && c->m_Started && !c->IsDestroying()) detail::CallHook(*c, hook, [c, run] { (c->*run)(); });
   }
 }
 

@@ -133,9 +133,7 @@ class World {
   friend class GameObject;
   friend class Component;
   friend class SceneState;
-  friend void DispatchCollisionEnter(GameObject&, const Collision&);
-  friend void DispatchTriggerEnter(GameObject&, GameObject&);
-  friend void DispatchTriggerExit(GameObject&, GameObject&);
+  friend class detail::ContactHooks;
 
   // Held while the engine calls hooks; destroys and scene loads requested meanwhile wait for
   // the outermost scope to close (or for the frame's end).
@@ -165,9 +163,8 @@ class World {
   void Sweep();  // drops destroyed entries from the lists and frees them
   void RunDueDelayedDestroys();
   void RunStarts();
-  void RunFixedUpdate();
-  void RunUpdate();
-  void RunLateUpdate();
+  // FixedUpdate, Update or LateUpdate of every live, started component of one list.
+  void RunBehaviours(const std::vector<Component*>& list, const char* hook, void (Component::*run)());
 
   GameContext* m_Context;  // the context this World was made in, checked before use
   TimeState m_Time;

@@ -14,6 +14,15 @@ void Body::SetMass(float mass, float inertia) {
   m_Body->SetMassData(&data);
 }
 
+b2BodyType Body::ToB2(BodyType type) {
+  switch (type) {
+    case BodyType::Static: return b2_staticBody;
+    case BodyType::Kinematic: return b2_kinematicBody;
+    case BodyType::Dynamic: break;
+  }
+  return b2_dynamicBody;
+}
+
 BodyType Body::Type() const {
   switch (m_Body->GetType()) {
     case b2_staticBody: return BodyType::Static;

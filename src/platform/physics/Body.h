@@ -85,6 +85,7 @@ class Body {
 
   static b2Vec2 To(glm::vec2 v) { return {v.x, v.y}; }
   static glm::vec2 From(const b2Vec2& v) { return {v.x, v.y}; }
+  static b2BodyType ToB2(BodyType type);
 
  private:
   b2Body* m_Body = nullptr;

@@ -55,7 +55,10 @@ void Collider::Attach() {
   m_World = scene.SharedWorld();
   PhysicsWorld& world = scene.World();
   Rigidbody* rb = GetComponentInParent<Rigidbody>();
-  if (rb && !rb->HasBody()) rb = nullptr;  // it has not woken yet: it gathers us when it does
+  if (rb && !rb->HasBody()) {  // it has not woken yet: it gathers us when it does
+    m_Building = false;
+    return;
+  }
   Body body;
   glm::vec2 offset(0.0f);
   float angle = 0.0f;
@@ -66,10 +69,6 @@ void Collider::Attach() {
     offset = ToPlane(bt.InverseTransformPoint(t.position()));
     angle = BodyAngleFromYaw(YawOf(t.rotation())) - BodyAngleFromYaw(YawOf(bt.rotation()));
   } else {
-    if (GetComponentInParent<Rigidbody>()) {
-      m_Building = false;
-      return;
-    }
     m_OwnBody = world.CreateBody({.type = BodyType::Static,
                                   .position = ToPlane(t.position()),
                                   .angle = BodyAngleFromYaw(YawOf(t.rotation())),

@@ -17,31 +17,13 @@ namespace {
 
 using detail::ColliderInfo;
 using detail::InfoOf;
-
-b2BodyType ToB2(BodyType type) {
-  switch (type) {
-    case BodyType::Static: return b2_staticBody;
-    case BodyType::Kinematic: return b2_kinematicBody;
-    case BodyType::Dynamic: break;
-  }
-  return b2_dynamicBody;
-}
+using detail::SideOf;
 
 bool Sees(const b2Fixture* fixture, const QueryFilter& filter) {
   const ColliderInfo* info = InfoOf(fixture);
   if (info && info->surface) return false;
   if (fixture->IsSensor() && !filter.triggers) return false;
   return InMask(info ? info->layer : 0, filter.mask);
-}
-
-ContactSide SideOf(const b2Fixture* fixture) {
-  ContactSide side;
-  side.receiver = detail::ReceiverOf(fixture->GetBody());
-  if (const ColliderInfo* info = InfoOf(fixture)) {
-    side.collider = info->user;
-    side.layer = info->layer;
-  }
-  return side;
 }
 
 class NearestRay final : public b2RayCastCallback {
@@ -122,7 +104,7 @@ PhysicsWorld::~PhysicsWorld() {
 
 Body PhysicsWorld::CreateBody(const BodyDesc& desc) {
   b2BodyDef def;
-  def.type = ToB2(desc.type);
+  def.type = Body::ToB2(desc.type);
   def.position = Body::To(desc.position);
   def.angle = desc.angle;
   def.bullet = desc.bullet;
@@ -183,7 +165,6 @@ Fixtures PhysicsWorld::AddBox(Body body, const BoxShape& shape, const ColliderDe
   b2PolygonShape box;
   box.SetAsBox(shape.halfSize.x, shape.halfSize.y, Body::To(shape.center), shape.angle);
   collider.fixtures.push_back(AddFixture(body, &box, desc, desc.isTrigger || desc.isSurface));
-  SetShapeLayer(collider, desc.layer);
   return collider;
 }
 
@@ -198,7 +179,6 @@ Fixtures PhysicsWorld::AddCircle(Body body, const CircleShape& shape, const Coll
   circle.m_radius = shape.radius;
   circle.m_p = Body::To(shape.center);
   collider.fixtures.push_back(AddFixture(body, &circle, desc, desc.isTrigger || desc.isSurface));
-  SetShapeLayer(collider, desc.layer);
   return collider;
 }
 
@@ -214,7 +194,6 @@ Fixtures PhysicsWorld::AddPolygon(Body body, const PolygonShape& shape, const Co
       for (glm::vec2 p : shape.points) points.push_back(Body::To(p));
       polygon.Set(points.data(), static_cast<int32>(points.size()));
       collider.fixtures.push_back(AddFixture(body, &polygon, desc, sensor));
-      SetShapeLayer(collider, desc.layer);
       return collider;
     }
   }
@@ -231,7 +210,6 @@ Fixtures PhysicsWorld::AddPolygon(Body body, const PolygonShape& shape, const Co
     polygon.Set(points, 3);
     collider.fixtures.push_back(AddFixture(body, &polygon, desc, sensor));
   }
-  SetShapeLayer(collider, desc.layer);
   return collider;
 }
 
@@ -271,7 +249,6 @@ Fixtures PhysicsWorld::AddChain(Body body, const ChainShape& shape, const Collid
   // Box2D chains push from one side only; a second chain the other way round makes the
   // border solid from both sides while keeping the smooth ride along it.
   if (!shape.oneSided) build(std::vector<glm::vec2>(points.rbegin(), points.rend()));
-  SetShapeLayer(collider, desc.layer);
   return collider;
 }
 

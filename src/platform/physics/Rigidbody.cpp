@@ -26,15 +26,6 @@ BodyType ToBodyType(RigidbodyType type) {
   return BodyType::Dynamic;
 }
 
-b2BodyType ToB2(RigidbodyType type) {
-  switch (type) {
-    case RigidbodyType::Static: return b2_staticBody;
-    case RigidbodyType::Kinematic: return b2_kinematicBody;
-    case RigidbodyType::Dynamic: break;
-  }
-  return b2_dynamicBody;
-}
-
 }  // namespace
 
 Rigidbody::Rigidbody(const Rigidbody& other)
@@ -123,7 +114,7 @@ void Rigidbody::DetachCollider(Collider& collider) {
 void Rigidbody::ApplyProperties() {
   if (!HasBody()) return;
   b2Body* raw = m_Body.Raw();
-  raw->SetType(ToB2(m_Type));
+  raw->SetType(Body::ToB2(ToBodyType(m_Type)));
   raw->SetBullet(m_Continuous);
   raw->SetLinearDamping(m_LinearDrag);
   raw->SetAngularDamping(m_AngularDrag);

@@ -94,22 +94,23 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
   }
 }
 
-void RoutineScheduler::StopAll(const Component& owner) {
+template <class Match>
+void RoutineScheduler::StopWhere(Match match) {
   {
     PassScope pass(m_Passes);
+    // By index, reading the entry afresh: a killed routine's destructors may start others.
     for (std::size_t i = 0; i < m_Entries.size(); ++i)
-      if (m_Entries[i].root && m_Entries[i].owner == &owner) Kill(i);
+      if (m_Entries[i].root && match(m_Entries[i])) Kill(i);
   }
   CompactIfIdle();
 }
 
+void RoutineScheduler::StopAll(const Component& owner) {
+  StopWhere([&](const Entry& e) { return e.owner == &owner; });
+}
+
 void RoutineScheduler::StopNamed(const Component& owner, const std::string& name) {
-  {
-    PassScope pass(m_Passes);
-    for (std::size_t i = 0; i < m_Entries.size(); ++i)
-      if (m_Entries[i].root && m_Entries[i].owner == &owner && m_Entries[i].name == name) Kill(i);
-  }
-  CompactIfIdle();
+  StopWhere([&](const Entry& e) { return e.owner == &owner && e.name == name; });
 }
 
 bool RoutineScheduler::AnyNamed(const Component& owner, const std::string& name) const {
@@ -119,11 +120,7 @@ bool RoutineScheduler::AnyNamed(const Component& owner, const std::string& name)
 }
 
 void RoutineScheduler::StopAll() {
-  {
-    PassScope pass(m_Passes);
-    for (std::size_t i = 0; i < m_Entries.size(); ++i) Kill(i);
-  }
-  CompactIfIdle();
+  StopWhere([](const Entry&) { return true; });
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const {

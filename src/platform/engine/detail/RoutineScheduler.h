@@ -47,6 +47,9 @@ class RoutineScheduler {
   };
   void Run(std::size_t index, const TimeState& time);
   void Kill(std::size_t index);
+  // Kills every live routine whose entry matches, then compacts when no pass is running.
+  template <class Match>
+  void StopWhere(Match match);
   void CompactIfIdle();
 
   std::vector<Entry> m_Entries;

@@ -22,4 +22,16 @@ inline ContactReceiver* ReceiverOf(const b2Body* body) {
   return reinterpret_cast<ContactReceiver*>(const_cast<b2Body*>(body)->GetUserData().pointer);
 }
 
+// A fixture as one side of a contact or query result: its body's receiver, its collider tag
+// and layer (a fixture without info reads as an untagged layer-0 collider).
+inline ContactSide SideOf(const b2Fixture* fixture) {
+  ContactSide side;
+  side.receiver = ReceiverOf(fixture->GetBody());
+  if (const ColliderInfo* info = InfoOf(fixture)) {
+    side.collider = info->user;
+    side.layer = info->layer;
+  }
+  return side;
+}
+
 }  // namespace physics::detail

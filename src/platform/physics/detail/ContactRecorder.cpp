@@ -8,17 +8,6 @@
 namespace physics::detail {
 namespace {
 
-ContactSide SideOf(const b2Fixture* fixture) {
-  const ColliderInfo* info = InfoOf(fixture);
-  ContactSide side;
-  side.receiver = ReceiverOf(fixture->GetBody());
-  if (info) {
-    side.collider = info->user;
-    side.layer = info->layer;
-  }
-  return side;
-}
-
 bool IsSurface(const b2Fixture* fixture) {
   const ColliderInfo* info = InfoOf(fixture);
   return info && info->surface;

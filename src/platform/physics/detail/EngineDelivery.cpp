@@ -23,6 +23,15 @@ void ForEachTarget(physics::Collider& self, Fn&& fn) {
   }
 }
 
+// Hands a trigger contact to the engine through `dispatch` (enter or exit).
+void DeliverTrigger(const TriggerContact& t, void (*dispatch)(engine::GameObject&, engine::GameObject&)) {
+  physics::Collider* self = ColliderOf(t.self);
+  physics::Collider* other = ColliderOf(t.other);
+  if (!self || !other) return;
+  engine::GameObject& otherObject = other->gameObject();
+  ForEachTarget(*self, [&](engine::GameObject& target) { dispatch(target, otherObject); });
+}
+
 }  // namespace
 
 EngineDelivery& EngineDelivery::Instance() {
@@ -46,23 +55,11 @@ void EngineDelivery::OnCollisionEnter(const Collision& c) {
 }
 
 void EngineDelivery::OnTriggerEnter(const TriggerContact& t) {
-  physics::Collider* self = ColliderOf(t.self);
-  physics::Collider* other = ColliderOf(t.other);
-  if (!self || !other) return;
-  engine::GameObject& otherObject = other->gameObject();
-  ForEachTarget(*self, [&](engine::GameObject& target) {
-    engine::DispatchTriggerEnter(target, otherObject);
-  });
+  DeliverTrigger(t, &engine::DispatchTriggerEnter);
 }
 
 void EngineDelivery::OnTriggerExit(const TriggerContact& t) {
-  physics::Collider* self = ColliderOf(t.self);
-  physics::Collider* other = ColliderOf(t.other);
-  if (!self || !other) return;
-  engine::GameObject& otherObject = other->gameObject();
-  ForEachTarget(*self, [&](engine::GameObject& target) {
-    engine::DispatchTriggerExit(target, otherObject);
-  });
+  DeliverTrigger(t, &engine::DispatchTriggerExit);
 }
 
 }  // namespace physics::detail
