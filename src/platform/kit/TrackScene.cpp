@@ -8,7 +8,7 @@
 #include "platform/kit/PositioningSystem.h"
 #include "platform/kit/TrackCheck.h"
 #include "platform/kit/TrackFile.h"
-#include "platform/kit/detail/PlanarGeometry.h"
+#include "platform/kit/detail/TrackPhysics.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Plane.h"
 
@@ -88,13 +88,10 @@ engine::GameObject& BuildTrackScene(engine::World& world, const TrackData& track
     engine::GameObject& wall = Child(world, walls, "Wall " + b.Name, PhysicsLayers::Border);
     wall.SetTag(TrackScene::kWallTag);
     auto& chain = wall.AddComponent<physics::ChainCollider>();
-    chain.points = b.Points;
-    chain.loop = b.Closed;
-    if (b.Closed && b.Role != BorderRole::Other) {
-      // Loops around the track collide on the track's side only: half the edges to collide.
-      chain.points = detail::WallFacingTrack(b.Points, b.Role == BorderRole::Outer);
-      chain.oneSided = true;
-    }
+    physics::ChainShape shape = detail::WallChainOf(b);
+    chain.points = std::move(shape.points);
+    chain.loop = shape.loop;
+    chain.oneSided = shape.oneSided;
     chain.friction = 0.4f;
   }
 
@@ -108,11 +105,8 @@ engine::GameObject& BuildTrackScene(engine::World& world, const TrackData& track
   }
 
   engine::GameObject& finish = Child(world, root, TrackScene::kFinishLineName, PhysicsLayers::Trigger);
-  const glm::vec2 a = track.FinishLine.From, b = track.FinishLine.To;
-  if (glm::length(b - a) > 0.1f) {
-    const glm::vec2 along = glm::normalize(glm::vec2(-(b - a).y, (b - a).x)) * 0.25f;  // a thin strip
-    PolygonAt(finish, {a - along, b - along, b + along, a + along}, true);
-  }
+  if (const std::vector<glm::vec2> strip = detail::FinishLineStrip(track.FinishLine); !strip.empty())
+    PolygonAt(finish, strip, true);
 
   for (const TrackSpeedLimitZone& z : track.SpeedLimitZones) {
     engine::GameObject& zone = Child(world, root, "Speed Limit " + z.Name, PhysicsLayers::Trigger);
