@@ -1,13 +1,13 @@
 #include "platform/kit/TrackScene.h"
 
 #include "common/PhysicsLayers.h"
-#include "platform/engine/GameContext.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/kit/LimitSpeedTriggerZone.h"
 #include "platform/kit/PositioningSystem.h"
 #include "platform/kit/TrackCheck.h"
 #include "platform/kit/TrackFile.h"
+#include "platform/kit/detail/CurrentInstance.h"
 #include "platform/kit/detail/TrackPhysics.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Plane.h"
@@ -17,16 +17,6 @@
 
 namespace kit {
 namespace {
-
-struct TrackSceneSlot {
-  engine::Ref<TrackScene> current;
-};
-
-TrackSceneSlot* Slot(bool create) {
-  engine::GameContext* context = engine::GameContext::Current();
-  if (!context) return nullptr;
-  return create ? &context->Get<TrackSceneSlot>() : context->Find<TrackSceneSlot>();
-}
 
 glm::vec2 Centre(const std::vector<glm::vec2>& polygon) {
   glm::vec2 sum(0.0f);
@@ -57,19 +47,11 @@ int GameLayerOf(const std::string& name) {
   return layer ? *layer : -1;
 }
 
-TrackScene* TrackScene::Current() {
-  TrackSceneSlot* slot = Slot(false);
-  return slot ? slot->current.Get() : nullptr;
-}
+TrackScene* TrackScene::Current() { return detail::CurrentInstance<TrackScene>::Get(); }
 
-void TrackScene::Awake() {
-  if (TrackSceneSlot* slot = Slot(true)) slot->current = this;
-}
+void TrackScene::Awake() { detail::CurrentInstance<TrackScene>::Set(this); }
 
-void TrackScene::OnDestroy() {
-  TrackSceneSlot* slot = Slot(false);
-  if (slot && slot->current.Get() == this) slot->current = {};
-}
+void TrackScene::OnDestroy() { detail::CurrentInstance<TrackScene>::Leave(this); }
 
 engine::GameObject& BuildTrackScene(engine::World& world, const TrackData& track) {
   engine::GameObject& root = world.CreateObject("Track " + track.SceneName);
