@@ -2,6 +2,7 @@
 // it drives the route, stands on the road, and never leaves through the walls.
 
 #include "common/PhysicsLayers.h"
+#include "engine/EngineFixture.h"
 #include "platform/engine/GameContext.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
@@ -25,11 +26,8 @@ namespace {
 
 using kit::detail::PointInPolygon;
 
-class CarOnTrack : public ::testing::Test {
+class CarOnTrack : public enginetest::EngineTest {
  protected:
-  engine::GameContext context;
-  engine::ContextScope scope{context};
-  engine::World& world = context.Get<engine::World>();
   kit::TrackScene* track = nullptr;
 
   void SetUp() override {
