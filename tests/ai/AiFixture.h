@@ -7,6 +7,7 @@
 
 #include "ai/DriftAIControlll.h"
 #include "ai/DrivenCar.h"
+#include "engine/EngineFixture.h"
 #include "kit/FakeRaceHost.h"
 #include "platform/engine/GameContext.h"
 #include "platform/engine/GameObject.h"
@@ -47,11 +48,8 @@ class FakeCar : public ai::DrivenCar {
   engine::GameObject* m_Body;
 };
 
-class AiTest : public ::testing::Test {
+class AiTest : public enginetest::EngineTest {
  protected:
-  engine::GameContext context;
-  engine::ContextScope scope{context};
-  engine::World& world = context.Get<engine::World>();
   kittest::FakeRaceHost host;  // registered in the test's context
   engine::GameObject& car = world.CreateObject("AI car");
   std::shared_ptr<FakeCar> model = std::make_shared<FakeCar>(car);
@@ -76,10 +74,6 @@ class AiTest : public ::testing::Test {
     car.transform().SetPosition({0.0f, 0.0f, z});
     car.transform().SetEulerAngles({0.0f, yaw, 0.0f});
     model->progress = kit::PositioningSystem::PositioningAndAiPath().Project({0.0f, z}).distance;
-  }
-
-  void Steps(int n) {
-    for (int i = 0; i < n; ++i) world.Step(0.02f);
   }
 };
 
