@@ -5,14 +5,24 @@
 // The figure to read is the time per iteration (one step of all 8 cars).
 
 #include "HandlingFixture.h"
+#include "platform/engine/GameContext.h"
+#include "platform/engine/World.h"
+#include "platform/kit/CarController.h"
+#include "platform/physics/Colliders.h"
 
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
+
+// What car i is told at a step: weaving, on the throttle, now and then on the hand brake.
+kit::CarInput ScriptedInput(int step, std::size_t i) {
+  const float phase = 0.013f * float(step) + float(i);
+  return {std::sin(phase), 0.8f, (step / 97 + int(i)) % 7 == 0};
+}
 
 struct Grid {
   physics::PhysicsWorld world;
@@ -37,8 +47,7 @@ struct Grid {
   void Step() {
     ++step;
     for (std::size_t i = 0; i < cars.size(); ++i) {
-      const float phase = 0.013f * float(step) + float(i);
-      cars[i]->SetInput({std::sin(phase), 0.8f, (step / 97 + int(i)) % 7 == 0});
+      cars[i]->SetInput(ScriptedInput(step, i));
       cars[i]->Step(handling::kDt);
     }
     world.Step(handling::kDt);
@@ -58,17 +67,6 @@ void CarModelOnly(benchmark::State& state) {
   }
 }
 BENCHMARK(CarModelOnly)->Unit(benchmark::kMicrosecond);
-
-}  // namespace
-
-
-
-#include "platform/engine/GameContext.h"
-#include "platform/engine/World.h"
-#include "platform/kit/CarController.h"
-#include "platform/physics/Colliders.h"
-
-namespace {
 
 // The same 8 cars as the game runs them: CarController components on engine objects, stepped
 // by the World's fixed step (one per frame), with the physics scene keeping their transforms.
@@ -93,8 +91,8 @@ void EightCarControllersOneFrame(benchmark::State& state) {
   auto frame = [&] {
     ++step;
     for (std::size_t i = 0; i < cars.size(); ++i) {
-      const float phase = 0.013f * float(step) + float(i);
-      cars[i]->UpdateControls(std::sin(phase), 0.8f, (step / 97 + int(i)) % 7 == 0);
+      const kit::CarInput input = ScriptedInput(step, i);
+      cars[i]->UpdateControls(input.Horizontal, input.Vertical, input.HandBrake);
     }
     world.Step(0.02f);
   };

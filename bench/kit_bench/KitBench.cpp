@@ -13,6 +13,7 @@
 // cars from the grid of the track's scene, positioning and a CarStatistic each, and the driver:
 // what a step of 8 cars costs the game with its components.
 
+#include "FakeRaceHost.h"
 #include "common/PhysicsLayers.h"
 #include "platform/kit/GroundMap.h"
 #include "platform/engine/GameContext.h"
@@ -65,6 +66,23 @@ CarConfig BenchCar() {
 }
 
 using Inputs = std::array<kit::CarInput, 8>;
+
+// The simple line-following driver of the races below: throttle for the bend ahead, steering
+// toward a point a little ahead on the route. The car's place and axes are in the ground plane.
+kit::CarInput FollowRoute(const kit::WaypointCircuit& route, float progress, float speed, float velocityAngle,
+                          glm::vec2 position, glm::vec2 forward, glm::vec2 right, float maxSteerAngle) {
+  const glm::vec3 aim = route.GetRoutePoint(progress + 6.0f + 0.5f * speed).position;
+  const glm::vec2 to = glm::vec2(aim.x, aim.z) - position;
+  const float angle = std::atan2(glm::dot(to, right), glm::dot(to, forward)) * physics::kRadToDeg;
+  const auto here = route.GetRoutePoint(progress), ahead = route.GetRoutePoint(progress + 25.0f);
+  const float bend = std::acos(std::clamp(glm::dot(here.direction, ahead.direction), -1.0f, 1.0f));
+  const float target = bend > 0.05f ? std::sqrt(6.0f * 25.0f / bend) : 45.0f;
+  kit::CarInput input;
+  input.Horizontal = std::clamp(angle / maxSteerAngle, -1.0f, 1.0f);
+  input.Vertical = speed < target ? 1.0f : (speed > target + 2.0f ? -1.0f : 0.2f);
+  if (speed > 3.0f && std::abs(velocityAngle) > 8.0f && input.Vertical > 0.0f) input.Vertical = 0.0f;
+  return input;
+}
 
 struct Racer {
   std::unique_ptr<kit::detail::CarDynamics> car;
@@ -126,20 +144,9 @@ class Race {
 
  private:
   kit::CarInput Drive(const Racer& r) const {
-    physics::Body body = r.car->Body();
-    const float speed = r.car->CurrentSpeed();
-    const float progress = r.tracker.Progress();
-    const glm::vec3 aim = m_Route.GetRoutePoint(progress + 6.0f + 0.5f * speed).position;
-    const glm::vec2 to = glm::vec2(aim.x, aim.z) - body.Position();
-    const float angle = std::atan2(glm::dot(to, body.Right()), glm::dot(to, body.Forward())) * physics::kRadToDeg;
-    const auto here = m_Route.GetRoutePoint(progress), ahead = m_Route.GetRoutePoint(progress + 25.0f);
-    const float bend = std::acos(std::clamp(glm::dot(here.direction, ahead.direction), -1.0f, 1.0f));
-    const float target = bend > 0.05f ? std::sqrt(6.0f * 25.0f / bend) : 45.0f;
-    kit::CarInput input;
-    input.Horizontal = std::clamp(angle / 30.0f, -1.0f, 1.0f);
-    input.Vertical = speed < target ? 1.0f : (speed > target + 2.0f ? -1.0f : 0.2f);
-    if (speed > 3.0f && std::abs(r.car->VelocityAngle()) > 8.0f && input.Vertical > 0.0f) input.Vertical = 0.0f;
-    return input;
+    const physics::Body body = r.car->Body();
+    return FollowRoute(m_Route, r.tracker.Progress(), r.car->CurrentSpeed(), r.car->VelocityAngle(), body.Position(),
+                       body.Forward(), body.Right(), 30.0f);
   }
 
   kit::TrackData m_Track;
@@ -197,31 +204,13 @@ BENCHMARK(KitStepOf8CarsWithDriver)->Unit(benchmark::kMicrosecond);
 
 // The same race through the engine: the track's scene, 8 CarController cars with their
 // PositioningCar, a CarStatistic each on the race host's physics step, one World frame of one
-// fixed step per iteration. This is what a race costs the kit in the game.
-class BenchHost : public kit::RaceHost {
- public:
-  BenchHost() : m_Registration(*this) {}
-  bool RaceIsStarted() const override { return true; }
-  bool RaceIsEnded() const override { return false; }
-  kit::CarController* PlayerCar() const override { return nullptr; }
-  std::vector<kit::CarController*> AllCars() const override { return cars; }
-  engine::Event<>& FixedUpdateAction() override { return fixedUpdate; }
-  bool IsMultiplayer() const override { return false; }
-  void RaiseEndGame() override {}
-  void SendFinishEvent() override {}
-  void RaiseRatingOfPlayersChanged() override {}
-  std::vector<kit::CarController*> cars;
-  engine::Event<> fixedUpdate;
-
- private:
-  kit::RaceHostRegistration m_Registration;
-};
-
+// fixed step per iteration. This is what a race costs the kit in the game. The race host is
+// the kit tests' (FakeRaceHost), with the race started.
 // The race controller's part: raise the physics-step action, and steer every car along the
 // route (a stand-in for the computer drivers).
 class BenchController : public engine::Component {
  public:
-  explicit BenchController(BenchHost& host) : m_Host(&host) {}
+  explicit BenchController(kittest::FakeRaceHost& host) : m_Host(&host) {}
   void FixedUpdate() override {
     m_Host->fixedUpdate.Raise();
     const auto& route = kit::PositioningSystem::PositioningAndAiPath();
@@ -231,21 +220,16 @@ class BenchController : public engine::Component {
       kit::CarController* car = m_Host->cars[i];
       const kit::PositioningCar* p = m_Positions[i];
       const engine::Transform& t = car->transform();
-      const float speed = car->CurrentSpeed();
-      const float progress = p->ProgressDistance();
-      const glm::vec3 aim = route.GetRoutePoint(progress + 6.0f + 0.5f * speed).position - t.position();
-      const float angle = std::atan2(glm::dot(aim, t.right()), glm::dot(aim, t.forward())) * physics::kRadToDeg;
-      const auto here = route.GetRoutePoint(progress), ahead = route.GetRoutePoint(progress + 25.0f);
-      const float bend = std::acos(std::clamp(glm::dot(here.direction, ahead.direction), -1.0f, 1.0f));
-      const float target = bend > 0.05f ? std::sqrt(6.0f * 25.0f / bend) : 45.0f;
-      float vertical = speed < target ? 1.0f : (speed > target + 2.0f ? -1.0f : 0.2f);
-      if (speed > 3.0f && std::abs(car->VelocityAngle()) > 8.0f && vertical > 0.0f) vertical = 0.0f;
-      car->UpdateControls(std::clamp(angle / car->CarConfig.MaxSteerAngle, -1.0f, 1.0f), vertical, false);
+      const kit::CarInput input =
+          FollowRoute(route, p->ProgressDistance(), car->CurrentSpeed(), car->VelocityAngle(),
+                      physics::ToPlane(t.position()), physics::ToPlane(t.forward()), physics::ToPlane(t.right()),
+                      car->CarConfig.MaxSteerAngle);
+      car->UpdateControls(input.Horizontal, input.Vertical, input.HandBrake);
     }
   }
 
  private:
-  BenchHost* m_Host;
+  kittest::FakeRaceHost* m_Host;
   std::vector<kit::PositioningCar*> m_Positions;
 };
 
@@ -253,10 +237,11 @@ struct SceneRace {
   engine::GameContext context;
   engine::ContextScope scope{context};
   engine::World& world = context.Get<engine::World>();
-  BenchHost host;
+  kittest::FakeRaceHost host;
   std::vector<std::unique_ptr<kit::CarStatistic>> statistics;
 
   SceneRace() {
+    host.started = true;  // racing from the first step
     kit::RegisterTrackScenes(world.scenes(), COUNTERSTEER_CONTENT_DIR);
     engine::SceneManager::LoadScene("CoastlineCircuit");
     const kit::TrackScene& scene = *kit::TrackScene::Current();

@@ -3,11 +3,13 @@
 #include "ai/KitDrivenCar.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Mathf.h"
 #include "platform/engine/Time.h"
 #include "platform/kit/CarController.h"
 #include "platform/kit/PositioningSystem.h"
 #include "platform/kit/RaceHost.h"
 #include "platform/kit/data/WorldLoading.h"
+#include "settings/C.h"
 #include "settings/RegimeSettings.h"
 
 #include <glm/geometric.hpp>
@@ -21,13 +23,6 @@ namespace {
 
 constexpr float kSafeLookAngle = 30.0f;     // degrees, the tuning's default
 constexpr float kSafeMaxSteerAngle = 30.0f;  // degrees
-constexpr float kRadToDeg = 57.29578f;
-constexpr float kKph = 3.6f;
-
-float MoveTowards(float current, float target, float maxDelta) {
-  if (std::abs(target - current) <= maxDelta) return target;
-  return current + (target > current ? maxDelta : -maxDelta);
-}
 
 }  // namespace
 
@@ -120,13 +115,13 @@ void DriftAIControlll::ForwardMove() {
   m_LastLookAngle = angle;
   m_LastTargetSpeed = target;
 
-  const float s = v * kKph;
+  const float s = v * GameBalance::C::KPHMult;
   const float sensitivity = target < s ? AiConfig.BrakeSensitivity : AiConfig.AccelSensitivity;
   Vertical = std::clamp(sensitivity * (target - s), NeedBrake ? -1.0f : 0.0f, 1.0f);
 
-  const float bearing = std::atan2(p.x, p.z) * kRadToDeg;
+  const float bearing = std::atan2(p.x, p.z) * engine::Mathf::kRad2Deg;
   const float wanted = std::clamp(bearing / m_MaxSteerAngle, -1.0f, 1.0f);
-  Horizontal = MoveTowards(Horizontal, wanted, AiConfig.SetSteerAngleSensitivity * engine::Time::deltaTime());
+  Horizontal = engine::Mathf::MoveTowards(Horizontal, wanted, AiConfig.SetSteerAngleSensitivity * engine::Time::deltaTime());
 
   m_Car->UpdateControls(Horizontal, Vertical, false);
 

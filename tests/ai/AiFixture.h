@@ -1,37 +1,24 @@
 #pragma once
-// A small world for the computer driver: a race host whose start a test switches, a square
-// route on the track's positioning, and a car model the test moves by hand.
+// A small world for the computer driver: a race host whose start a test switches (the kit
+// tests' FakeRaceHost), a square route on the track's positioning, and a car model the test
+// moves by hand.
 
 #include <gtest/gtest.h>
 
 #include "ai/DriftAIControlll.h"
 #include "ai/DrivenCar.h"
+#include "engine/EngineFixture.h"
+#include "kit/FakeRaceHost.h"
 #include "platform/engine/GameContext.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/kit/PositioningSystem.h"
-#include "platform/kit/RaceHost.h"
 
 #include <memory>
 #include <vector>
 
 namespace aitest {
-
-class FakeHost : public kit::RaceHost {
- public:
-  bool started = false;
-  bool RaceIsStarted() const override { return started; }
-  bool RaceIsEnded() const override { return false; }
-  kit::CarController* PlayerCar() const override { return nullptr; }
-  std::vector<kit::CarController*> AllCars() const override { return {}; }
-  engine::Event<>& FixedUpdateAction() override { return fixedUpdate; }
-  bool IsMultiplayer() const override { return false; }
-  void RaiseEndGame() override {}
-  void SendFinishEvent() override {}
-  void RaiseRatingOfPlayersChanged() override {}
-  engine::Event<> fixedUpdate;
-};
 
 // A car that goes where the test puts it; it records what the driver sends.
 class FakeCar : public ai::DrivenCar {
@@ -61,13 +48,9 @@ class FakeCar : public ai::DrivenCar {
   engine::GameObject* m_Body;
 };
 
-class AiTest : public ::testing::Test {
+class AiTest : public enginetest::EngineTest {
  protected:
-  engine::GameContext context;
-  engine::ContextScope scope{context};
-  engine::World& world = context.Get<engine::World>();
-  FakeHost host;
-  kit::RaceHostRegistration registration{host};
+  kittest::FakeRaceHost host;  // registered in the test's context
   engine::GameObject& car = world.CreateObject("AI car");
   std::shared_ptr<FakeCar> model = std::make_shared<FakeCar>(car);
 
@@ -91,10 +74,6 @@ class AiTest : public ::testing::Test {
     car.transform().SetPosition({0.0f, 0.0f, z});
     car.transform().SetEulerAngles({0.0f, yaw, 0.0f});
     model->progress = kit::PositioningSystem::PositioningAndAiPath().Project({0.0f, z}).distance;
-  }
-
-  void Steps(int n) {
-    for (int i = 0; i < n; ++i) world.Step(0.02f);
   }
 };
 

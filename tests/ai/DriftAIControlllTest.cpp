@@ -16,10 +16,10 @@ TEST_F(AiTest, SendsNothingBeforeTheStart) {
   MakeRoute();
   AddDriver();
   Place(100.0f, 0.0f);
-  Steps(20);
+  Frames(20);
   EXPECT_TRUE(model->sent.empty());
   host.started = true;
-  Steps(1);
+  Frames(1);
   ASSERT_EQ(model->sent.size(), 1u);
   EXPECT_FALSE(model->sent.back().brake);  // the driver never uses the hand brake
 }
@@ -36,7 +36,7 @@ TEST_F(AiTest, TargetSpeedFallsWithTheAngleToTheAimPoint) {
   for (const Case& c : {Case{0.0f, 160.0f}, Case{15.0f, 95.0f}, Case{-15.0f, 95.0f}, Case{30.0f, 30.0f},
                         Case{90.0f, 30.0f}, Case{180.0f, 30.0f}}) {
     Place(300.0f, c.yaw);
-    Steps(1);
+    Frames(1);
     EXPECT_NEAR(driver.LastTargetSpeed(), c.expected, 0.5f) << "yaw " << c.yaw;
   }
 }
@@ -53,7 +53,7 @@ TEST_F(AiTest, ThrottleFollowsTheGapToTheTargetSpeed) {
   // Below the target: full throttle once 1 km/h short; equal: 0; above: lift off, never brake.
   for (const Case& c : {Case{0.0f, 1.0f}, Case{159.5f, 0.5f}, Case{160.0f, 0.0f}, Case{200.0f, 0.0f}}) {
     model->speed = c.speedKmh / 3.6f;
-    Steps(1);
+    Frames(1);
     EXPECT_NEAR(driver.Vertical, c.vertical, 1e-3f) << c.speedKmh << " km/h";
   }
 }
@@ -68,12 +68,12 @@ TEST_F(AiTest, SpeedLimitZoneSetsTheTargetAndMayAllowBraking) {
     auto& zone = world.CreateObject("zone");
     zone.AddComponent<kit::LimitSpeedTriggerZone>(70.0f, brake);
     driver.OnTriggerEnter(zone);
-    Steps(1);
+    Frames(1);
     EXPECT_FLOAT_EQ(driver.LastTargetSpeed(), 70.0f);
     EXPECT_FLOAT_EQ(driver.Vertical, brake ? -1.0f : 0.0f);
     driver.OnTriggerExit(zone);
   }
-  Steps(1);  // out of the zone: the angle rule again
+  Frames(1);  // out of the zone: the angle rule again
   EXPECT_GT(driver.LastTargetSpeed(), 30.0f);
   EXPECT_LT(driver.LastTargetSpeed(), 70.0f);
 }
@@ -83,12 +83,12 @@ TEST_F(AiTest, SteeringMovesTowardTheAimAtTheSetRate) {
   auto& driver = AddDriver();
   host.started = true;
   Place(300.0f, -60.0f);  // aim far to the right: wanted +1
-  Steps(1);
+  Frames(1);
   EXPECT_NEAR(driver.Horizontal, 5.0f * 0.02f, 1e-5f);
-  Steps(30);
+  Frames(30);
   EXPECT_FLOAT_EQ(driver.Horizontal, 1.0f);  // reaches it and does not overshoot
   Place(300.0f, 0.0f);
-  Steps(1);
+  Frames(1);
   EXPECT_NEAR(driver.Horizontal, 0.9f, 1e-4f);
   EXPECT_FLOAT_EQ(model->sent.back().horizontal, driver.Horizontal);
 }
@@ -100,24 +100,24 @@ TEST_F(AiTest, AStuckCarIsResetWhileTheClockIsYoungThenBacksOutThenIsResetAgain)
   Place(300.0f, 0.0f);
   model->speed = 0.0f;
   // Stuck from the start: the last reversal "ended" at clock 0, so within 6 s it is a reset.
-  Steps(101);
+  Frames(101);
   EXPECT_EQ(model->resets, 0);
-  Steps(1);
+  Frames(1);
   EXPECT_EQ(model->resets, 1);
   EXPECT_FALSE(driver.Reverse);
   EXPECT_FLOAT_EQ(driver.LastReverceTime, 0.0f);  // a reset does not stamp it
 
   // Moving clears the stuck time.
   model->speed = 10.0f;
-  Steps(250);
+  Frames(250);
   EXPECT_FLOAT_EQ(driver.ReverseTimer, 0.0f);
   ASSERT_GT(engine::Time::time(), 6.0);
 
   // Stuck again past the window: back out with this step's inputs negated.
   model->speed = 0.0f;
-  Steps(101);
+  Frames(101);
   const auto forward = model->sent.back();
-  Steps(1);
+  Frames(1);
   EXPECT_TRUE(driver.Reverse);
   EXPECT_FLOAT_EQ(driver.Vertical, -forward.vertical);
   EXPECT_FLOAT_EQ(driver.Horizontal, -forward.horizontal);
@@ -125,7 +125,7 @@ TEST_F(AiTest, AStuckCarIsResetWhileTheClockIsYoungThenBacksOutThenIsResetAgain)
   std::size_t sentWhileReversing = 0;
   while (driver.Reverse && sentWhileReversing < 200) {
     const std::size_t before = model->sent.size();
-    Steps(1);
+    Frames(1);
     const std::size_t sent = model->sent.size() - before;
     if (driver.Reverse) {
       EXPECT_EQ(sent, 1u);
@@ -139,9 +139,9 @@ TEST_F(AiTest, AStuckCarIsResetWhileTheClockIsYoungThenBacksOutThenIsResetAgain)
   EXPECT_NEAR(driver.LastReverceTime, engine::Time::time(), 1e-3);
 
   // Stuck again at once: within the window, so a reset, and again a reset.
-  Steps(102);
+  Frames(102);
   EXPECT_EQ(model->resets, 2);
-  Steps(102);
+  Frames(102);
   EXPECT_EQ(model->resets, 3);
   EXPECT_FALSE(driver.Reverse);
   EXPECT_EQ(driver.ResetCount(), 3);
@@ -156,7 +156,7 @@ TEST_F(AiTest, UnsafeDivisorsAreLoggedAndReplaced) {
   auto& driver = AddDriver(config);
   host.started = true;
   Place(300.0f, 10.0f);
-  Steps(1);
+  Frames(1);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "LookAngleSppedFactor"));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "MaxSteerAngle"));
   EXPECT_GT(driver.LookAngleSppedFactor(), 0.0f);
@@ -168,7 +168,7 @@ TEST_F(AiTest, NoRouteOrNoRegimeSendsNothing) {
   engine::LogCapture log;
   AddDriver();  // no positioning system in the scene
   host.started = true;
-  Steps(5);
+  Frames(5);
   EXPECT_TRUE(model->sent.empty());
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);  // said once, not every step
 
@@ -180,7 +180,7 @@ TEST_F(AiTest, NoRegimeLogsAndSendsNothing) {
   engine::LogCapture log;
   car.AddComponent<ai::DriftAIControlll>().SetCar(model);
   host.started = true;
-  Steps(5);
+  Frames(5);
   EXPECT_TRUE(model->sent.empty());
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no regime settings"));
 }
@@ -190,7 +190,7 @@ TEST_F(AiTest, TakesTheTuningOfTheRegimeInForce) {
   auto& driver = car.AddComponent<ai::DriftAIControlll>();
   driver.SetCar(model);
   host.started = true;
-  Steps(1);
+  Frames(1);
   const GameBalance::RegimeSettings* regime = kit::WorldLoading::RegimeSettings();
   ASSERT_NE(regime, nullptr);
   EXPECT_FLOAT_EQ(driver.MaxSpeed(), regime->GetAiConfig().MaxSpeed);

@@ -1,4 +1,5 @@
 #include "HandlingFixture.h"
+#include "engine/EngineFixture.h"
 
 #include "platform/engine/GameContext.h"
 #include "platform/engine/World.h"
@@ -31,15 +32,8 @@ namespace {
 using kit::CarController;
 using kit::WheelPosition;
 
-class CarScene : public ::testing::Test {
+class CarScene : public enginetest::EngineTest {
  protected:
-  engine::GameContext context;
-  engine::ContextScope scope{context};
-  engine::World& world = context.Get<engine::World>();
-
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) world.Step(0.02f);
-  }
   void Seconds(float s) { Frames(static_cast<int>(s / 0.02f + 0.5f)); }
 
   CarController& MakeCar(const std::string& name = "car", glm::vec3 at = glm::vec3(0.0f)) {

@@ -49,6 +49,24 @@ void DriveAlong(kit::CarController& car, const kit::PositioningCar& positioning)
   car.UpdateControls(std::clamp(angle / car.CarConfig.MaxSteerAngle, -1.0f, 1.0f), vertical, false);
 }
 
+// A car of the given tuning on the pole of the loaded track scene, with its positioning, awake.
+struct PoleCar {
+  engine::GameObject& object;
+  kit::CarController& car;
+  kit::PositioningCar& positioning;
+};
+PoleCar CarOnPole(engine::World& world, const GameBalance::CarPreset& preset) {
+  const engine::Transform& pole = kit::TrackScene::Current()->StartPositions()[0]->transform();
+  engine::GameObject& object = world.CreateObject("car");
+  object.SetActive(false);
+  object.SetLayer(PhysicsLayers::Car);
+  object.transform().SetPositionAndRotation(pole.position(), pole.rotation());
+  auto& car = object.AddComponent<kit::CarController>(preset.CarTemplate().config, preset.CarTemplate().body);
+  auto& positioning = object.AddComponent<kit::PositioningCar>();
+  object.SetActive(true);
+  return {object, car, positioning};
+}
+
 TEST_P(CarLap, AScriptedCarCompletesALapOfTheTrack) {
   ASSERT_NE(GameBalance::B::Settings(), nullptr);
   auto coupe = GameBalance::AssetDatabase::Current().Find<GameBalance::CarPreset>("Coupe");
@@ -58,15 +76,8 @@ TEST_P(CarLap, AScriptedCarCompletesALapOfTheTrack) {
   const kit::TrackScene& scene = *kit::TrackScene::Current();
   world.CreateObject("race controller").AddComponent<kittest::HostStepper>(host);
 
-  const engine::Transform& pole = scene.StartPositions()[0]->transform();
-  engine::GameObject& object = world.CreateObject("car");
-  object.SetActive(false);
-  object.SetLayer(PhysicsLayers::Car);
-  object.transform().SetPositionAndRotation(pole.position(), pole.rotation());
-  auto& car = object.AddComponent<kit::CarController>(coupe->CarTemplate().config, coupe->CarTemplate().body);
-  auto& positioning = object.AddComponent<kit::PositioningCar>();
+  auto [object, car, positioning] = CarOnPole(world, *coupe);
   positioning.SetLapsCount(1);
-  object.SetActive(true);
   host.playerCar = &car;
   host.cars = {&car};
   kit::CarStatistic stat(&car, "Player", car.m_carimage, true);
@@ -186,15 +197,7 @@ TEST_F(CarReset, AHandBrakeSlideOfARealCarScoresDriftPoints) {
   kit::RegisterTrackScenes(world.scenes(), COUNTERSTEER_CONTENT_DIR);
   engine::SceneManager::LoadScene("DriftPark");
   world.CreateObject("race controller").AddComponent<kittest::HostStepper>(host);
-  const kit::TrackScene& scene = *kit::TrackScene::Current();
-  const engine::Transform& pole = scene.StartPositions()[0]->transform();
-  engine::GameObject& object = world.CreateObject("car");
-  object.SetActive(false);
-  object.SetLayer(PhysicsLayers::Car);
-  object.transform().SetPositionAndRotation(pole.position(), pole.rotation());
-  auto& car = object.AddComponent<kit::CarController>(coupe->CarTemplate().config, coupe->CarTemplate().body);
-  auto& positioning = object.AddComponent<kit::PositioningCar>();
-  object.SetActive(true);
+  auto [object, car, positioning] = CarOnPole(world, *coupe);
   kit::CarStatisticsDriftRegime drift(&car, "Player", true);
   world.Step(0.02f);
   host.started = true;

@@ -2,12 +2,14 @@
 // it drives the route, stands on the road, and never leaves through the walls.
 
 #include "common/PhysicsLayers.h"
+#include "engine/EngineFixture.h"
 #include "platform/engine/GameContext.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
 #include "platform/kit/CarController.h"
 #include "platform/kit/PositioningSystem.h"
 #include "platform/kit/TrackScene.h"
+#include "platform/kit/detail/PlanarGeometry.h"
 #include "platform/physics/Plane.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Rigidbody.h"
@@ -22,21 +24,10 @@
 
 namespace {
 
-bool InsidePolygon(glm::vec2 p, const std::vector<glm::vec2>& poly) {
-  bool inside = false;
-  for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-    if ((poly[i].y > p.y) != (poly[j].y > p.y) &&
-        p.x < (poly[j].x - poly[i].x) * (p.y - poly[i].y) / (poly[j].y - poly[i].y) + poly[i].x)
-      inside = !inside;
-  }
-  return inside;
-}
+using kit::detail::PointInPolygon;
 
-class CarOnTrack : public ::testing::Test {
+class CarOnTrack : public enginetest::EngineTest {
  protected:
-  engine::GameContext context;
-  engine::ContextScope scope{context};
-  engine::World& world = context.Get<engine::World>();
   kit::TrackScene* track = nullptr;
 
   void SetUp() override {
@@ -68,9 +59,9 @@ class CarOnTrack : public ::testing::Test {
   }
   bool OnTrack(const kit::CarController& car) const {
     const glm::vec2 p = physics::ToPlane(car.transform().position());
-    if (!InsidePolygon(p, Outer())) return false;
+    if (!PointInPolygon(p, Outer())) return false;
     for (const auto& b : track->Data().Borders)
-      if (b.Role == kit::BorderRole::Inner && InsidePolygon(p, b.Points)) return false;
+      if (b.Role == kit::BorderRole::Inner && PointInPolygon(p, b.Points)) return false;
     return true;
   }
 };

@@ -5,6 +5,8 @@
 #include "platform/kit/PositioningSystem.h"
 #include "platform/kit/TrackFile.h"
 #include "platform/kit/TrackScene.h"
+#include "platform/kit/detail/PlanarGeometry.h"
+#include "platform/physics/Plane.h"
 
 #include <glm/geometric.hpp>
 
@@ -122,13 +124,7 @@ TEST_F(TrackSceneTest, WallsStopCarsAndZonesReachTheirDrivers) {
   EXPECT_EQ(driver.hitTags.front(), kit::TrackScene::kWallTag);
   // Still inside the outer wall.
   const auto& outer = scene.Data().Borders[0].Points;
-  const glm::vec3 at = car.transform().position();
-  bool inside = false;
-  for (std::size_t i = 0, j = outer.size() - 1; i < outer.size(); j = i++)
-    if ((outer[i].y > at.z) != (outer[j].y > at.z) &&
-        at.x < outer[i].x + (at.z - outer[i].y) * (outer[j].x - outer[i].x) / (outer[j].y - outer[i].y))
-      inside = !inside;
-  EXPECT_TRUE(inside);
+  EXPECT_TRUE(kit::detail::PointInPolygon(physics::ToPlane(car.transform().position()), outer));
 }
 
 }  // namespace
@@ -136,12 +132,7 @@ TEST_F(TrackSceneTest, WallsStopCarsAndZonesReachTheirDrivers) {
 namespace {
 
 bool Inside(const std::vector<glm::vec2>& poly, glm::vec3 at) {
-  bool inside = false;
-  for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
-    if ((poly[i].y > at.z) != (poly[j].y > at.z) &&
-        at.x < poly[i].x + (at.z - poly[i].y) * (poly[j].x - poly[i].x) / (poly[j].y - poly[i].y))
-      inside = !inside;
-  return inside;
+  return kit::detail::PointInPolygon(physics::ToPlane(at), poly);
 }
 
 TEST_F(TrackSceneTest, FastCarsStayBetweenTheWallsOnBothSides) {

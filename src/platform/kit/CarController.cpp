@@ -77,9 +77,7 @@ void CarController::Awake() {
 }
 
 void CarController::Build() {
-  m_Dynamics = std::make_unique<detail::CarDynamics>(CarConfig, CarBody, m_Regime);
-  m_Attached = false;
-  m_GroundFound = false;
+  NewModel();
   EnsureBody();
   EnsureCollider();
   EnsureWheels();
@@ -89,10 +87,21 @@ void CarController::Build() {
 void CarController::EnsureBody() {
   physics::Rigidbody* rb = GetComponent<physics::Rigidbody>();
   if (!rb) rb = &gameObject().AddComponent<physics::Rigidbody>();
-  rb->SetMass(std::max(1.0f, CarBody.Mass));
-  rb->SetInertia(detail::CarDynamics::YawInertiaOf(CarBody));
+  SetMassOf(*rb);
   rb->SetContinuous(true);
   m_Rigidbody = rb;
+}
+
+// A new handling model from the tuning, attached at the next chance, finding its ground anew.
+void CarController::NewModel() {
+  m_Dynamics = std::make_unique<detail::CarDynamics>(CarConfig, CarBody, m_Regime);
+  m_Attached = false;
+  m_GroundFound = false;
+}
+
+void CarController::SetMassOf(physics::Rigidbody& rb) const {
+  rb.SetMass(std::max(1.0f, CarBody.Mass));
+  rb.SetInertia(detail::CarDynamics::YawInertiaOf(CarBody));
 }
 
 void CarController::EnsureCollider() {
@@ -168,16 +177,10 @@ void CarController::OnDestroy() {
 void CarController::SetTuning(const ::CarConfig& config, const ::CarBody& body) {
   CarConfig = config;
   CarBody = body;
-  if (m_Dynamics) {
-    m_Dynamics = std::make_unique<detail::CarDynamics>(CarConfig, CarBody, m_Regime);
-    m_GroundFound = false;
-    if (physics::Rigidbody* rb = m_Rigidbody.Get()) {
-      rb->SetMass(std::max(1.0f, CarBody.Mass));
-      rb->SetInertia(detail::CarDynamics::YawInertiaOf(CarBody));
-    }
-    m_Attached = false;
-    Attach();
-  }
+  if (!m_Dynamics) return;  // before Awake (which builds from the tuning) or after OnDestroy
+  NewModel();
+  if (physics::Rigidbody* rb = m_Rigidbody.Get()) SetMassOf(*rb);
+  Attach();
 }
 
 void CarController::SetRegime(const CarRegimeTuning& regime) {

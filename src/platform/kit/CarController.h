@@ -142,6 +142,8 @@ class CarController final : public engine::Component, public ISetColor {
 
  private:
   void Build();
+  void NewModel();
+  void SetMassOf(physics::Rigidbody& rb) const;
   void EnsureBody();
   void EnsureCollider();
   void EnsureWheels();

@@ -1,6 +1,7 @@
 #include "platform/kit/CarStatisticsDriftRegime.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Mathf.h"
 #include "platform/engine/World.h"
 #include "platform/kit/CarController.h"
 #include "platform/kit/RaceHost.h"
@@ -97,7 +98,7 @@ void CarStatisticsDriftRegime::OnFixedUpdate(const RaceHost& host) {
   if (distance > 1e-4f) {
     const float cross = forward.z * moved.x - forward.x * moved.z;  // + when moving to the right
     const float dot = forward.x * moved.x + forward.z * moved.z;
-    slip = std::atan2(cross, dot) * 57.29578f;
+    slip = std::atan2(cross, dot) * engine::Mathf::kRad2Deg;
   }
   if (m_Scorer.Step(dt, slip, distance / dt) > 0.0f) UpdateScore(m_Scorer.TotalScore());
 }

@@ -24,6 +24,12 @@ bool ExtraWaitDone(const LoadingState& state) { return !state.extraDone || state
 
 LoadingState& State() { return engine::Context().Get<LoadingState>(); }
 
+// The state when a load has been asked in the current game (none before, or with no game).
+LoadingState* FindState() {
+  engine::GameContext* context = engine::GameContext::Current();
+  return context ? context->Find<LoadingState>() : nullptr;
+}
+
 void Ask(const std::string& name, engine::LoadSceneMode mode) {
   LoadingState& state = State();
   engine::SceneState& scenes = engine::World::Current().scenes();
@@ -70,8 +76,7 @@ void LoadingScreenUI::ReloadCurrentScene() {
 }
 
 bool LoadingScreenUI::IsLoaded() {
-  engine::GameContext* context = engine::GameContext::Current();
-  const LoadingState* state = context ? context->Find<LoadingState>() : nullptr;
+  const LoadingState* state = FindState();
   return !state || (state->waiting.empty() && ExtraWaitDone(*state));
 }
 
@@ -82,8 +87,7 @@ void LoadingScreenUI::SetExtraWait(std::function<bool()> done, std::function<std
 }
 
 void LoadingScreenUI::ClearExtraWait() {
-  engine::GameContext* context = engine::GameContext::Current();
-  LoadingState* state = context ? context->Find<LoadingState>() : nullptr;
+  LoadingState* state = FindState();
   if (!state) return;
   state->extraDone = nullptr;
   state->extraText = nullptr;
@@ -96,8 +100,7 @@ void LoadingScreenUI::Awake() {
 }
 
 void LoadingScreenUI::Update() {
-  engine::GameContext* context = engine::GameContext::Current();
-  const LoadingState* state = context ? context->Find<LoadingState>() : nullptr;
+  const LoadingState* state = FindState();
   const bool scenesBuilt = !state || state->waiting.empty();
   const bool extraWaiting = state && scenesBuilt && !ExtraWaitDone(*state);
   m_Shown = !scenesBuilt || extraWaiting;

@@ -1,27 +1,10 @@
 #include "platform/kit/PositioningSystem.h"
 
-#include "platform/engine/GameContext.h"
-#include "platform/engine/Ref.h"
+#include "platform/kit/detail/CurrentInstance.h"
 
 namespace kit {
-namespace {
 
-struct PositioningSlot {
-  engine::Ref<PositioningSystem> current;
-};
-
-PositioningSlot* Slot(bool create) {
-  engine::GameContext* context = engine::GameContext::Current();
-  if (!context) return nullptr;
-  return create ? &context->Get<PositioningSlot>() : context->Find<PositioningSlot>();
-}
-
-}  // namespace
-
-PositioningSystem* PositioningSystem::Current() {
-  PositioningSlot* slot = Slot(false);
-  return slot ? slot->current.Get() : nullptr;
-}
+PositioningSystem* PositioningSystem::Current() { return detail::CurrentInstance<PositioningSystem>::Get(); }
 
 const WaypointCircuit& PositioningSystem::PositioningAndAiPath() {
   static const WaypointCircuit kNoRoute;
@@ -37,13 +20,8 @@ void PositioningSystem::SetRoute(const std::vector<glm::vec2>& waypoints, const 
   if (finish > 0.0f) m_Circuit.SetOrigin(finish);
 }
 
-void PositioningSystem::Awake() {
-  if (PositioningSlot* slot = Slot(true)) slot->current = engine::Ref<PositioningSystem>(this);
-}
+void PositioningSystem::Awake() { detail::CurrentInstance<PositioningSystem>::Set(this); }
 
-void PositioningSystem::OnDestroy() {
-  PositioningSlot* slot = Slot(false);
-  if (slot && slot->current.Get() == this) slot->current = {};
-}
+void PositioningSystem::OnDestroy() { detail::CurrentInstance<PositioningSystem>::Leave(this); }
 
 }  // namespace kit

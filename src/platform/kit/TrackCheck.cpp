@@ -31,7 +31,8 @@ int SegmentCount(const TrackBorder& b) {
 
 class Checker {
  public:
-  Checker(const TrackData& track, std::string_view fileName) : m_Track(track), m_File(fileName) {}
+  Checker(const TrackData& track, std::string_view fileName)
+      : m_Track(track), m_File(fileName), m_Route(track.Waypoints) {}
 
   std::vector<std::string> Run() {
     CheckParts();
@@ -153,8 +154,7 @@ class Checker {
     if (outside > 3) Fault("{} more waypoints lie outside the borders", outside - 3);
     if (outside > 0) return;
     // Between waypoints the smooth route must stay off the walls too.
-    const WaypointCircuit circuit(wp);
-    const auto& samples = circuit.Samples();
+    const auto& samples = m_Route.Samples();
     for (std::size_t i = 0; i < samples.size(); ++i) {
       const glm::vec2 a = samples[i], b = samples[(i + 1) % samples.size()];
       int wall = -1;
@@ -200,14 +200,14 @@ class Checker {
 
   void CheckFinishLine() {
     if (m_Track.Waypoints.size() < 3) return;
-    const WaypointCircuit circuit(m_Track.Waypoints);
-    if (circuit.CrossingDistance(m_Track.FinishLine.From, m_Track.FinishLine.To) < 0.0f)
+    if (m_Route.CrossingDistance(m_Track.FinishLine.From, m_Track.FinishLine.To) < 0.0f)
       Fault("the finish line from {} to {} does not cross the route", Where(m_Track.FinishLine.From),
             Where(m_Track.FinishLine.To));
   }
 
   const TrackData& m_Track;
   std::string_view m_File;
+  const WaypointCircuit m_Route;  // the smooth route through the waypoints, for two checks
   std::vector<std::string> m_Faults;
   detail::SegmentGrid m_Walls;
   std::vector<std::pair<int, int>> m_CrossedPairs;

@@ -1,14 +1,14 @@
 #include "platform/kit/TrackScene.h"
 
 #include "common/PhysicsLayers.h"
-#include "platform/engine/GameContext.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/kit/LimitSpeedTriggerZone.h"
 #include "platform/kit/PositioningSystem.h"
 #include "platform/kit/TrackCheck.h"
 #include "platform/kit/TrackFile.h"
-#include "platform/kit/detail/PlanarGeometry.h"
+#include "platform/kit/detail/CurrentInstance.h"
+#include "platform/kit/detail/TrackPhysics.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Plane.h"
 
@@ -17,16 +17,6 @@
 
 namespace kit {
 namespace {
-
-struct TrackSceneSlot {
-  engine::Ref<TrackScene> current;
-};
-
-TrackSceneSlot* Slot(bool create) {
-  engine::GameContext* context = engine::GameContext::Current();
-  if (!context) return nullptr;
-  return create ? &context->Get<TrackSceneSlot>() : context->Find<TrackSceneSlot>();
-}
 
 glm::vec2 Centre(const std::vector<glm::vec2>& polygon) {
   glm::vec2 sum(0.0f);
@@ -57,19 +47,11 @@ int GameLayerOf(const std::string& name) {
   return layer ? *layer : -1;
 }
 
-TrackScene* TrackScene::Current() {
-  TrackSceneSlot* slot = Slot(false);
-  return slot ? slot->current.Get() : nullptr;
-}
+TrackScene* TrackScene::Current() { return detail::CurrentInstance<TrackScene>::Get(); }
 
-void TrackScene::Awake() {
-  if (TrackSceneSlot* slot = Slot(true)) slot->current = this;
-}
+void TrackScene::Awake() { detail::CurrentInstance<TrackScene>::Set(this); }
 
-void TrackScene::OnDestroy() {
-  TrackSceneSlot* slot = Slot(false);
-  if (slot && slot->current.Get() == this) slot->current = {};
-}
+void TrackScene::OnDestroy() { detail::CurrentInstance<TrackScene>::Leave(this); }
 
 engine::GameObject& BuildTrackScene(engine::World& world, const TrackData& track) {
   engine::GameObject& root = world.CreateObject("Track " + track.SceneName);
@@ -88,13 +70,10 @@ engine::GameObject& BuildTrackScene(engine::World& world, const TrackData& track
     engine::GameObject& wall = Child(world, walls, "Wall " + b.Name, PhysicsLayers::Border);
     wall.SetTag(TrackScene::kWallTag);
     auto& chain = wall.AddComponent<physics::ChainCollider>();
-    chain.points = b.Points;
-    chain.loop = b.Closed;
-    if (b.Closed && b.Role != BorderRole::Other) {
-      // Loops around the track collide on the track's side only: half the edges to collide.
-      chain.points = detail::WallFacingTrack(b.Points, b.Role == BorderRole::Outer);
-      chain.oneSided = true;
-    }
+    physics::ChainShape shape = detail::WallChainOf(b);
+    chain.points = std::move(shape.points);
+    chain.loop = shape.loop;
+    chain.oneSided = shape.oneSided;
     chain.friction = 0.4f;
   }
 
@@ -108,11 +87,8 @@ engine::GameObject& BuildTrackScene(engine::World& world, const TrackData& track
   }
 
   engine::GameObject& finish = Child(world, root, TrackScene::kFinishLineName, PhysicsLayers::Trigger);
-  const glm::vec2 a = track.FinishLine.From, b = track.FinishLine.To;
-  if (glm::length(b - a) > 0.1f) {
-    const glm::vec2 along = glm::normalize(glm::vec2(-(b - a).y, (b - a).x)) * 0.25f;  // a thin strip
-    PolygonAt(finish, {a - along, b - along, b + along, a + along}, true);
-  }
+  if (const std::vector<glm::vec2> strip = detail::FinishLineStrip(track.FinishLine); !strip.empty())
+    PolygonAt(finish, strip, true);
 
   for (const TrackSpeedLimitZone& z : track.SpeedLimitZones) {
     engine::GameObject& zone = Child(world, root, "Speed Limit " + z.Name, PhysicsLayers::Trigger);

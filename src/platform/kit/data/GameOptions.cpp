@@ -70,10 +70,8 @@ void GameOptions::ApplyTargetFrameRate() {
 }
 
 void GameOptions::ApplyAtStartup() {
-  if (Prefs().HasKey(C::QualityPrefName)) {
-    const int stored = Prefs().GetInt(C::QualityPrefName, EngineQuality());
-    if (stored != EngineQuality()) engine::QualitySettings::SetQualityLevel(stored);
-  }
+  const int stored = Quality();  // the engine's own level when none is stored
+  if (stored != EngineQuality()) engine::QualitySettings::SetQualityLevel(stored);
   ApplyTargetFrameRate();
   UpdateAudioMixer();
 }

@@ -18,22 +18,4 @@ int SegmentGrid::Add(glm::vec2 a, glm::vec2 b, int id) {
   return index;
 }
 
-bool SegmentGrid::Visit(glm::vec2 a, glm::vec2 b, float margin, const std::function<bool(int)>& visit) const {
-  ++m_Stamp;
-  const int x0 = Cell(std::min(a.x, b.x) - margin), x1 = Cell(std::max(a.x, b.x) + margin);
-  const int y0 = Cell(std::min(a.y, b.y) - margin), y1 = Cell(std::max(a.y, b.y) + margin);
-  for (int x = x0; x <= x1; ++x) {
-    for (int y = y0; y <= y1; ++y) {
-      auto it = m_Cells.find(Key(x, y));
-      if (it == m_Cells.end()) continue;
-      for (int index : it->second) {
-        if (m_Seen[index] == m_Stamp) continue;
-        m_Seen[index] = m_Stamp;
-        if (visit(index)) return true;
-      }
-    }
-  }
-  return false;
-}
-
 }  // namespace kit::detail

@@ -4,7 +4,7 @@
 
 #include <glm/vec2.hpp>
 
-#include <functional>
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -18,8 +18,26 @@ class SegmentGrid {
   int Add(glm::vec2 a, glm::vec2 b, int id);
 
   // Calls visit(index) once for each segment whose cells the box around ab (grown by margin)
-  // touches. Stops early when visit returns true; returns whether it did.
-  bool Visit(glm::vec2 a, glm::vec2 b, float margin, const std::function<bool(int)>& visit) const;
+  // touches. Stops early when visit returns true (visit: bool(int)); returns whether it did.
+  // A template, so the track checks' many calls pass their lambdas without wrapping them.
+  template <class Visitor>
+  bool Visit(glm::vec2 a, glm::vec2 b, float margin, Visitor&& visit) const {
+    ++m_Stamp;
+    const int x0 = Cell(std::min(a.x, b.x) - margin), x1 = Cell(std::max(a.x, b.x) + margin);
+    const int y0 = Cell(std::min(a.y, b.y) - margin), y1 = Cell(std::max(a.y, b.y) + margin);
+    for (int x = x0; x <= x1; ++x) {
+      for (int y = y0; y <= y1; ++y) {
+        auto it = m_Cells.find(Key(x, y));
+        if (it == m_Cells.end()) continue;
+        for (int index : it->second) {
+          if (m_Seen[index] == m_Stamp) continue;
+          m_Seen[index] = m_Stamp;
+          if (visit(index)) return true;
+        }
+      }
+    }
+    return false;
+  }
 
   struct Segment {
     glm::vec2 a, b;

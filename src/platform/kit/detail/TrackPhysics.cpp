@@ -21,19 +21,29 @@ void AddTrigger(physics::PhysicsWorld& world, TrackBodies& out, const std::vecto
 
 }  // namespace
 
+physics::ChainShape WallChainOf(const TrackBorder& border) {
+  physics::ChainShape chain{border.Points, border.Closed, false};
+  if (border.Closed && border.Role != BorderRole::Other) {
+    chain.points = WallFacingTrack(border.Points, border.Role == BorderRole::Outer);
+    chain.oneSided = true;
+  }
+  return chain;
+}
+
+std::vector<glm::vec2> FinishLineStrip(const TrackFinishLine& line) {
+  const glm::vec2 a = line.From, b = line.To;
+  if (!(glm::length(b - a) > 0.1f)) return {};
+  const glm::vec2 along = glm::normalize(glm::vec2(-(b - a).y, (b - a).x)) * 0.25f;  // half its width
+  return {a - along, b - along, b + along, a + along};
+}
+
 TrackBodies AddTrackToWorld(physics::PhysicsWorld& world, const TrackData& track, const TrackLayers& layers,
                             const std::string& resetCarTriggerTag) {
   TrackBodies out;
   out.walls = world.CreateBody({.type = physics::BodyType::Static});
   for (std::size_t i = 0; i < track.Borders.size(); ++i) {
     const TrackBorder& b = track.Borders[i];
-    physics::ChainShape chain{b.Points, b.Closed, false};
-    if (b.Closed && b.Role != BorderRole::Other) {
-      // Loops around the track collide on the track's side only: half the edges.
-      chain.points = WallFacingTrack(b.Points, b.Role == BorderRole::Outer);
-      chain.oneSided = true;
-    }
-    world.AddChain(out.walls, chain,
+    world.AddChain(out.walls, WallChainOf(b),
                    {.layer = layers.Wall, .friction = 0.4f, .restitution = 0.1f,
                     .user = Part(out, TrackPart::Kind::Wall, b.Name, "", static_cast<int>(i))});
   }
@@ -53,15 +63,8 @@ TrackBodies AddTrackToWorld(physics::PhysicsWorld& world, const TrackData& track
     AddTrigger(world, out, z.Polygon, layers.Trigger,
                Part(out, TrackPart::Kind::SpeedLimitZone, z.Name, "", static_cast<int>(i)));
   }
-  // The finish line as a thin strip across the road.
-  const glm::vec2 a = track.FinishLine.From, b = track.FinishLine.To;
-  if (glm::length(b - a) > 0.1f) {
-    const glm::vec2 across = glm::normalize(b - a);
-    const glm::vec2 along(-across.y, across.x);
-    const float half = 0.25f;
-    AddTrigger(world, out, {a - along * half, b - along * half, b + along * half, a + along * half}, layers.Trigger,
-               Part(out, TrackPart::Kind::FinishLine, "finish line", "", 0));
-  }
+  if (std::vector<glm::vec2> strip = FinishLineStrip(track.FinishLine); !strip.empty())
+    AddTrigger(world, out, strip, layers.Trigger, Part(out, TrackPart::Kind::FinishLine, "finish line", "", 0));
   return out;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Puts a track's solid and sensing parts into a physics world: wall chains, tagged obstacles,
-// and trigger zones (reset-car triggers, speed-limit zones, the finish line). The track scene
-// builder and the benchmark share it, so both race on the same geometry.
+// and trigger zones (reset-car triggers, speed-limit zones, the finish line). The benchmark and
+// the tests race on a bare physics world built by AddTrackToWorld; the track scene builder
+// makes the same walls and finish line from the shapes below, so both race on one geometry.
 
 #include "platform/kit/TrackData.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -10,6 +11,14 @@
 #include <vector>
 
 namespace kit::detail {
+
+// A border as a wall chain: the loops around the track (outer and inner) are one-sided,
+// ordered to collide on the track's side only (half the edges to collide); other borders are
+// solid from both sides.
+physics::ChainShape WallChainOf(const TrackBorder& border);
+
+// The finish line as a thin strip across the road; empty when the line is too short for one.
+std::vector<glm::vec2> FinishLineStrip(const TrackFinishLine& line);
 
 // The layers the parts go on (engine layer numbers).
 struct TrackLayers {

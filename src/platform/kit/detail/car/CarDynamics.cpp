@@ -355,19 +355,24 @@ void CarDynamics::ApplyBrakingGround(float dt, float speed) {
   const float mass = m_Body.Mass();
   // Each wheel on braking ground pulls the speed toward the target with time constant
   // BrakingSpeedOneWheelTime; together they never overshoot it within a step.
+  std::array<int, 4> braking{};
   int count = 0;
-  for (const WheelState& w : m_Wheels)
-    if (w.Grounded && physics::InMask(w.GroundLayer, m_Regime.BrakingGroundMask)) ++count;
+  for (int i = 0; i < 4; ++i) {
+    const WheelState& w = m_Wheels[i];
+    if (w.Grounded && physics::InMask(w.GroundLayer, m_Regime.BrakingGroundMask)) braking[count++] = i;
+  }
   if (count == 0) return;
   const float perWheel = (speed - target) / time;
   const float total = std::min(perWheel * static_cast<float>(count), (speed - target) / dt);
-  const glm::vec2 dir = v / speed;
-  for (int i = 0; i < 4; ++i) {
-    const WheelState& w = m_Wheels[i];
-    if (!w.Grounded || !physics::InMask(w.GroundLayer, m_Regime.BrakingGroundMask)) continue;
-    const glm::vec2 force = -dir * (mass * total / static_cast<float>(count));
-    m_Body.ApplyForce(force, m_Body.WorldPoint(m_Geometry[i].local));
-  }
+  const glm::vec2 force = -(v / speed) * (mass * total / static_cast<float>(count));
+  for (int k = 0; k < count; ++k) m_Body.ApplyForce(force, m_Body.WorldPoint(m_Geometry[braking[k]].local));
+}
+
+float CarDynamics::DrivenWheelSpeed() const {
+  float sum = 0.0f;
+  for (const WheelState& w : m_Wheels)
+    if (w.IsDriven) sum += w.AngularVelocity;
+  return sum / static_cast<float>(std::max(1, m_DrivenCount));
 }
 
 bool CarDynamics::AssistsOn() const { return m_Regime.RaceAssists && !m_AssistsHeld; }
@@ -445,15 +450,10 @@ void CarDynamics::Step(float dt) {
   UpdateLoads();
 
   // Engine torque goes to the driven wheels in equal shares (open differentials).
-  float drivenSpeed = 0.0f;
   float drivenSlip = 0.0f;
-  for (const WheelState& w : m_Wheels) {
-    if (!w.IsDriven) continue;
-    drivenSpeed += w.AngularVelocity;
-    drivenSlip = std::max(drivenSlip, std::abs(w.ForwardSlip));
-  }
-  drivenSpeed /= static_cast<float>(std::max(1, m_DrivenCount));
-  const float torque = m_Drivetrain.WheelTorque(m_Throttle, drivenSpeed) /
+  for (const WheelState& w : m_Wheels)
+    if (w.IsDriven) drivenSlip = std::max(drivenSlip, std::abs(w.ForwardSlip));
+  const float torque = m_Drivetrain.WheelTorque(m_Throttle, DrivenWheelSpeed()) /
                        static_cast<float>(std::max(1, m_DrivenCount));
 
   m_StepForce = glm::vec2(0.0f);
@@ -468,11 +468,7 @@ void CarDynamics::Step(float dt) {
   ApplyBrakingGround(dt, speed);
   ApplySteeringHelp(dt, speed);
 
-  float wheelSpeed = 0.0f;
-  for (const WheelState& w : m_Wheels)
-    if (w.IsDriven) wheelSpeed += w.AngularVelocity;
-  wheelSpeed /= static_cast<float>(std::max(1, m_DrivenCount));
-  m_Drivetrain.Update(wheelSpeed, m_Throttle, drivenSlip, dt);
+  m_Drivetrain.Update(DrivenWheelSpeed(), m_Throttle, drivenSlip, dt);
 
   // Weight transfer follows the acceleration with a little lag, as a body on springs does.
   const glm::vec2 accel = m_StepForce / std::max(1.0f, m_Body.Mass());

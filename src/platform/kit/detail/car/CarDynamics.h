@@ -105,6 +105,8 @@ class CarDynamics {
   void ApplyBrakingGround(float dt, float speed);
   void ApplySteeringHelp(float dt, float speed);
   float YawLimit(float driftAngle) const;
+  // The mean angular velocity of the driven wheels, rad/s.
+  float DrivenWheelSpeed() const;
   bool AssistsOn() const;
   void SetHandBrake(bool on);
 
