@@ -365,12 +365,7 @@ bool RelayServer::OnStateMessage(Peer& peer, std::span<const std::uint8_t> messa
   }
   const detail::RelayRoom& room = roomIt->second;
   if (m_Config.batchWindowMs == 0) {
-    m_Recipients.clear();
-    for (const auto& [actor, player] : room.players)
-      if (actor != peer.actor) m_Recipients.push_back(player.peer);
-    const std::size_t sent = m_Transport.SendToMany(m_Recipients, net::Channel::Unreliable, message);
-    m_Stats.messagesOut += sent;
-    m_Stats.bytesOut += sent * message.size();
+    Broadcast(room, message, peer.actor, net::Channel::Unreliable);
     return true;
   }
   for (const auto& [actor, player] : room.players) {

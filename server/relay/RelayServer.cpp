@@ -150,14 +150,14 @@ void RelayServer::Refuse(Peer& peer, Op op, ErrorCode code) {
                     .Take());
 }
 
-void RelayServer::Send(net::PeerId id, const std::vector<std::uint8_t>& message, net::Channel channel) {
+void RelayServer::Send(net::PeerId id, std::span<const std::uint8_t> message, net::Channel channel) {
   if (m_Transport.Send(id, channel, message)) {
     ++m_Stats.messagesOut;
     m_Stats.bytesOut += message.size();
   }
 }
 
-void RelayServer::Broadcast(const detail::RelayRoom& room, const std::vector<std::uint8_t>& message, int except,
+void RelayServer::Broadcast(const detail::RelayRoom& room, std::span<const std::uint8_t> message, int except,
                             net::Channel channel) {
   m_Recipients.clear();
   for (const auto& [actor, player] : room.players)

@@ -118,9 +118,9 @@ class RelayServer {
   void LeaveRoom(Peer& peer, bool tellLeaver);
   void LeaveLobby(Peer& peer);
   void SendJoined(Peer& peer, const detail::RelayRoom& room);
-  void Send(net::PeerId id, const std::vector<std::uint8_t>& message, net::Channel channel = net::Channel::Reliable);
+  void Send(net::PeerId id, std::span<const std::uint8_t> message, net::Channel channel = net::Channel::Reliable);
   // To the room's players; skips the actor `except` (0: nobody).
-  void Broadcast(const detail::RelayRoom& room, const std::vector<std::uint8_t>& message, int except = 0,
+  void Broadcast(const detail::RelayRoom& room, std::span<const std::uint8_t> message, int except = 0,
                  net::Channel channel = net::Channel::Reliable);
   void MarkListing(const std::string& room) { m_ListingChanged.insert(room); }
   void SendRoomListChanges();
