@@ -33,6 +33,7 @@ RelayServer::RelayServer(net::Transport& transport, const net::Clock& clock, Rel
     : m_Transport(transport),
       m_Clock(clock),
       m_Config(config),
+      m_Limits(LimitsFor(config)),
       m_Start(clock.NowMs()),
       m_Random(config.seed ? config.seed : static_cast<std::uint32_t>(clock.NowMs() * 2654435761u + 1)),
       m_LastStatus(clock.NowMs()) {}
@@ -188,7 +189,7 @@ void RelayServer::OnReceived(net::PeerId id, net::Channel channel, std::span<con
       Drop(*peer, net::DisconnectReason::ProtocolViolation, "malformed state");
     return;
   }
-  MessageReader r(data, LimitsFor(m_Config));
+  MessageReader r(data, m_Limits);
   if (!r.Ok()) return Drop(*peer, net::DisconnectReason::ProtocolViolation, "malformed message");
   if (!Dispatch(*peer, r, channel)) {
     // Dispatch may have removed the peer already (it never does for a false return).

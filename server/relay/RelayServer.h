@@ -26,6 +26,7 @@
 #include "platform/net/Clock.h"
 #include "platform/net/Errors.h"
 #include "platform/net/Transport.h"
+#include "platform/net/Wire.h"
 
 #include <cstdint>
 #include <map>
@@ -34,10 +35,6 @@
 #include <span>
 #include <string>
 #include <vector>
-
-namespace net {
-class MessageReader;
-}
 
 namespace relay {
 
@@ -133,6 +130,7 @@ class RelayServer {
   net::Transport& m_Transport;
   const net::Clock& m_Clock;
   RelayConfig m_Config;
+  net::WireLimits m_Limits;  // the reader's bounds, from m_Config
   std::uint64_t m_Start;
   std::mt19937 m_Random;
   std::map<net::PeerId, Peer> m_Peers;
