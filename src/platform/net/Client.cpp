@@ -538,7 +538,7 @@ void Client::SendStates() {
   }
 }
 
-void Client::HandleState(const std::vector<std::uint8_t>& body) {
+void Client::HandleState(std::span<const std::uint8_t> body) {
   auto message = DecodeState(body);
   if (!message) {
     ProtocolError("state");

@@ -33,6 +33,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -184,7 +185,7 @@ class Client {
   // The clock the state stream is scheduled on: the simulated one, else the local one (which,
   // unlike the server-time estimate, never jumps).
   std::uint64_t ScheduleNowMs() const { return m_Simulated ? m_Simulated->NowMs() : m_Clock.NowMs(); }
-  void HandleState(const std::vector<std::uint8_t>& body);
+  void HandleState(std::span<const std::uint8_t> body);
   void HandleJoined(class MessageReader& reader);
   void CreateView(InstantiateData data);
   void DestroyView(std::int32_t viewId);

@@ -273,16 +273,16 @@ void Client::HandleMessage(const std::vector<std::uint8_t>& data, Channel channe
     }
     case Op::State: {
       if (channel != Channel::Unreliable) return;
-      const std::vector<std::uint8_t> body = r.Bin();
+      const std::span<const std::uint8_t> body = r.Bin();
       if (!r.Done()) return ProtocolError("state");
       HandleState(body);
       return;
     }
     case Op::StateBatch: {
-      std::vector<std::vector<std::uint8_t>> bodies;
+      std::vector<std::span<const std::uint8_t>> bodies;
       for (std::size_t i = 0; i < r.FieldCount() && r.Ok(); ++i) bodies.push_back(r.Bin());
       if (!r.Done()) return ProtocolError("state batch");
-      for (const auto& body : bodies) {
+      for (const auto body : bodies) {
         if (!m_Room) return;
         HandleState(body);
       }
