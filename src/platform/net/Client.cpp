@@ -230,6 +230,10 @@ void Client::FinishRegionChoice() {
   m_Server = chosen.peer;
   m_Ping = static_cast<int>(chosen.rtt);
   m_State = ClientState::Connecting;
+  Greet();
+}
+
+void Client::Greet() {
   m_LastHeard = m_Clock.NowMs();
   Notify([](Callbacks& c) { c.OnConnected(); });
   Send(MessageWriter(Op::Hello, 2).Int(kProtocolVersion).String(m_NickName).Take());
@@ -238,11 +242,7 @@ void Client::FinishRegionChoice() {
 void Client::HandleTransportEvent(const TransportEvent& event) {
   if (event.peer != m_Server) return;  // a leftover probe
   switch (event.kind) {
-    case TransportEvent::Kind::Connected:
-      m_LastHeard = m_Clock.NowMs();
-      Notify([](Callbacks& c) { c.OnConnected(); });
-      Send(MessageWriter(Op::Hello, 2).Int(kProtocolVersion).String(m_NickName).Take());
-      break;
+    case TransportEvent::Kind::Connected: Greet(); break;
     case TransportEvent::Kind::Received:
       m_LastHeard = m_Clock.NowMs();
       HandleMessage(event.data, event.channel);

@@ -179,6 +179,8 @@ class Client {
   void HandleMessage(const std::vector<std::uint8_t>& data, Channel channel);
   void HandleProbeEvent(const TransportEvent& event);
   void FinishRegionChoice();
+  // The connection to the server is up: tell the targets and introduce this client.
+  void Greet();
   void ConnectTo(const Region& region);
   void SendPing();
   void SendStates();
