@@ -533,7 +533,7 @@ void Client::SendStates() {
     Stream stream;
     view->Observe(stream, info);
     if (stream.Count() == 0) continue;
-    StateMessage message{id, static_cast<std::uint16_t>(info.sentServerTimeMs), stream.Items()};
+    const StateMessage message{id, static_cast<std::uint16_t>(info.sentServerTimeMs), stream.TakeItems()};
     Send(MessageWriter(Op::State, 1).Bin(EncodeState(message)).Take(), Channel::Unreliable);
   }
 }
