@@ -235,12 +235,11 @@ std::vector<std::uint8_t> EncodeState(const StateMessage& message) {
   w.Varint(static_cast<std::uint32_t>(message.viewId));
   w.Le(message.stamp, 2);
   const std::size_t count = std::min(message.items.size(), kMaxStateItems);
-  std::vector<Code> codes;
-  codes.reserve(count + 1);
-  for (std::size_t i = 0; i < count; ++i) codes.push_back(CodeOf(message.items[i]));
-  codes.push_back(kEnd);
-  for (std::size_t i = 0; i < codes.size(); i += 2) {
-    const std::uint8_t high = i + 1 < codes.size() ? codes[i + 1] : kEnd;
+  Code codes[kMaxStateItems + 1];
+  for (std::size_t i = 0; i < count; ++i) codes[i] = CodeOf(message.items[i]);
+  codes[count] = kEnd;
+  for (std::size_t i = 0; i <= count; i += 2) {
+    const std::uint8_t high = i + 1 <= count ? codes[i + 1] : kEnd;
     w.Byte(static_cast<std::uint8_t>(codes[i] | (high << 4)));
   }
   for (std::size_t i = 0; i < count; ++i) PutItem(w, message.items[i], codes[i]);
