@@ -42,15 +42,8 @@ class MemoryNetwork::Host final : public Transport {
     }
     m_Inbox.clear();
     // Peers find out only by silence, as with a crashed process.
-    for (const auto& [peer, link] : m_Links) {
-      if (link.remotePeer == 0) continue;
-      Packet p;
-      p.kind = Packet::Kind::Disconnect;
-      p.peer = link.remotePeer;
-      p.reason = kTimeoutReason;
-      p.deliverAt = m_Network.m_Clock.NowMs() + m_Network.ConditionsBetween(m_Id, link.remoteHost).timeoutMs;
-      m_Network.Deliver(link.remoteHost, std::move(p));
-    }
+    for (const auto& [peer, link] : m_Links)
+      if (link.remotePeer != 0) SendTimeout(link.remoteHost, link.remotePeer);
     m_Network.Unregister(m_Id);
   }
 
@@ -153,16 +146,22 @@ class MemoryNetwork::Host final : public Transport {
     std::uint64_t receiveSequence = 0;
   };
 
+  // Tells peer `peer` of host `host` that its connection timed out, once the link's time-out
+  // has passed.
+  void SendTimeout(std::uint32_t host, PeerId peer) {
+    Packet p;
+    p.kind = Packet::Kind::Disconnect;
+    p.peer = peer;
+    p.reason = kTimeoutReason;
+    p.deliverAt = m_Network.m_Clock.NowMs() + m_Network.ConditionsBetween(m_Id, host).timeoutMs;
+    m_Network.Deliver(host, std::move(p));
+  }
+
   void Handle(Packet p, std::vector<TransportEvent>& events) {
     switch (p.kind) {
       case Packet::Kind::ConnectRequest: {
         if (m_Links.size() >= m_MaxPeers) {  // no free slot: the caller times out
-          Packet refusal;
-          refusal.kind = Packet::Kind::Disconnect;
-          refusal.peer = p.peer;
-          refusal.reason = kTimeoutReason;
-          refusal.deliverAt = m_Network.m_Clock.NowMs() + m_Network.ConditionsBetween(m_Id, p.fromHost).timeoutMs;
-          m_Network.Deliver(p.fromHost, std::move(refusal));
+          SendTimeout(p.fromHost, p.peer);
           return;
         }
         const PeerId peer = m_NextPeer++;
