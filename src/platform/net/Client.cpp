@@ -278,6 +278,15 @@ bool Client::RequireState(bool ok, const char* operation) const {
   return ok;
 }
 
+bool Client::RequireMaster(const char* operation, const char* refusal) const {
+  if (!RequireState(m_State == ClientState::InRoom, operation)) return false;
+  if (!IsMasterClient()) {
+    engine::Log::Write(engine::LogLevel::Error, refusal);
+    return false;
+  }
+  return true;
+}
+
 void Client::ProtocolError(const char* what) {
   engine::Log::Error("The server sent a malformed {0} message; it was ignored", what);
 }
@@ -375,44 +384,28 @@ bool Client::SetPlayerProperties(int actorNumber, const PropertyTable& propertie
 }
 
 bool Client::SetRoomProperties(const PropertyTable& properties) {
-  if (!RequireState(m_State == ClientState::InRoom, "Setting room properties")) return false;
-  if (!IsMasterClient()) {
-    engine::Log::Error("Only the master client sets the room's properties");
-    return false;
-  }
+  if (!RequireMaster("Setting room properties", "Only the master client sets the room's properties")) return false;
   if (properties.Empty()) return true;
   Send(MessageWriter(Op::SetRoomProperties, 1).Table(properties).Take());
   return true;
 }
 
 bool Client::SetRoomOpen(bool open) {
-  if (!RequireState(m_State == ClientState::InRoom, "Opening or closing the room")) return false;
-  if (!IsMasterClient()) {
-    engine::Log::Error("Only the master client opens or closes the room");
-    return false;
-  }
+  if (!RequireMaster("Opening or closing the room", "Only the master client opens or closes the room")) return false;
   Send(MessageWriter(Op::SetRoomState, 2).Bool(open).Bool(m_Room->isVisible).Take());
   m_Room->isOpen = open;  // so that a following SetRoomVisible keeps it
   return true;
 }
 
 bool Client::SetRoomVisible(bool visible) {
-  if (!RequireState(m_State == ClientState::InRoom, "Showing or hiding the room")) return false;
-  if (!IsMasterClient()) {
-    engine::Log::Error("Only the master client shows or hides the room");
-    return false;
-  }
+  if (!RequireMaster("Showing or hiding the room", "Only the master client shows or hides the room")) return false;
   Send(MessageWriter(Op::SetRoomState, 2).Bool(m_Room->isOpen).Bool(visible).Take());
   m_Room->isVisible = visible;
   return true;
 }
 
 bool Client::CloseConnection(int actorNumber) {
-  if (!RequireState(m_State == ClientState::InRoom, "Closing a player's connection")) return false;
-  if (!IsMasterClient()) {
-    engine::Log::Error("Only the master client closes another player's connection");
-    return false;
-  }
+  if (!RequireMaster("Closing a player's connection", "Only the master client closes another player's connection")) return false;
   Send(MessageWriter(Op::CloseConnection, 1).Int(actorNumber).Take());
   return true;
 }

@@ -175,6 +175,8 @@ class Client {
   void ServiceOnce();
   void Send(const std::vector<std::uint8_t>& message, Channel channel = Channel::Reliable);
   bool RequireState(bool ok, const char* operation) const;
+  // In a room and its master client; otherwise logs operation's or refusal's reason.
+  bool RequireMaster(const char* operation, const char* refusal) const;
   void HandleTransportEvent(const TransportEvent& event);
   void HandleMessage(const std::vector<std::uint8_t>& data, Channel channel);
   void HandleProbeEvent(const TransportEvent& event);
