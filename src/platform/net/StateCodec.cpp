@@ -293,11 +293,4 @@ std::optional<std::int32_t> ValidateState(std::span<const std::uint8_t> body) {
   return out.viewId;
 }
 
-std::optional<std::int32_t> PeekStateView(std::span<const std::uint8_t> body) {
-  Reader r(body);
-  const std::uint64_t view = r.Varint();
-  if (!r.ok || view > 0x7FFFFFFF) return std::nullopt;
-  return static_cast<std::int32_t>(view);
-}
-
 }  // namespace net
