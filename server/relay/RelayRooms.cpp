@@ -238,8 +238,7 @@ bool RelayServer::OnCloseConnection(Peer& peer, detail::RelayRoom& room, Message
   if (!target) return true;
   engine::Log::Info("relay: player {0} of room {1} closed by the master client", actor, room.name);
   const net::PeerId id = target->id;
-  LeaveRoom(*target, false);
-  m_Peers.erase(id);
+  Forget(*target);
   m_Transport.Disconnect(id, static_cast<std::uint32_t>(net::DisconnectReason::ServerLogic));
   return true;
 }

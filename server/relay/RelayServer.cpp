@@ -125,10 +125,12 @@ void RelayServer::CloseSilentConnections(std::uint64_t now) {
 }
 
 void RelayServer::OnDisconnected(net::PeerId id) {
-  Peer* peer = FindPeer(id);
-  if (!peer) return;
-  LeaveRoom(*peer, false);
-  LeaveLobby(*peer);
+  if (Peer* peer = FindPeer(id)) Forget(*peer);
+}
+
+void RelayServer::Forget(Peer& peer) {
+  const net::PeerId id = peer.id;  // not a reference into the node being erased
+  LeaveRoom(peer, false);
   m_Peers.erase(id);
 }
 
@@ -136,9 +138,7 @@ void RelayServer::Drop(Peer& peer, net::DisconnectReason reason, const std::stri
   engine::Log::Warning("relay: dropped client {0}: {1}", peer.id, why);
   ++m_Stats.dropped;
   const net::PeerId id = peer.id;
-  LeaveRoom(peer, false);
-  LeaveLobby(peer);
-  m_Peers.erase(id);
+  Forget(peer);
   m_Transport.Disconnect(id, static_cast<std::uint32_t>(reason));
 }
 

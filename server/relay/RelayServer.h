@@ -90,6 +90,8 @@ class RelayServer {
   void OnConnected(net::PeerId id);
   void OnReceived(net::PeerId id, net::Channel channel, std::span<const std::uint8_t> data);
   void OnDisconnected(net::PeerId id);
+  // Takes the peer out of its room (telling the others) and off the server; peer is gone after.
+  void Forget(Peer& peer);
   void Drop(Peer& peer, net::DisconnectReason reason, const std::string& why);
   void Refuse(Peer& peer, net::Op op, net::ErrorCode code);
 
