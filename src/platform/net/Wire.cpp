@@ -16,17 +16,9 @@ void PutFloats(char* out, const float* values, std::size_t count) { std::memcpy(
 
 }  // namespace
 
-// The packer writes straight into the bytes Take() hands out, so a message is never copied.
 struct MessageWriter::Impl {
-  struct Bytes {
-    std::vector<std::uint8_t> data;
-    void write(const char* p, std::size_t n) {
-      const auto* bytes = reinterpret_cast<const std::uint8_t*>(p);
-      data.insert(data.end(), bytes, bytes + n);
-    }
-  };
-  Bytes buffer;
-  msgpack::packer<Bytes> packer{buffer};
+  msgpack::sbuffer buffer;
+  msgpack::packer<msgpack::sbuffer> packer{buffer};
 };
 
 MessageWriter::MessageWriter(Op op, std::size_t fieldCount) : m_Impl(std::make_unique<Impl>()) {
@@ -118,7 +110,10 @@ MessageWriter& MessageWriter::Array(std::size_t count) {
   return *this;
 }
 
-std::vector<std::uint8_t> MessageWriter::Take() { return std::move(m_Impl->buffer.data); }
+std::vector<std::uint8_t> MessageWriter::Take() {
+  const auto* data = reinterpret_cast<const std::uint8_t*>(m_Impl->buffer.data());
+  return std::vector<std::uint8_t>(data, data + m_Impl->buffer.size());
+}
 
 struct MessageReader::Impl {
   msgpack::object_handle handle;

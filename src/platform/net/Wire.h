@@ -47,7 +47,6 @@ class MessageWriter {
   MessageWriter& Values(const std::vector<Value>& values);
   MessageWriter& Array(std::size_t count);  // the next count items form one array
 
-  // The packed message, handed over: call it once, when the last field is written.
   std::vector<std::uint8_t> Take();
 
  private:
