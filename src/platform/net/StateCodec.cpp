@@ -231,10 +231,12 @@ Value GetItem(Reader& r, std::uint8_t code) {
 }  // namespace
 
 std::vector<std::uint8_t> EncodeState(const StateMessage& message) {
+  const std::size_t count = std::min(message.items.size(), kMaxStateItems);
   Writer w;
+  // View id, stamp and codes take at most 5 + 2 + 17 bytes, an item other than a string at most 12.
+  w.bytes.reserve(24 + 12 * count);
   w.Varint(static_cast<std::uint32_t>(message.viewId));
   w.Le(message.stamp, 2);
-  const std::size_t count = std::min(message.items.size(), kMaxStateItems);
   Code codes[kMaxStateItems + 1];
   for (std::size_t i = 0; i < count; ++i) codes[i] = CodeOf(message.items[i]);
   codes[count] = kEnd;
@@ -271,6 +273,7 @@ bool Walk(std::span<const std::uint8_t> body, StateMessage& out, bool keep) {
     }
   }
   if (!r.ok) return false;
+  if (keep) out.items.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     Value item = GetItem(r, codes[i]);
     if (!r.ok) return false;
