@@ -21,8 +21,6 @@ void WriteObject(MessageWriter& w, const net::InstantiateData& d) {
   w.Int(d.viewId).Int(d.owner).String(d.templateName).Val(d.position).Val(d.rotation).Int(d.group).Values(d.data);
 }
 
-bool InRoomLobbyState(const std::string& room) { return room.empty(); }
-
 constexpr std::size_t kBatchBytes = 1200;
 
 }  // namespace
@@ -38,7 +36,7 @@ bool RelayServer::OnCreateRoom(Peer& peer, MessageReader& r) {
   net::PropertyTable props = r.Table();
   std::vector<std::string> lobbyKeys = r.Strings();
   r.EndArray();
-  if (!r.Done() || !InRoomLobbyState(peer.room)) return false;
+  if (!r.Done() || !peer.room.empty()) return false;
   if (name.empty() || name.size() > m_Config.maxNameLength || !ValidTable(props) ||
       props.Size() > m_Config.maxPropertiesPerRoom || lobbyKeys.size() > m_Config.maxPropertiesPerRoom) {
     Refuse(peer, Op::CreateRoom, ErrorCode::InvalidArguments);
@@ -67,7 +65,7 @@ bool RelayServer::OnCreateRoom(Peer& peer, MessageReader& r) {
 
 bool RelayServer::OnJoinRoom(Peer& peer, MessageReader& r) {
   const std::string name = r.String();
-  if (!r.Done() || !InRoomLobbyState(peer.room)) return false;
+  if (!r.Done() || !peer.room.empty()) return false;
   auto it = m_Rooms.find(name);
   if (it == m_Rooms.end()) {
     Refuse(peer, Op::JoinRoom, ErrorCode::RoomNotFound);
@@ -87,7 +85,7 @@ bool RelayServer::OnJoinRoom(Peer& peer, MessageReader& r) {
 bool RelayServer::OnJoinRandom(Peer& peer, MessageReader& r) {
   const net::PropertyTable filter = r.Table();
   const auto maxPlayers = static_cast<int>(r.Int(0, 255));
-  if (!r.Done() || !InRoomLobbyState(peer.room)) return false;
+  if (!r.Done() || !peer.room.empty()) return false;
   std::vector<detail::RelayRoom*> matches;
   for (auto& [name, room] : m_Rooms) {
     if (!room.isOpen || !room.isVisible || room.Full() || room.nextActor > net::kMaxActorNumber) continue;
