@@ -220,7 +220,6 @@ class Client {
   std::map<std::string, RoomInfo> m_RoomList;
   bool m_WasInLobby = false;
   bool m_CreatingRoom = false;
-  bool m_JoiningRandom = false;
 
   int m_Ping = 0;
   std::int64_t m_ServerOffset = 0;  // server time minus local time
