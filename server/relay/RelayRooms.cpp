@@ -200,7 +200,7 @@ bool RelayServer::OnSetRoomProperties(Peer& peer, detail::RelayRoom& room, Messa
   }
   room.properties = std::move(merged);
   Broadcast(room, MessageWriter(Op::RoomProperties, 1).Table(changes).Take());
-  for (const auto& key : changes.Keys())
+  for (const auto& [key, value] : changes)
     if (std::find(room.lobbyKeys.begin(), room.lobbyKeys.end(), key) != room.lobbyKeys.end()) MarkListing(room.name);
   return true;
 }
