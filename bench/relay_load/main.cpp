@@ -1,5 +1,6 @@
 // relay_load: a relay on loopback under N simulated clients in rooms of 8, each streaming a
-// car state (position, rotation, velocity, angular speed, two inputs, hand brake) at 20 Hz.
+// car state (position, rotation, velocity, angular speed, two inputs, hand brake) at the client's
+// send rate.
 //
 // The relay runs in a child process pinned to one core, so its CPU time and memory are its own;
 // the clients run on the other cores in this process, each with its own ENet host (socket), over
@@ -285,10 +286,10 @@ int main(int argc, char** argv) {
   std::sort(all.begin(), all.end());
   const auto pct = [&](double q) { return all.empty() ? 0.0f : all[static_cast<std::size_t>(q * (all.size() - 1))]; };
   const double cpuShare = (cpuAfter - cpuBefore) / wall;
-  std::printf("clients                      %d (rooms of 8, 20 Hz car state), %d streaming\n", o.clients,
-              streamingClients);
+  std::printf("clients                      %d (rooms of 8, %d Hz car state), %d streaming\n", o.clients,
+              settings.sendRate, streamingClients);
   std::printf("expected deliveries          %.0f per second (each state to the 7 others of its room)\n",
-              streamingClients * 20.0 * 7.0);
+              streamingClients * settings.sendRate * 7.0);
   std::printf("batching window              %d ms\n", o.batchMs);
   std::printf("states received per second   %.0f (relayed deliveries measured at the clients)\n", all.size() / wall);
   std::printf("relay messages in/out total  %llu / %llu\n", in, out);

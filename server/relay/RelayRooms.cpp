@@ -21,8 +21,6 @@ void WriteObject(MessageWriter& w, const net::InstantiateData& d) {
   w.Int(d.viewId).Int(d.owner).String(d.templateName).Val(d.position).Val(d.rotation).Int(d.group).Values(d.data);
 }
 
-bool InRoomLobbyState(const std::string& room) { return room.empty(); }
-
 constexpr std::size_t kBatchBytes = 1200;
 
 }  // namespace
@@ -38,7 +36,7 @@ bool RelayServer::OnCreateRoom(Peer& peer, MessageReader& r) {
   net::PropertyTable props = r.Table();
   std::vector<std::string> lobbyKeys = r.Strings();
   r.EndArray();
-  if (!r.Done() || !InRoomLobbyState(peer.room)) return false;
+  if (!r.Done() || !peer.room.empty()) return false;
   if (name.empty() || name.size() > m_Config.maxNameLength || !ValidTable(props) ||
       props.Size() > m_Config.maxPropertiesPerRoom || lobbyKeys.size() > m_Config.maxPropertiesPerRoom) {
     Refuse(peer, Op::CreateRoom, ErrorCode::InvalidArguments);
@@ -67,7 +65,7 @@ bool RelayServer::OnCreateRoom(Peer& peer, MessageReader& r) {
 
 bool RelayServer::OnJoinRoom(Peer& peer, MessageReader& r) {
   const std::string name = r.String();
-  if (!r.Done() || !InRoomLobbyState(peer.room)) return false;
+  if (!r.Done() || !peer.room.empty()) return false;
   auto it = m_Rooms.find(name);
   if (it == m_Rooms.end()) {
     Refuse(peer, Op::JoinRoom, ErrorCode::RoomNotFound);
@@ -87,7 +85,7 @@ bool RelayServer::OnJoinRoom(Peer& peer, MessageReader& r) {
 bool RelayServer::OnJoinRandom(Peer& peer, MessageReader& r) {
   const net::PropertyTable filter = r.Table();
   const auto maxPlayers = static_cast<int>(r.Int(0, 255));
-  if (!r.Done() || !InRoomLobbyState(peer.room)) return false;
+  if (!r.Done() || !peer.room.empty()) return false;
   std::vector<detail::RelayRoom*> matches;
   for (auto& [name, room] : m_Rooms) {
     if (!room.isOpen || !room.isVisible || room.Full() || room.nextActor > net::kMaxActorNumber) continue;
@@ -202,7 +200,7 @@ bool RelayServer::OnSetRoomProperties(Peer& peer, detail::RelayRoom& room, Messa
   }
   room.properties = std::move(merged);
   Broadcast(room, MessageWriter(Op::RoomProperties, 1).Table(changes).Take());
-  for (const auto& key : changes.Keys())
+  for (const auto& [key, value] : changes)
     if (std::find(room.lobbyKeys.begin(), room.lobbyKeys.end(), key) != room.lobbyKeys.end()) MarkListing(room.name);
   return true;
 }
@@ -238,8 +236,7 @@ bool RelayServer::OnCloseConnection(Peer& peer, detail::RelayRoom& room, Message
   if (!target) return true;
   engine::Log::Info("relay: player {0} of room {1} closed by the master client", actor, room.name);
   const net::PeerId id = target->id;
-  LeaveRoom(*target, false);
-  m_Peers.erase(id);
+  Forget(*target);
   m_Transport.Disconnect(id, static_cast<std::uint32_t>(net::DisconnectReason::ServerLogic));
   return true;
 }
@@ -365,12 +362,7 @@ bool RelayServer::OnStateMessage(Peer& peer, std::span<const std::uint8_t> messa
   }
   const detail::RelayRoom& room = roomIt->second;
   if (m_Config.batchWindowMs == 0) {
-    m_Recipients.clear();
-    for (const auto& [actor, player] : room.players)
-      if (actor != peer.actor) m_Recipients.push_back(player.peer);
-    const std::size_t sent = m_Transport.SendToMany(m_Recipients, net::Channel::Unreliable, message);
-    m_Stats.messagesOut += sent;
-    m_Stats.bytesOut += sent * message.size();
+    Broadcast(room, message, peer.actor, net::Channel::Unreliable);
     return true;
   }
   for (const auto& [actor, player] : room.players) {

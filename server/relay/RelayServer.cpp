@@ -33,6 +33,7 @@ RelayServer::RelayServer(net::Transport& transport, const net::Clock& clock, Rel
     : m_Transport(transport),
       m_Clock(clock),
       m_Config(config),
+      m_Limits(LimitsFor(config)),
       m_Start(clock.NowMs()),
       m_Random(config.seed ? config.seed : static_cast<std::uint32_t>(clock.NowMs() * 2654435761u + 1)),
       m_LastStatus(clock.NowMs()) {}
@@ -124,10 +125,12 @@ void RelayServer::CloseSilentConnections(std::uint64_t now) {
 }
 
 void RelayServer::OnDisconnected(net::PeerId id) {
-  Peer* peer = FindPeer(id);
-  if (!peer) return;
-  LeaveRoom(*peer, false);
-  LeaveLobby(*peer);
+  if (Peer* peer = FindPeer(id)) Forget(*peer);
+}
+
+void RelayServer::Forget(Peer& peer) {
+  const net::PeerId id = peer.id;  // not a reference into the node being erased
+  LeaveRoom(peer, false);
   m_Peers.erase(id);
 }
 
@@ -135,9 +138,7 @@ void RelayServer::Drop(Peer& peer, net::DisconnectReason reason, const std::stri
   engine::Log::Warning("relay: dropped client {0}: {1}", peer.id, why);
   ++m_Stats.dropped;
   const net::PeerId id = peer.id;
-  LeaveRoom(peer, false);
-  LeaveLobby(peer);
-  m_Peers.erase(id);
+  Forget(peer);
   m_Transport.Disconnect(id, static_cast<std::uint32_t>(reason));
 }
 
@@ -150,14 +151,14 @@ void RelayServer::Refuse(Peer& peer, Op op, ErrorCode code) {
                     .Take());
 }
 
-void RelayServer::Send(net::PeerId id, const std::vector<std::uint8_t>& message, net::Channel channel) {
+void RelayServer::Send(net::PeerId id, std::span<const std::uint8_t> message, net::Channel channel) {
   if (m_Transport.Send(id, channel, message)) {
     ++m_Stats.messagesOut;
     m_Stats.bytesOut += message.size();
   }
 }
 
-void RelayServer::Broadcast(const detail::RelayRoom& room, const std::vector<std::uint8_t>& message, int except,
+void RelayServer::Broadcast(const detail::RelayRoom& room, std::span<const std::uint8_t> message, int except,
                             net::Channel channel) {
   m_Recipients.clear();
   for (const auto& [actor, player] : room.players)
@@ -188,7 +189,7 @@ void RelayServer::OnReceived(net::PeerId id, net::Channel channel, std::span<con
       Drop(*peer, net::DisconnectReason::ProtocolViolation, "malformed state");
     return;
   }
-  MessageReader r(data, LimitsFor(m_Config));
+  MessageReader r(data, m_Limits);
   if (!r.Ok()) return Drop(*peer, net::DisconnectReason::ProtocolViolation, "malformed message");
   if (!Dispatch(*peer, r, channel)) {
     // Dispatch may have removed the peer already (it never does for a false return).

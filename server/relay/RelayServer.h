@@ -26,6 +26,7 @@
 #include "platform/net/Clock.h"
 #include "platform/net/Errors.h"
 #include "platform/net/Transport.h"
+#include "platform/net/Wire.h"
 
 #include <cstdint>
 #include <map>
@@ -34,10 +35,6 @@
 #include <span>
 #include <string>
 #include <vector>
-
-namespace net {
-class MessageReader;
-}
 
 namespace relay {
 
@@ -93,6 +90,8 @@ class RelayServer {
   void OnConnected(net::PeerId id);
   void OnReceived(net::PeerId id, net::Channel channel, std::span<const std::uint8_t> data);
   void OnDisconnected(net::PeerId id);
+  // Takes the peer out of its room (telling the others) and off the server; peer is gone after.
+  void Forget(Peer& peer);
   void Drop(Peer& peer, net::DisconnectReason reason, const std::string& why);
   void Refuse(Peer& peer, net::Op op, net::ErrorCode code);
 
@@ -118,9 +117,9 @@ class RelayServer {
   void LeaveRoom(Peer& peer, bool tellLeaver);
   void LeaveLobby(Peer& peer);
   void SendJoined(Peer& peer, const detail::RelayRoom& room);
-  void Send(net::PeerId id, const std::vector<std::uint8_t>& message, net::Channel channel = net::Channel::Reliable);
+  void Send(net::PeerId id, std::span<const std::uint8_t> message, net::Channel channel = net::Channel::Reliable);
   // To the room's players; skips the actor `except` (0: nobody).
-  void Broadcast(const detail::RelayRoom& room, const std::vector<std::uint8_t>& message, int except = 0,
+  void Broadcast(const detail::RelayRoom& room, std::span<const std::uint8_t> message, int except = 0,
                  net::Channel channel = net::Channel::Reliable);
   void MarkListing(const std::string& room) { m_ListingChanged.insert(room); }
   void SendRoomListChanges();
@@ -133,6 +132,7 @@ class RelayServer {
   net::Transport& m_Transport;
   const net::Clock& m_Clock;
   RelayConfig m_Config;
+  net::WireLimits m_Limits;  // the reader's bounds, from m_Config
   std::uint64_t m_Start;
   std::mt19937 m_Random;
   std::map<net::PeerId, Peer> m_Peers;

@@ -230,6 +230,10 @@ void Client::FinishRegionChoice() {
   m_Server = chosen.peer;
   m_Ping = static_cast<int>(chosen.rtt);
   m_State = ClientState::Connecting;
+  Greet();
+}
+
+void Client::Greet() {
   m_LastHeard = m_Clock.NowMs();
   Notify([](Callbacks& c) { c.OnConnected(); });
   Send(MessageWriter(Op::Hello, 2).Int(kProtocolVersion).String(m_NickName).Take());
@@ -238,11 +242,7 @@ void Client::FinishRegionChoice() {
 void Client::HandleTransportEvent(const TransportEvent& event) {
   if (event.peer != m_Server) return;  // a leftover probe
   switch (event.kind) {
-    case TransportEvent::Kind::Connected:
-      m_LastHeard = m_Clock.NowMs();
-      Notify([](Callbacks& c) { c.OnConnected(); });
-      Send(MessageWriter(Op::Hello, 2).Int(kProtocolVersion).String(m_NickName).Take());
-      break;
+    case TransportEvent::Kind::Connected: Greet(); break;
     case TransportEvent::Kind::Received:
       m_LastHeard = m_Clock.NowMs();
       HandleMessage(event.data, event.channel);
@@ -276,6 +276,15 @@ void Client::SendPing() {
 bool Client::RequireState(bool ok, const char* operation) const {
   if (!ok) engine::Log::Error("{0} is not possible now: the client is not connected and ready for it", operation);
   return ok;
+}
+
+bool Client::RequireMaster(const char* operation, const char* refusal) const {
+  if (!RequireState(m_State == ClientState::InRoom, operation)) return false;
+  if (!IsMasterClient()) {
+    engine::Log::Write(engine::LogLevel::Error, refusal);
+    return false;
+  }
+  return true;
 }
 
 void Client::ProtocolError(const char* what) {
@@ -375,44 +384,28 @@ bool Client::SetPlayerProperties(int actorNumber, const PropertyTable& propertie
 }
 
 bool Client::SetRoomProperties(const PropertyTable& properties) {
-  if (!RequireState(m_State == ClientState::InRoom, "Setting room properties")) return false;
-  if (!IsMasterClient()) {
-    engine::Log::Error("Only the master client sets the room's properties");
-    return false;
-  }
+  if (!RequireMaster("Setting room properties", "Only the master client sets the room's properties")) return false;
   if (properties.Empty()) return true;
   Send(MessageWriter(Op::SetRoomProperties, 1).Table(properties).Take());
   return true;
 }
 
 bool Client::SetRoomOpen(bool open) {
-  if (!RequireState(m_State == ClientState::InRoom, "Opening or closing the room")) return false;
-  if (!IsMasterClient()) {
-    engine::Log::Error("Only the master client opens or closes the room");
-    return false;
-  }
+  if (!RequireMaster("Opening or closing the room", "Only the master client opens or closes the room")) return false;
   Send(MessageWriter(Op::SetRoomState, 2).Bool(open).Bool(m_Room->isVisible).Take());
   m_Room->isOpen = open;  // so that a following SetRoomVisible keeps it
   return true;
 }
 
 bool Client::SetRoomVisible(bool visible) {
-  if (!RequireState(m_State == ClientState::InRoom, "Showing or hiding the room")) return false;
-  if (!IsMasterClient()) {
-    engine::Log::Error("Only the master client shows or hides the room");
-    return false;
-  }
+  if (!RequireMaster("Showing or hiding the room", "Only the master client shows or hides the room")) return false;
   Send(MessageWriter(Op::SetRoomState, 2).Bool(m_Room->isOpen).Bool(visible).Take());
   m_Room->isVisible = visible;
   return true;
 }
 
 bool Client::CloseConnection(int actorNumber) {
-  if (!RequireState(m_State == ClientState::InRoom, "Closing a player's connection")) return false;
-  if (!IsMasterClient()) {
-    engine::Log::Error("Only the master client closes another player's connection");
-    return false;
-  }
+  if (!RequireMaster("Closing a player's connection", "Only the master client closes another player's connection")) return false;
   Send(MessageWriter(Op::CloseConnection, 1).Int(actorNumber).Take());
   return true;
 }
@@ -533,12 +526,12 @@ void Client::SendStates() {
     Stream stream;
     view->Observe(stream, info);
     if (stream.Count() == 0) continue;
-    StateMessage message{id, static_cast<std::uint16_t>(info.sentServerTimeMs), stream.Items()};
+    const StateMessage message{id, static_cast<std::uint16_t>(info.sentServerTimeMs), stream.TakeItems()};
     Send(MessageWriter(Op::State, 1).Bin(EncodeState(message)).Take(), Channel::Unreliable);
   }
 }
 
-void Client::HandleState(const std::vector<std::uint8_t>& body) {
+void Client::HandleState(std::span<const std::uint8_t> body) {
   auto message = DecodeState(body);
   if (!message) {
     ProtocolError("state");

@@ -33,6 +33,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -174,17 +175,21 @@ class Client {
   void ServiceOnce();
   void Send(const std::vector<std::uint8_t>& message, Channel channel = Channel::Reliable);
   bool RequireState(bool ok, const char* operation) const;
+  // In a room and its master client; otherwise logs operation's or refusal's reason.
+  bool RequireMaster(const char* operation, const char* refusal) const;
   void HandleTransportEvent(const TransportEvent& event);
   void HandleMessage(const std::vector<std::uint8_t>& data, Channel channel);
   void HandleProbeEvent(const TransportEvent& event);
   void FinishRegionChoice();
+  // The connection to the server is up: tell the targets and introduce this client.
+  void Greet();
   void ConnectTo(const Region& region);
   void SendPing();
   void SendStates();
   // The clock the state stream is scheduled on: the simulated one, else the local one (which,
   // unlike the server-time estimate, never jumps).
   std::uint64_t ScheduleNowMs() const { return m_Simulated ? m_Simulated->NowMs() : m_Clock.NowMs(); }
-  void HandleState(const std::vector<std::uint8_t>& body);
+  void HandleState(std::span<const std::uint8_t> body);
   void HandleJoined(class MessageReader& reader);
   void CreateView(InstantiateData data);
   void DestroyView(std::int32_t viewId);
@@ -215,7 +220,6 @@ class Client {
   std::map<std::string, RoomInfo> m_RoomList;
   bool m_WasInLobby = false;
   bool m_CreatingRoom = false;
-  bool m_JoiningRandom = false;
 
   int m_Ping = 0;
   std::int64_t m_ServerOffset = 0;  // server time minus local time

@@ -38,6 +38,24 @@ InstantiateData ReadInstantiation(MessageReader& r) {
   return d;
 }
 
+// [actor, nick, props], as PlayerJoined carries it and the room snapshot lists the players.
+Player ReadPlayer(MessageReader& r) {
+  Player p;
+  p.actorNumber = static_cast<int>(r.Int(1, kMaxActorNumber));
+  p.nickName = r.String();
+  p.customProperties = r.Table();
+  return p;
+}
+
+// [code, content, sender], as an event arrives and the room snapshot lists the cached ones.
+EventData ReadEvent(MessageReader& r) {
+  EventData e;
+  e.code = static_cast<std::uint8_t>(r.Int(0, 255));
+  e.content = r.Values();
+  e.sender = static_cast<int>(r.Int(0, kMaxActorNumber));
+  return e;
+}
+
 // The server-time offset (server clock minus local clock) after a pong: the ping left at local
 // time `sent`, the server stamped `serverTime` and the pong came back at `now`.
 //
@@ -171,10 +189,7 @@ void Client::HandleMessage(const std::vector<std::uint8_t>& data, Channel channe
   if (!m_Room) return;
   switch (r.Code()) {
     case Op::PlayerJoined: {
-      Player p;
-      p.actorNumber = static_cast<int>(r.Int(1, kMaxActorNumber));
-      p.nickName = r.String();
-      p.customProperties = r.Table();
+      Player p = ReadPlayer(r);
       if (!r.Done()) return ProtocolError("player joined");
       const int actor = p.actorNumber;
       m_Room->players[actor] = std::move(p);
@@ -239,10 +254,7 @@ void Client::HandleMessage(const std::vector<std::uint8_t>& data, Channel channe
       return;
     }
     case Op::EventRaised: {
-      EventData e;
-      e.code = static_cast<std::uint8_t>(r.Int(0, 255));
-      e.content = r.Values();
-      e.sender = static_cast<int>(r.Int(0, kMaxActorNumber));
+      const EventData e = ReadEvent(r);
       if (!r.Done()) return ProtocolError("event");
       Notify([&](Callbacks& c) { c.OnEvent(e); });
       return;
@@ -273,16 +285,16 @@ void Client::HandleMessage(const std::vector<std::uint8_t>& data, Channel channe
     }
     case Op::State: {
       if (channel != Channel::Unreliable) return;
-      const std::vector<std::uint8_t> body = r.Bin();
+      const std::span<const std::uint8_t> body = r.Bin();
       if (!r.Done()) return ProtocolError("state");
       HandleState(body);
       return;
     }
     case Op::StateBatch: {
-      std::vector<std::vector<std::uint8_t>> bodies;
+      std::vector<std::span<const std::uint8_t>> bodies;
       for (std::size_t i = 0; i < r.FieldCount() && r.Ok(); ++i) bodies.push_back(r.Bin());
       if (!r.Done()) return ProtocolError("state batch");
-      for (const auto& body : bodies) {
+      for (const auto body : bodies) {
         if (!m_Room) return;
         HandleState(body);
       }
@@ -305,10 +317,7 @@ void Client::HandleJoined(MessageReader& r) {
   const std::size_t playerCount = r.Array(256);
   for (std::size_t i = 0; i < playerCount && r.Ok(); ++i) {
     r.Array(3);
-    Player p;
-    p.actorNumber = static_cast<int>(r.Int(1, kMaxActorNumber));
-    p.nickName = r.String();
-    p.customProperties = r.Table();
+    Player p = ReadPlayer(r);
     p.isLocal = p.actorNumber == local;
     r.EndArray();
     room.players[p.actorNumber] = std::move(p);
@@ -326,12 +335,8 @@ void Client::HandleJoined(MessageReader& r) {
   const std::size_t eventCount = r.Array(8192);
   for (std::size_t i = 0; i < eventCount && r.Ok(); ++i) {
     r.Array(3);
-    EventData e;
-    e.code = static_cast<std::uint8_t>(r.Int(0, 255));
-    e.content = r.Values();
-    e.sender = static_cast<int>(r.Int(0, kMaxActorNumber));
+    events.push_back(ReadEvent(r));
     r.EndArray();
-    events.push_back(std::move(e));
   }
   r.EndArray();
   if (!r.Done() || !room.players.contains(local)) return ProtocolError("joined");

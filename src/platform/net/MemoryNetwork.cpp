@@ -1,7 +1,7 @@
 #include "platform/net/MemoryNetwork.h"
 
 #include <algorithm>
-#include <queue>
+#include <functional>
 
 namespace net {
 
@@ -36,22 +36,14 @@ class MemoryNetwork::Host final : public Transport {
   }
   ~Host() override {
     // Connections accepted by the other side but not yet seen here count as made.
-    while (!m_Inbox.empty()) {
-      const Packet& p = m_Inbox.top();
+    for (const Packet& p : m_Inbox) {
       auto it = m_Links.find(p.peer);
       if (p.kind == Packet::Kind::Accept && it != m_Links.end()) it->second.remotePeer = static_cast<PeerId>(p.sequence);
-      m_Inbox.pop();
     }
+    m_Inbox.clear();
     // Peers find out only by silence, as with a crashed process.
-    for (const auto& [peer, link] : m_Links) {
-      if (link.remotePeer == 0) continue;
-      Packet p;
-      p.kind = Packet::Kind::Disconnect;
-      p.peer = link.remotePeer;
-      p.reason = kTimeoutReason;
-      p.deliverAt = m_Network.m_Clock.NowMs() + m_Network.ConditionsBetween(m_Id, link.remoteHost).timeoutMs;
-      m_Network.Deliver(link.remoteHost, std::move(p));
-    }
+    for (const auto& [peer, link] : m_Links)
+      if (link.remotePeer != 0) SendTimeout(link.remoteHost, link.remotePeer);
     m_Network.Unregister(m_Id);
   }
 
@@ -113,9 +105,10 @@ class MemoryNetwork::Host final : public Transport {
 
   void Poll(std::vector<TransportEvent>& events) override {
     const std::uint64_t now = m_Network.m_Clock.NowMs();
-    while (!m_Inbox.empty() && m_Inbox.top().deliverAt <= now) {
-      Packet p = m_Inbox.top();
-      m_Inbox.pop();
+    while (!m_Inbox.empty() && m_Inbox.front().deliverAt <= now) {
+      std::pop_heap(m_Inbox.begin(), m_Inbox.end(), std::greater<>());
+      Packet p = std::move(m_Inbox.back());
+      m_Inbox.pop_back();
       Handle(std::move(p), events);
     }
   }
@@ -140,7 +133,8 @@ class MemoryNetwork::Host final : public Transport {
 
   void Enqueue(Packet p) {
     p.order = m_NextOrder++;
-    m_Inbox.push(std::move(p));
+    m_Inbox.push_back(std::move(p));
+    std::push_heap(m_Inbox.begin(), m_Inbox.end(), std::greater<>());
   }
 
  private:
@@ -152,16 +146,22 @@ class MemoryNetwork::Host final : public Transport {
     std::uint64_t receiveSequence = 0;
   };
 
+  // Tells peer `peer` of host `host` that its connection timed out, once the link's time-out
+  // has passed.
+  void SendTimeout(std::uint32_t host, PeerId peer) {
+    Packet p;
+    p.kind = Packet::Kind::Disconnect;
+    p.peer = peer;
+    p.reason = kTimeoutReason;
+    p.deliverAt = m_Network.m_Clock.NowMs() + m_Network.ConditionsBetween(m_Id, host).timeoutMs;
+    m_Network.Deliver(host, std::move(p));
+  }
+
   void Handle(Packet p, std::vector<TransportEvent>& events) {
     switch (p.kind) {
       case Packet::Kind::ConnectRequest: {
         if (m_Links.size() >= m_MaxPeers) {  // no free slot: the caller times out
-          Packet refusal;
-          refusal.kind = Packet::Kind::Disconnect;
-          refusal.peer = p.peer;
-          refusal.reason = kTimeoutReason;
-          refusal.deliverAt = m_Network.m_Clock.NowMs() + m_Network.ConditionsBetween(m_Id, p.fromHost).timeoutMs;
-          m_Network.Deliver(p.fromHost, std::move(refusal));
+          SendTimeout(p.fromHost, p.peer);
           return;
         }
         const PeerId peer = m_NextPeer++;
@@ -215,7 +215,9 @@ class MemoryNetwork::Host final : public Transport {
   std::uint64_t m_NextOrder = 0;
   std::uint64_t m_BytesSent = 0;
   std::map<PeerId, Link> m_Links;
-  std::priority_queue<Packet, std::vector<Packet>, std::greater<>> m_Inbox;
+  // A min-heap on delivery time (std::push_heap / pop_heap), so that a due packet can be moved
+  // out: std::priority_queue only lends its top as const.
+  std::vector<Packet> m_Inbox;
 };
 
 MemoryNetwork::MemoryNetwork(LinkConditions conditions, std::uint32_t seed)

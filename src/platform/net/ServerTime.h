@@ -1,9 +1,9 @@
 #pragma once
 // Server time stamps and their wrap-safe arithmetic.
 //
-// The server's clock is 64-bit milliseconds and never wraps in practice. Messages that must stay
-// small (the state stream) carry only its low 32 bits, which wrap every 49.7 days; the helpers
-// below compare and widen such stamps without ever producing a jump at the wrap.
+// The server's clock is 64-bit milliseconds and never wraps in practice. Stamps that must stay
+// small carry only its low bits: 32, which wrap every 49.7 days, or 16 in the state stream; the
+// helpers below compare and widen such stamps without ever producing a jump at the wrap.
 
 #include <cstdint>
 

@@ -231,16 +231,17 @@ Value GetItem(Reader& r, std::uint8_t code) {
 }  // namespace
 
 std::vector<std::uint8_t> EncodeState(const StateMessage& message) {
+  const std::size_t count = std::min(message.items.size(), kMaxStateItems);
   Writer w;
+  // View id, stamp and codes take at most 5 + 2 + 17 bytes, an item other than a string at most 12.
+  w.bytes.reserve(24 + 12 * count);
   w.Varint(static_cast<std::uint32_t>(message.viewId));
   w.Le(message.stamp, 2);
-  const std::size_t count = std::min(message.items.size(), kMaxStateItems);
-  std::vector<Code> codes;
-  codes.reserve(count + 1);
-  for (std::size_t i = 0; i < count; ++i) codes.push_back(CodeOf(message.items[i]));
-  codes.push_back(kEnd);
-  for (std::size_t i = 0; i < codes.size(); i += 2) {
-    const std::uint8_t high = i + 1 < codes.size() ? codes[i + 1] : kEnd;
+  Code codes[kMaxStateItems + 1];
+  for (std::size_t i = 0; i < count; ++i) codes[i] = CodeOf(message.items[i]);
+  codes[count] = kEnd;
+  for (std::size_t i = 0; i <= count; i += 2) {
+    const std::uint8_t high = i + 1 <= count ? codes[i + 1] : kEnd;
     w.Byte(static_cast<std::uint8_t>(codes[i] | (high << 4)));
   }
   for (std::size_t i = 0; i < count; ++i) PutItem(w, message.items[i], codes[i]);
@@ -272,6 +273,7 @@ bool Walk(std::span<const std::uint8_t> body, StateMessage& out, bool keep) {
     }
   }
   if (!r.ok) return false;
+  if (keep) out.items.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     Value item = GetItem(r, codes[i]);
     if (!r.ok) return false;
@@ -292,13 +294,6 @@ std::optional<std::int32_t> ValidateState(std::span<const std::uint8_t> body) {
   StateMessage out;
   if (!Walk(body, out, false)) return std::nullopt;
   return out.viewId;
-}
-
-std::optional<std::int32_t> PeekStateView(std::span<const std::uint8_t> body) {
-  Reader r(body);
-  const std::uint64_t view = r.Varint();
-  if (!r.ok || view > 0x7FFFFFFF) return std::nullopt;
-  return static_cast<std::int32_t>(view);
 }
 
 }  // namespace net

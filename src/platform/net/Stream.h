@@ -18,6 +18,7 @@
 #include "platform/net/Value.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace net {
@@ -43,6 +44,8 @@ class Stream {
   std::string ReceiveString(std::string fallback = {}) { return ReceiveNext().Or(std::move(fallback)); }
 
   const std::vector<Value>& Items() const { return m_Items; }
+  // The items, handed over; the stream is empty afterwards.
+  std::vector<Value> TakeItems() { return std::move(m_Items); }
   std::size_t Count() const { return m_Items.size(); }
 
  private:

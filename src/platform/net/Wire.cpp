@@ -219,15 +219,14 @@ std::string MessageReader::String() {
   return std::string(o->via.str.ptr, o->via.str.size);
 }
 
-std::vector<std::uint8_t> MessageReader::Bin() {
+std::span<const std::uint8_t> MessageReader::Bin() {
   if (m_Failed) return {};
   const msgpack::object* o = m_Impl->Next();
   if (!o || o->type != msgpack::type::BIN || o->via.bin.size > m_Impl->limits.maxBin) {
     m_Failed = true;
     return {};
   }
-  const auto* p = reinterpret_cast<const std::uint8_t*>(o->via.bin.ptr);
-  return std::vector<std::uint8_t>(p, p + o->via.bin.size);
+  return {reinterpret_cast<const std::uint8_t*>(o->via.bin.ptr), o->via.bin.size};
 }
 
 namespace {

@@ -70,7 +70,8 @@ class MessageReader {
   bool Bool();
   float Float();
   std::string String();
-  std::vector<std::uint8_t> Bin();
+  // The bytes of a binary item; they stay valid while the reader lives.
+  std::span<const std::uint8_t> Bin();
   Value Val();
   PropertyTable Table();
   std::vector<std::string> Strings();
