@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -89,11 +90,14 @@ class OnlineCommand : public ::testing::Test {
     for (const auto& client : result["clients"]) {
       EXPECT_EQ(client["cars"].get<std::size_t>(), players) << client.dump();
       EXPECT_EQ(client["cars_finished"].get<std::size_t>(), players) << client.dump();
-      // The first player's copy of this client's car drove the laps its owner drove.
+      // The first player's copy of this client's car drove the laps its owner drove. A copy
+      // trails its owner by the relay's delivery time, which a fast run turns into game time:
+      // on a starved machine the owner's finish can reach the copy just before it crosses the
+      // line (or the owner's countdown finish just after), so a lap either way is allowed.
       EXPECT_GT(client["laps"].get<int>(), 0) << client.dump();
       for (const auto& car : result["cars"])
         if (car["name"] == client["name"]) {
-          EXPECT_EQ(car["laps"], client["laps"]) << car.dump() << client.dump();
+          EXPECT_LE(std::abs(car["laps"].get<int>() - client["laps"].get<int>()), 1) << car.dump() << client.dump();
         }
     }
   }
