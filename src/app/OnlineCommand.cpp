@@ -11,6 +11,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/kit/data/PlayerProfile.h"
+#include "platform/net/Address.h"
 #include "platform/net/Clock.h"
 #include "scenes/RaceSession.h"
 #include "server/relay/RelayRunner.h"
@@ -216,18 +217,8 @@ nlohmann::json ClientsJson(std::vector<Player>& players) {
   return clients;
 }
 
-// HOST:PORT with a port of 1 to 65535.
-bool IsRelayAddress(const std::string& address) {
-  const std::size_t colon = address.rfind(':');
-  if (colon == std::string::npos || colon == 0 || colon + 1 == address.size() || address.size() - colon > 6) return false;
-  const std::string port = address.substr(colon + 1);
-  if (!std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
-  const int value = std::stoi(port);
-  return value >= 1 && value <= 65535;
-}
-
 int Run(const OnlineArgs& args) {
-  if (!args.relay.empty() && !IsRelayAddress(args.relay)) {
+  if (!args.relay.empty() && !net::SplitAddress(args.relay)) {
     std::cerr << fmt::format("--relay \"{0}\": expected HOST:PORT with a port of 1 to 65535\n", args.relay);
     return kExitBadInput;
   }

@@ -1,10 +1,10 @@
 #include "platform/net/EnetTransport.h"
 
 #include "platform/engine/Log.h"
+#include "platform/net/Address.h"
 
 #include <enet/enet.h>
 
-#include <charconv>
 #include <unordered_map>
 
 namespace net {
@@ -26,15 +26,9 @@ struct EnetLibrary {
 };
 
 bool ParseAddress(std::string_view text, ENetAddress& out) {
-  const auto colon = text.rfind(':');
-  if (colon == std::string_view::npos) return false;
-  const std::string host(text.substr(0, colon));
-  unsigned port = 0;
-  const auto portText = text.substr(colon + 1);
-  const auto [end, ec] = std::from_chars(portText.data(), portText.data() + portText.size(), port);
-  if (ec != std::errc() || end != portText.data() + portText.size() || port == 0 || port > 65535) return false;
-  if (enet_address_set_host(&out, host.c_str()) != 0) return false;
-  out.port = static_cast<enet_uint16>(port);
+  const std::optional<HostPort> address = SplitAddress(text);
+  if (!address || enet_address_set_host(&out, address->host.c_str()) != 0) return false;
+  out.port = address->port;
   return true;
 }
 
