@@ -20,6 +20,7 @@
 //
 // Usage: online_fidelity [track|all] [seconds] [seed]   (default all, 60, 5)
 
+#include "RouteDriving.h"
 #include "platform/engine/GameContext.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -236,22 +237,12 @@ struct Session {
 
 // Throttle for the speed the bends ahead allow, steering toward a point a little ahead.
 void DriveAlong(kit::CarController& car, const kit::PositioningCar& positioning) {
-  const auto& route = kit::PositioningSystem::PositioningAndAiPath();
-  const engine::Transform& t = car.transform();
   const float speed = car.CurrentSpeed();
   const float progress = positioning.ProgressDistance();
-  const glm::vec3 aim = route.GetRoutePoint(progress + 6.0f + 0.5f * speed).position - t.position();
-  const float angle = std::atan2(glm::dot(aim, t.right()), glm::dot(aim, t.forward())) * 57.29578f;
-  float safe = 45.0f;
-  const float horizon = 20.0f + speed * speed / 12.0f;
-  for (float d = 0.0f; d < horizon; d += 4.0f) {
-    const auto a = route.GetRoutePoint(progress + d), b = route.GetRoutePoint(progress + d + 8.0f);
-    const float turn = std::acos(std::clamp(glm::dot(a.direction, b.direction), -1.0f, 1.0f));
-    if (turn > 1e-3f) safe = std::min(safe, std::sqrt(6.0f * 8.0f / turn + 12.0f * d));
-  }
+  const float safe = kittest::SafeSpeedAhead(progress, speed);
   // A touch faster than safe into the bends, so that the car slides.
   const float vertical = speed < safe * 1.15f ? 1.0f : -0.5f;
-  car.UpdateControls(std::clamp(angle / car.CarConfig.MaxSteerAngle, -1.0f, 1.0f), vertical, false);
+  car.UpdateControls(kittest::SteerAlongRoute(car, progress), vertical, false);
 }
 
 float Percentile(std::vector<float> v, double p) {

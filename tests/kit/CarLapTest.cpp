@@ -3,6 +3,7 @@
 // positioning and statistics work together, and lap time and progress agree with the route.
 
 #include "FakeRaceHost.h"
+#include "RouteDriving.h"
 #include "common/PhysicsLayers.h"
 #include "engine/EngineFixture.h"
 #include "platform/kit/CarController.h"
@@ -30,23 +31,13 @@ class CarLap : public enginetest::EngineTest, public ::testing::WithParamInterfa
 
 // Throttle for the speed the bends ahead allow, steering toward a point a little ahead.
 void DriveAlong(kit::CarController& car, const kit::PositioningCar& positioning) {
-  const auto& route = kit::PositioningSystem::PositioningAndAiPath();
-  const engine::Transform& t = car.transform();
   const float speed = car.CurrentSpeed();
   const float progress = positioning.ProgressDistance();
-  const glm::vec3 aim = route.GetRoutePoint(progress + 6.0f + 0.5f * speed).position - t.position();
-  const float angle = std::atan2(glm::dot(aim, t.right()), glm::dot(aim, t.forward())) * 57.29578f;
-  float safe = 45.0f;
-  const float horizon = 20.0f + speed * speed / 12.0f;
-  for (float d = 0.0f; d < horizon; d += 4.0f) {
-    const auto a = route.GetRoutePoint(progress + d), b = route.GetRoutePoint(progress + d + 8.0f);
-    const float turn = std::acos(std::clamp(glm::dot(a.direction, b.direction), -1.0f, 1.0f));
-    if (turn > 1e-3f) safe = std::min(safe, std::sqrt(6.0f * 8.0f / turn + 12.0f * d));
-  }
+  const float safe = kittest::SafeSpeedAhead(progress, speed);
   float vertical = speed < safe ? 1.0f : (speed > safe + 1.5f ? -1.0f : 0.2f);
   const float slip = std::abs(car.VelocityAngle());
   if (speed > 3.0f && slip > 5.0f && vertical > 0.0f) vertical = slip > 10.0f ? 0.0f : 0.3f;
-  car.UpdateControls(std::clamp(angle / car.CarConfig.MaxSteerAngle, -1.0f, 1.0f), vertical, false);
+  car.UpdateControls(kittest::SteerAlongRoute(car, progress), vertical, false);
 }
 
 // A car of the given tuning on the pole of the loaded track scene, with its positioning, awake.
