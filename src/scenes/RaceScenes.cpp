@@ -32,8 +32,8 @@ namespace scenes {
 
 namespace {
 // Where the chase camera sits on its holder, and how far down it looks (degrees).
-constexpr glm::vec3 kChaseCameraOffset{0.0f, 3.0f, -4.0f};
-constexpr float kChaseCameraPitch = 20.0f;
+constexpr glm::vec3 kChaseCameraOffset{0.0f, 6.0f, -11.0f};
+constexpr float kChaseCameraPitch = 22.0f;
 }  // namespace
 
 engine::GameObject& BuildRaceObjects(engine::World& world, engine::GameObject& trackRoot) {
@@ -70,15 +70,16 @@ engine::GameObject& BuildRaceObjects(engine::World& world, engine::GameObject& t
   // The chase camera: the rig follows the player's car, the holder carries the camera.
   engine::GameObject& rig = world.CreateObject("Camera Rig");
   engine::GameObject& holder = world.CreateObject("Camera Holder", &rig.transform());
-  holder.transform().SetLocalPosition({0.0f, 4.0f, -8.0f});
+  // The holder sits on the rig (it only turns); the camera hangs behind and above it.
+  holder.transform().SetLocalPosition({0.0f, 0.0f, 0.0f});
   auto& camera = rig.AddComponent<presentation::CameraController>();
   camera.CameraHolder = holder;
   camera.EnableRotation = true;
-  camera.SetPositionSpeed = 3.0f;
+  camera.SetPositionSpeed = 1.0f;  // trails a point 1 s ahead by about 1 s: stays near the car
   camera.SetRotationSpeed = 3.0f;
   rig.AddComponent<presentation::CameraTrigger>();
-  // The camera on the holder: high behind the rig and looking down the road, so that the car
-  // (which the rig leads by up to a second of its travel) stays in the lower half of the view.
+  // The camera on the holder: behind and above the rig, which stays near the car, looking down
+  // the road over the car's roof.
   engine::GameObject& view = world.CreateObject("Main Camera", &holder.transform());
   view.SetTag(engine::Camera::kMainCameraTag);
   view.transform().SetLocalPosition(kChaseCameraOffset);

@@ -259,7 +259,7 @@ bool RaceSession::ReadyToTrack() const {
 
 void RaceSession::Track() {
   if (!ReadyToTrack()) return;
-  AttachAutopilot();
+  if (m_Options.autopilot) AttachAutopilot();
   kit::CarController* player = race::GameController::PlayerCar();
   std::vector<GameBalance::CarPreset*> presets;
   for (const auto& p : GameBalance::AssetDatabase::Current().AllOf<GameBalance::CarPreset>()) presets.push_back(p.get());
@@ -318,10 +318,10 @@ void RaceSession::Observe() {
   if (allFinished || now > m_TimeLimit) m_Over = true;
 }
 
-bool RaceSession::Step() {
+bool RaceSession::Step(float frameSeconds) {
   if (!m_Began || m_Over) return false;
   engine::ContextScope scope(m_Context);
-  m_Context.Get<engine::World>().Step(kFrame);
+  m_Context.Get<engine::World>().Step(frameSeconds);
   ++m_Frames;
   if (!m_Tracking) Track();
   // The race scene comes up within a few frames; one that never does must not hang the run.

@@ -13,7 +13,7 @@
 //   the car's colour, the nickname), or runs as a fresh profile held in memory. The nickname is
 //   read before the seed is applied, so a first run that makes one draws nothing from the
 //   race's random source: a race depends only on its seed, track and car.
-// - Step runs one frame of 0.02 s of game time and answers false once every car has finished
+// - Step runs one frame (of 0.02 s of game time unless told otherwise) and answers false once every car has finished
 //   or the race has run past its time limit (or, with Error() set, when the race scene never
 //   came up). The simulation reads no wall clock: the same
 //   seed, track and car give the same result.
@@ -61,6 +61,9 @@ struct RaceOptions {
   // profile held in memory.
   std::optional<std::filesystem::path> profileFile;
   bool online = false;
+  // Whether the computer driver drives the player's car; without it the player's input does
+  // (the keyboard or pad of a window).
+  bool autopilot = true;
 };
 
 struct CarStanding {
@@ -113,7 +116,8 @@ class RaceSession {
   // The chosen car's caption and the colour index asked for (-1: the stored or default one).
   const std::string& CarCaption() const { return m_CarCaption; }
   int ColorIndex() const { return m_ColorIndex; }
-  bool Step();
+  // One frame of `frameSeconds` (0.02 s unless a window paces the race in real time).
+  bool Step(float frameSeconds = 0.02f);
   bool Over() const { return m_Over; }
   RaceSnapshot Snapshot();
 

@@ -9,7 +9,9 @@
 //   far > near; bad values are clamped when the matrices are made). A front end clears to
 //   backgroundColor, then draws what lies between the planes.
 // - ViewMatrix and ProjectionMatrix(aspect) are the matrices a front end draws with (OpenGL
-//   conventions: the view looks down -z, clip depth -1..1); WorldToViewport maps a world point
+//   conventions: the view looks down -z, clip depth -1..1; the camera's right, transform().right(),
+//   is the screen's right, so a mesh wound counter-clockwise seen from its front shows clockwise
+//   on the screen); WorldToViewport maps a world point
 //   to 0..1 across and up the screen (z: distance in front, negative when behind), so tests can
 //   say where the camera sees something without a window.
 
