@@ -14,7 +14,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "settings/B.h"
 #include "settings/C.h"
-#include "settings/DriftRegimeSettings.h"
 #include "settings/LayerSettings.h"
 #include "settings/RegimeSettings.h"
 
@@ -64,7 +63,7 @@ CarRegimeTuning CarController::RegimeInForce() {
     t.AngularVelucityInMinAngle = r->AngularVelucityInMinAngle();
     t.HandBrakeForwardStiffness = r->HandBrakeForwardStiffness();
     t.HandBrakeSidewaysStiffness = r->HandBrakeSidewaysStiffness();
-    t.RaceAssists = dynamic_cast<const GameBalance::DriftRegimeSettings*>(r) == nullptr;
+    t.RaceAssists = r->Kind() != GameBalance::RegimeKind::Drift;
   }
   if (const GameBalance::LayerSettings* layers = GameBalance::B::LayerSettings())
     t.BrakingGroundMask = layers->BrakingGroundMask().value;
