@@ -299,7 +299,7 @@ void RaceSession::Track() {
 }
 
 void RaceSession::Observe() {
-  if (m_StartTime < 0.0 && race::GameController::RaceIsStarted()) m_StartTime = engine::Time::time() - kFrame;
+  if (m_StartTime < 0.0 && race::GameController::RaceIsStarted()) m_StartTime = engine::Time::time() - static_cast<double>(kFrame);
   if (m_StartTime < 0.0) return;
   const double now = engine::Time::time() - m_StartTime;
   bool allFinished = !m_Cars.empty();
