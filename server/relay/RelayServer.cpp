@@ -86,7 +86,7 @@ void RelayServer::Shutdown() {
 std::string RelayServer::StatusLine() {
   const std::uint64_t now = m_Clock.NowMs();
   const double seconds = std::max<double>(1.0, static_cast<double>(now - m_LastStatus)) / 1000.0;
-  const auto rate = [&](std::uint64_t a, std::uint64_t b) { return static_cast<std::uint64_t>((a - b) / seconds); };
+  const auto rate = [&](std::uint64_t a, std::uint64_t b) { return static_cast<std::uint64_t>(static_cast<double>(a - b) / seconds); };
   std::string line = fmt::format("rooms {}, players {}, in {} msg/s, out {} msg/s, in {} B/s, out {} B/s",
                                  m_Rooms.size(), PlayerCount(), rate(m_Stats.messagesIn, m_StatsAtLastLine.messagesIn),
                                  rate(m_Stats.messagesOut, m_StatsAtLastLine.messagesOut),

@@ -115,10 +115,10 @@ void CarController::EnsureCollider() {
 void CarController::EnsureWheels() {
   const auto& geometry = m_Dynamics->WheelPlaces();
   for (Wheel* w : gameObject().GetComponentsInChildren<Wheel>(true)) {
-    const int i = static_cast<int>(w->Position);
-    if (i >= 0 && i < 4 && !m_Wheels[i]) m_Wheels[i] = w;
+    const auto i = static_cast<std::size_t>(w->Position);
+    if (i < 4 && !m_Wheels[i]) m_Wheels[i] = w;
   }
-  for (int i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < 4; ++i) {
     if (!m_Wheels[i]) {
       engine::GameObject& child = gameObject().world().CreateObject(kWheelNames[i], &transform());
       child.transform().SetLocalPosition({geometry[i].x, 0.0f, geometry[i].y});
@@ -235,7 +235,7 @@ void CarController::FixedUpdate() {
 
 void CarController::PushWheelStates() {
   const auto& states = m_Dynamics->Wheels();
-  for (int i = 0; i < 4; ++i)
+  for (std::size_t i = 0; i < 4; ++i)
     if (Wheel* w = m_Wheels[i].Get()) w->SetState(states[i]);
 }
 
@@ -269,8 +269,8 @@ bool CarController::ShiftDown() {
 }
 
 Wheel* CarController::GetWheel(WheelPosition position) const {
-  const int i = static_cast<int>(position);
-  return i >= 0 && i < 4 ? m_Wheels[i].Get() : nullptr;
+  const auto i = static_cast<std::size_t>(position);
+  return i < 4 ? m_Wheels[i].Get() : nullptr;
 }
 
 kit::PositioningCar* CarController::PositioningCar() const {
