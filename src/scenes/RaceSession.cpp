@@ -1,6 +1,5 @@
 #include "scenes/RaceSession.h"
 
-#include "ai/DriftAIControlll.h"
 #include "common/Random.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -239,13 +238,13 @@ void RaceSession::Begin() {
   m_Began = true;
 }
 
-// The player's car drives itself: the AI driver takes the wheel and the player's input steps
-// aside, as in a scene opened without loading parameters.
-void RaceSession::AttachAutopilot() {
+// The front end's driver takes the player's car on the frame the car exists.
+void RaceSession::AttachDriver() {
+  if (m_DriverAttached) return;
   kit::CarController* player = race::GameController::PlayerCar();
   if (!player) return;
-  if (!player->GetComponent<ai::DriftAIControlll>()) player->gameObject().AddComponent<ai::DriftAIControlll>();
-  if (auto* input = player->GetComponent<kit::UserControl>()) input->SetEnabled(false);
+  m_DriverAttached = true;
+  if (m_Options.driver) m_Options.driver->Attach(*player);
 }
 
 bool RaceSession::ReadyToTrack() const {
@@ -259,7 +258,6 @@ bool RaceSession::ReadyToTrack() const {
 
 void RaceSession::Track() {
   if (!ReadyToTrack()) return;
-  AttachAutopilot();
   kit::CarController* player = race::GameController::PlayerCar();
   std::vector<GameBalance::CarPreset*> presets;
   for (const auto& p : GameBalance::AssetDatabase::Current().AllOf<GameBalance::CarPreset>()) presets.push_back(p.get());
@@ -323,6 +321,7 @@ bool RaceSession::Step() {
   engine::ContextScope scope(m_Context);
   m_Context.Get<engine::World>().Step(kFrame);
   ++m_Frames;
+  if (race::GameController::Instance()) AttachDriver();
   if (!m_Tracking) Track();
   // The race scene comes up within a few frames; one that never does must not hang the run.
   // Online the other players' loading and the countdown come first.

@@ -2,7 +2,7 @@
 // One whole single-player race run without a window, as `countersteer race` and the race
 // benchmark run it: its own game context, content checked as `countersteer content` checks it,
 // the race-loading parameters filled as the menus would, the track and regime scenes loaded
-// through the loading screen, the player's car driven by an autopilot, frames stepped at the
+// through the loading screen, the player's car driven by the driver the front end attaches (the autopilot by default), frames stepped at the
 // fixed step until every car has finished.
 //
 // Contract:
@@ -29,6 +29,7 @@
 #include "platform/engine/Event.h"
 #include "platform/engine/GameContext.h"
 #include "platform/engine/Ref.h"
+#include "scenes/PlayerDriver.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -61,6 +62,9 @@ struct RaceOptions {
   // profile held in memory.
   std::optional<std::filesystem::path> profileFile;
   bool online = false;
+  // Who drives the player's car (see PlayerDriver.h); the autopilot unless the front end
+  // attaches another.
+  std::shared_ptr<PlayerDriver> driver = Autopilot();
 };
 
 struct CarStanding {
@@ -123,7 +127,7 @@ class RaceSession {
   void CheckConnection();
   struct TrackedCar;
 
-  void AttachAutopilot();
+  void AttachDriver();
   void Track();
   void Observe();
 
@@ -139,6 +143,7 @@ class RaceSession {
   double m_StartTime = -1.0;
   bool m_Began = false;
   bool m_Tracking = false;
+  bool m_DriverAttached = false;
   bool m_Over = false;
   int m_Frames = 0;
   std::vector<std::unique_ptr<TrackedCar>> m_Cars;
