@@ -65,7 +65,7 @@ int Run(const PlayArgs& args) {
   options.track = args.track;
   options.car = args.car;
   options.color = args.color;
-  options.autopilot = args.autopilot;
+  options.driver = args.autopilot ? scenes::Autopilot() : scenes::PlayerInput();
   options.profileFile = engine::Prefs::ProfilePath("default");
   options.seed = args.seed ? *args.seed
                            : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
@@ -106,7 +106,7 @@ int Run(const PlayArgs& args) {
       std::cerr << session.Error() << "\n";
       return kExitFailure;
     }
-    gameSeconds += dt;
+    gameSeconds += static_cast<double>(dt);
     ++frame;
     snap = session.Snapshot();
     {
@@ -140,10 +140,10 @@ int Run(const PlayArgs& args) {
   }
   if (args.stats) {
     const window::FrontEndStats& s = front->stats();
+    const double frames = static_cast<double>(std::max(1L, s.frames));
     std::cout << fmt::format("frames {0}, front end {1:.2f} ms a frame (draw {2:.2f}, input {3:.3f}) on {4}\n", s.frames,
-                             1000.0 * (s.drawSeconds + s.inputSeconds) / std::max(1L, s.frames),
-                             1000.0 * s.drawSeconds / std::max(1L, s.frames), 1000.0 * s.inputSeconds / std::max(1L, s.frames),
-                             front->rendererName());
+                             1000.0 * (s.drawSeconds + s.inputSeconds) / frames, 1000.0 * s.drawSeconds / frames,
+                             1000.0 * s.inputSeconds / frames, front->rendererName());
   }
   return kExitOk;
 }

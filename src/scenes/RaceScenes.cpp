@@ -20,7 +20,6 @@
 #include "scenes/RaceStarter.h"
 #include "settings/AssetDatabase.h"
 #include "settings/B.h"
-#include "settings/DriftRegimeSettings.h"
 #include "settings/GameSettings.h"
 #include "settings/RegimeSettings.h"
 
@@ -108,7 +107,7 @@ void BuildRegimeScene(engine::World& world, const std::string& sceneName, bool d
 std::vector<std::string> RegisterRaceScenes(engine::SceneState& scenes, const std::filesystem::path& contentDir) {
   std::vector<std::string> faults = kit::RegisterTrackScenes(scenes, contentDir, BuildRaceObjects);
   for (const auto& regime : GameBalance::AssetDatabase::Current().AllOf<GameBalance::RegimeSettings>()) {
-    const bool drift = dynamic_cast<const GameBalance::DriftRegimeSettings*>(regime.get()) != nullptr;
+    const bool drift = regime->Kind() == GameBalance::RegimeKind::Drift;
     const std::string name = regime->RegimeSceneName();
     if (name.empty() || scenes.IsRegistered(name)) continue;
     scenes.Register(name, [name, drift](engine::World& world) { BuildRegimeScene(world, name, drift); });

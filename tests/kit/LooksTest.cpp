@@ -24,7 +24,7 @@ TEST_F(LooksTest, PaintSetsColorAndSmoothnessOnTheBodyOnly) {
 
   carA.SetColor(GameBalance::CarColorPreset({0.9f, 0.1f, 0.2f, 1.0f}, 0.7f));
   const engine::Material& paint = carA.BodyRenderer()->material;
-  EXPECT_EQ(paint.GetColor(engine::Material::kColor), glm::vec4(0.9f, 0.1f, 0.2f, 1.0f));
+  EXPECT_EQ(paint.GetColor(engine::Material::kColor), (engine::Color{0.9f, 0.1f, 0.2f, 1.0f}));
   EXPECT_FLOAT_EQ(paint.GetFloat(engine::Material::kSmoothness), 0.7f);
   EXPECT_NE(carB.BodyRenderer()->material.color(), paint.color());
   const engine::Transform* details = a.transform().Find(kit::CarController::kDetailsName);
@@ -36,7 +36,7 @@ TEST_F(LooksTest, PaintSetsColorAndSmoothnessOnTheBodyOnly) {
   auto* carC = copy.GetComponent<kit::CarController>();
   EXPECT_EQ(carC->BodyRenderer()->material.color(), paint.color());
   carC->SetColor(GameBalance::CarColorPreset({0.0f, 0.0f, 1.0f, 1.0f}, 0.1f));
-  EXPECT_EQ(carA.BodyRenderer()->material.color(), glm::vec4(0.9f, 0.1f, 0.2f, 1.0f));
+  EXPECT_EQ(carA.BodyRenderer()->material.color(), (engine::Color{0.9f, 0.1f, 0.2f, 1.0f}));
   EXPECT_EQ(copy.GetComponentsInChildren<engine::MeshRenderer>().size(), 2u);  // no second body
 }
 

@@ -100,12 +100,12 @@ TEST_F(RenderStateTest, CopiesShareTheMeshButNotTheMaterial) {
   ASSERT_NE(copied, nullptr);
   EXPECT_EQ(copied->mesh, renderer.mesh);
   copied->material.SetColor(engine::Material::kColor, {0, 0, 1, 1});
-  EXPECT_EQ(renderer.material.color(), glm::vec4(1, 0, 0, 1));
-  EXPECT_EQ(copied->material.color(), glm::vec4(0, 0, 1, 1));
+  EXPECT_EQ(renderer.material.color(), (engine::Color{1, 0, 0, 1}));
+  EXPECT_EQ(copied->material.color(), (engine::Color{0, 0, 1, 1}));
   EXPECT_FLOAT_EQ(copied->material.smoothness(), 0.5f);
   // Unset properties read their defaults.
   EXPECT_FALSE(copied->material.HasFloat("_Metallic"));
-  EXPECT_EQ(copied->material.GetColor("_EmissionColor"), glm::vec4(1.0f));
+  EXPECT_EQ(copied->material.GetColor("_EmissionColor"), engine::Color::White());
   EXPECT_EQ(copied->material.GetFloat("_Metallic"), 0.0f);
 }
 

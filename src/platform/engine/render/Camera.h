@@ -15,11 +15,11 @@
 //   to 0..1 across and up the screen (z: distance in front, negative when behind), so tests can
 //   say where the camera sees something without a window.
 
+#include "platform/engine/Color.h"
 #include "platform/engine/Component.h"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
-#include <glm/vec4.hpp>
 
 namespace engine {
 
@@ -35,7 +35,7 @@ class Camera : public Component {
   float fieldOfView = 60.0f;
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.0f;
-  glm::vec4 backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
+  Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
 
   static Camera* main();
   static Camera* MainOf(const World& world);

@@ -198,7 +198,7 @@ void SceneRenderer::Draw(engine::World& world, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     return;
   }
-  const glm::vec4 sky = camera->backgroundColor;
+  const engine::Color sky = camera->backgroundColor;
   glClearColor(sky.r, sky.g, sky.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
@@ -217,7 +217,7 @@ void SceneRenderer::Draw(engine::World& world, int width, int height) {
   bool shadows = false;
   if (const engine::Light* light = engine::Light::MainOf(world)) {
     lightDir = light->direction();
-    lightColor = glm::vec3(light->color) * light->intensity;
+    lightColor = glm::vec3(light->color.r, light->color.g, light->color.b) * light->intensity;
     ambient = light->ambientIntensity;
     shadows = light->ShadowsOn() && lightDir.y < -0.1f;
   }
@@ -240,8 +240,8 @@ void SceneRenderer::Draw(engine::World& world, int width, int height) {
     const GpuMesh& gpu = Upload(r->mesh);
     const glm::mat4 model = r->transform().localToWorldMatrix();
     glUniformMatrix4fv(m_Model, 1, GL_FALSE, glm::value_ptr(model));
-    const glm::vec4 color = r->material.color();
-    glUniform4fv(m_Color, 1, glm::value_ptr(color));
+    const engine::Color color = r->material.color();
+    glUniform4f(m_Color, color.r, color.g, color.b, color.a);
     glUniform1f(m_Smooth, r->material.smoothness());
     glBindVertexArray(gpu.vao);
     glDrawElements(GL_TRIANGLES, gpu.count, GL_UNSIGNED_INT, nullptr);
