@@ -13,6 +13,7 @@
 #include "platform/engine/World.h"
 #include "platform/window/FrontEnd.h"
 #include "race/GameController.h"
+#include "scenes/RaceHud.h"
 #include "scenes/RaceSession.h"
 #include "settings/AssetDatabase.h"
 
@@ -25,6 +26,8 @@
 
 namespace app {
 namespace {
+
+enum class PlayPhase { Racing, Paused, Result };
 
 constexpr float kFixedFrame = 0.02f;  // game time per frame when pacing by frames, not the clock
 
@@ -114,6 +117,7 @@ int Run(const PlayArgs& args) {
       const engine::InputState& input = world.input();
       const bool enter = input.GetKeyDown(engine::KeyCode::Return) || input.GetKeyDown(engine::KeyCode::KeypadEnter);
       const bool escape = input.GetKeyDown(engine::KeyCode::Escape);
+      scenes::RaceHud* hud = world.FindObjectOfType<scenes::RaceHud>();
       // The pause holds the game clock through the time scale, as the in-race menu does.
       if (phase == PlayPhase::Racing && (PlayerFinished(snap) || session.Over())) {
         phase = PlayPhase::Result;
@@ -123,10 +127,15 @@ int Run(const PlayArgs& args) {
       } else if (phase == PlayPhase::Paused && enter) {
         phase = PlayPhase::Racing;
         engine::Time::SetTimeScale(1.0f);
-      } else if ((phase == PlayPhase::Paused && escape) || (phase == PlayPhase::Result && (enter || escape))) break;
+        if (hud) hud->HideMessage();
+      } else if ((phase == PlayPhase::Paused && escape) || (phase == PlayPhase::Result && (enter || escape))) {
+        break;
+      }
+      if (hud && phase == PlayPhase::Paused) hud->ShowMessage(PauseText());
+      if (hud && phase == PlayPhase::Result) hud->ShowMessage(ResultText(snap));
     }
     if (!front->PollEvents(world)) break;
-    front->Render(world, BuildPlayOverlay(session, snap, phase));
+    front->Render(world, LoadingOverlay(session));
     const bool due = args.screenshotAt ? gameSeconds + 1e-6 >= *args.screenshotAt : frame >= frameLimit;
     if (capture && due) {
       const bool saved = front->SaveScreenshot(args.screenshot);

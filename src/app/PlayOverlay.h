@@ -1,17 +1,21 @@
 #pragma once
-// What `countersteer play` shows over the race: the loading screen with its progress, the
-// countdown, a readout of speed, lap and position, the pause panel and the result. Read from
-// the race's own state (the loading screen, the countdown display, the player's car, the
-// standings) in the session's context; the window only draws it.
+// What `countersteer play` adds to the race's own heads-up display (scenes/RaceHud.h): the
+// loading screen drawn over everything while the kit's loading screen is up (until that screen
+// is a window of its own), and the texts of the pause and result panels it shows through the
+// HUD's message panel.
 
 #include "platform/window/Overlay.h"
 #include "scenes/RaceSession.h"
 
+#include <string>
+
 namespace app {
 
-enum class PlayPhase { Racing, Paused, Result };
+// The loading screen while it is up (an empty overlay otherwise).
+window::Overlay LoadingOverlay(scenes::RaceSession& session);
 
-window::Overlay BuildPlayOverlay(scenes::RaceSession& session, const scenes::RaceSnapshot& snap, PlayPhase phase);
+std::string PauseText();
+std::string ResultText(const scenes::RaceSnapshot& snap);
 
 // "1st", "2nd", "3rd", "4th", ... "11th", "12th", "13th", "21st".
 std::string Ordinal(int n);

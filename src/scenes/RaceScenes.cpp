@@ -16,7 +16,11 @@
 #include "presentation/CameraTrigger.h"
 #include "race/GameController.h"
 #include "race/online/TextLabel.h"
+#include "platform/kit/data/WorldLoading.h"
 #include "scenes/CountdownDisplay.h"
+#include "scenes/RaceHud.h"
+#include "settings/CarPreset.h"
+#include "settings/TrackPreset.h"
 #include "scenes/RaceStarter.h"
 #include "settings/AssetDatabase.h"
 #include "settings/B.h"
@@ -94,6 +98,17 @@ engine::GameObject& BuildRaceObjects(engine::World& world, engine::GameObject& t
   sun.transform().SetEulerAngles({55.0f, -35.0f, 0.0f});
   sun.AddComponent<engine::Light>();
   if (track) kit::AddTrackRenderers(world, trackRoot, track->Data());
+
+  // The heads-up display: readout, clock, countdown, the race's names until the start.
+  auto& hud = world.CreateObject("Race HUD").AddComponent<RaceHud>();
+  const GameBalance::TrackPreset* preset = kit::WorldLoading::LoadingTrack();
+  const GameBalance::RegimeSettings* regime = kit::WorldLoading::RegimeSettings();
+  const GameBalance::CarPreset* car = kit::WorldLoading::PlayerCar();
+  std::string info;
+  for (const std::string& part : {preset ? preset->TrackName() : std::string(), regime ? regime->RegimeCaption() : std::string(),
+                                  car ? car->CarCaption() : std::string()})
+    if (!part.empty()) info += (info.empty() ? "" : " \u00b7 ") + part;
+  hud.RaceInfo = info;
 
   object.SetActive(true);
   return object;

@@ -172,6 +172,7 @@ void FrontEnd::Render(engine::World& world, const Overlay& overlay) {
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
+  m_Impl->overlay->PaintCanvases(world);
   m_Impl->overlay->Paint(overlay, static_cast<float>(w), static_cast<float>(h));
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -1,8 +1,8 @@
 #pragma once
 // window::FrontEnd: the graphical front end. It opens an SDL2 window with an OpenGL 3.3 core
 // context, turns keyboard, mouse and game-controller events into a World's input, draws the
-// World's render state (the main camera's view of the mesh renderers, lit by its light) and
-// then the overlay over it (Dear ImGui as the 2D and font layer), and saves screenshots.
+// World's render state (the main camera's view of the mesh renderers, lit by its light), then
+// its canvases (images and text labels, Canvas.h) and then the caller's overlay over them (Dear ImGui as the 2D and font layer), and saves screenshots.
 //
 // Contract:
 // - Open answers nullptr with a one-line reason when there is no display (no DISPLAY or
