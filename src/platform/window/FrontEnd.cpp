@@ -127,12 +127,14 @@ std::unique_ptr<FrontEnd> FrontEnd::Open(const WindowOptions& options, std::stri
     error = "Dear ImGui could not start on this OpenGL context";
     return nullptr;
   }
-  impl->overlay = std::make_unique<detail::OverlayPainter>(detail::FindTextFont());
+  const std::filesystem::path font = detail::FindTextFont();
+  impl->overlay = std::make_unique<detail::OverlayPainter>(font);
   impl->input = std::make_unique<detail::InputFeeder>();
 
   std::unique_ptr<FrontEnd> front(new FrontEnd(std::move(impl)));
   const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   front->m_RendererName = renderer ? renderer : "";
+  if (front->m_Impl->overlay->HasSystemFont()) front->m_TextFont = font;
   engine::Log::Info("Window: {0}x{1} on {2}", front->width(), front->height(), front->m_RendererName);
   return front;
 }

@@ -84,6 +84,8 @@ class FrontEnd {
   int height() const;
   const FrontEndStats& stats() const { return m_Stats; }
   const std::string& rendererName() const { return m_RendererName; }
+  // The font file text is drawn with; empty when the built-in font stands in.
+  const std::filesystem::path& textFont() const { return m_TextFont; }
 
  private:
   struct Impl;
@@ -91,6 +93,7 @@ class FrontEnd {
   std::unique_ptr<Impl> m_Impl;
   FrontEndStats m_Stats;
   std::string m_RendererName;
+  std::filesystem::path m_TextFont;
 };
 
 // Parses "WxH" (e.g. "1280x720"); false for anything else or sizes outside 160..16384.
