@@ -4,7 +4,7 @@ namespace kit::detail {
 
 void LapClock::Step(float dt) {
   if (m_Finished) return;
-  m_Total += dt;
+  if (!m_Pinned) m_Total += dt;
   m_Lap += dt;
 }
 
