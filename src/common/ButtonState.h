@@ -6,7 +6,8 @@
 
 #include <string>
 
-// The colour set of a user-interface button, as the engine's buttons hold it.
+// The colour set of a user-interface button: its tint in each state, and how fast it fades
+// between them.
 struct ColorBlock {
   Color normalColor{1, 1, 1, 1};
   Color highlightedColor{0.96f, 0.96f, 0.96f, 1};

@@ -1,7 +1,8 @@
 #pragma once
-// The engine's public face in one include: objects, components, transforms, references,
-// the World and its frame, time, input, routines, scenes, layers, platform facts, events, log.
-// Stored preferences and UI state have their own headers.
+// The engine's core in one include: objects, components, transforms, references, the World and
+// its frame, time, input, routines, scenes, layers, platform facts, the physics hooks, events,
+// the log. The rest of the engine's public headers (stored preferences, animation curves, the
+// camera shaker, the consent dialog) are included by name where they are used.
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Collision.h"
