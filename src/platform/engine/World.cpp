@@ -111,7 +111,7 @@ std::size_t World::ObjectCount() const {
 
 void World::Destroy(GameObject& object, float delaySeconds) {
   if (delaySeconds > 0.0f) {
-    m_DelayedDestroy.push_back({Ref<Object>(&object), m_Time.frameTime() + delaySeconds});
+    m_DelayedDestroy.push_back({Ref<Object>(&object), m_Time.frameTime() + static_cast<double>(delaySeconds)});
     return;
   }
   MarkForDestroy(object);
@@ -119,7 +119,7 @@ void World::Destroy(GameObject& object, float delaySeconds) {
 
 void World::Destroy(Component& component, float delaySeconds) {
   if (delaySeconds > 0.0f) {
-    m_DelayedDestroy.push_back({Ref<Object>(&component), m_Time.frameTime() + delaySeconds});
+    m_DelayedDestroy.push_back({Ref<Object>(&component), m_Time.frameTime() + static_cast<double>(delaySeconds)});
     return;
   }
   MarkForDestroy(component);
@@ -329,10 +329,11 @@ void World::StepFor(double seconds, float frameSeconds) {
     return;
   }
   // Count in whole frames so that 1 s at 0.02 s is exactly 50 frames.
-  const double frames = seconds / frameSeconds;
+  const double frame = frameSeconds;
+  const double frames = seconds / frame;
   const auto whole = static_cast<std::int64_t>(std::floor(frames + 1e-6));
   for (std::int64_t i = 0; i < whole; ++i) Step(frameSeconds);
-  const double rest = seconds - static_cast<double>(whole) * frameSeconds;
+  const double rest = seconds - static_cast<double>(whole) * frame;
   if (rest > 1e-6) Step(static_cast<float>(rest));
 }
 

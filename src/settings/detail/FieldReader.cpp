@@ -102,7 +102,7 @@ bool FieldReader::Float(const char* key, float& out, Need need, std::optional<fl
     return false;
   }
   const double d = v->get<double>();
-  if (!std::isfinite(d) || (min && d < *min) || (max && d > *max)) {
+  if (!std::isfinite(d) || (min && d < static_cast<double>(*min)) || (max && d > static_cast<double>(*max))) {
     std::string range = min && max ? "between " + Num(*min) + " and " + Num(*max)
                         : min      ? "at least " + Num(*min)
                         : max      ? "at most " + Num(*max)
