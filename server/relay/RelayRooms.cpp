@@ -5,6 +5,7 @@
 #include "platform/engine/Log.h"
 #include "platform/net/StateCodec.h"
 #include "platform/net/Wire.h"
+#include "server/relay/detail/ValueChecks.h"
 
 #include <algorithm>
 
@@ -14,6 +15,8 @@ using net::ErrorCode;
 using net::MessageReader;
 using net::MessageWriter;
 using net::Op;
+using detail::SaneValues;
+using detail::ValidUtf8;
 
 namespace {
 
@@ -22,6 +25,28 @@ void WriteObject(MessageWriter& w, const net::InstantiateData& d) {
 }
 
 constexpr std::size_t kBatchBytes = 1200;
+
+// A state body framed as a msgpack bin item: its length in 8 bits up to 255 bytes, in 16 above
+// (RelayConfig keeps bodies far below 65536).
+void AppendBin(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> body) {
+  if (body.size() <= 0xFF) {
+    out.push_back(0xC4);
+    out.push_back(static_cast<std::uint8_t>(body.size()));
+  } else {
+    out.push_back(0xC5);
+    out.push_back(static_cast<std::uint8_t>(body.size() >> 8));
+    out.push_back(static_cast<std::uint8_t>(body.size() & 0xFF));
+  }
+  out.insert(out.end(), body.begin(), body.end());
+}
+
+std::size_t BinFrameBytes(std::size_t bodyBytes) { return bodyBytes <= 0xFF ? 2 : 3; }
+
+// Whether the decoded state items hold only usable numbers and text.
+bool SaneState(std::span<const std::uint8_t> body) {
+  const auto state = net::DecodeState(body);
+  return state && SaneValues(state->items);
+}
 
 }  // namespace
 
@@ -37,8 +62,9 @@ bool RelayServer::OnCreateRoom(Peer& peer, MessageReader& r) {
   std::vector<std::string> lobbyKeys = r.Strings();
   r.EndArray();
   if (!r.Done() || !peer.room.empty()) return false;
-  if (name.empty() || name.size() > m_Config.maxNameLength || !ValidTable(props) ||
-      props.Size() > m_Config.maxPropertiesPerRoom || lobbyKeys.size() > m_Config.maxPropertiesPerRoom) {
+  if (name.empty() || name.size() > m_Config.maxNameLength || !ValidUtf8(name) || !ValidTable(props) ||
+      props.Size() > m_Config.maxPropertiesPerRoom || lobbyKeys.size() > m_Config.maxPropertiesPerRoom ||
+      !detail::SaneStrings(lobbyKeys)) {
     Refuse(peer, Op::CreateRoom, ErrorCode::InvalidArguments);
     return true;
   }
@@ -67,15 +93,15 @@ bool RelayServer::OnJoinRoom(Peer& peer, MessageReader& r) {
   const std::string name = r.String();
   if (!r.Done() || !peer.room.empty()) return false;
   auto it = m_Rooms.find(name);
-  if (it == m_Rooms.end()) {
+  if (!ValidUtf8(name)) {
+    Refuse(peer, Op::JoinRoom, ErrorCode::InvalidArguments);
+  } else if (it == m_Rooms.end()) {
     Refuse(peer, Op::JoinRoom, ErrorCode::RoomNotFound);
   } else if (!it->second.isOpen || !it->second.isVisible) {
     // A hidden room is out of the game's reach as much as a closed one: nobody joins a running race.
     Refuse(peer, Op::JoinRoom, ErrorCode::RoomClosed);
   } else if (it->second.Full()) {
     Refuse(peer, Op::JoinRoom, ErrorCode::RoomFull);
-  } else if (it->second.nextActor > net::kMaxActorNumber) {
-    Refuse(peer, Op::JoinRoom, ErrorCode::LimitReached);
   } else {
     EnterRoom(peer, it->second);
   }
@@ -86,9 +112,13 @@ bool RelayServer::OnJoinRandom(Peer& peer, MessageReader& r) {
   const net::PropertyTable filter = r.Table();
   const auto maxPlayers = static_cast<int>(r.Int(0, 255));
   if (!r.Done() || !peer.room.empty()) return false;
+  if (!detail::SaneTable(filter)) {
+    Refuse(peer, Op::JoinRandom, ErrorCode::InvalidArguments);
+    return true;
+  }
   std::vector<detail::RelayRoom*> matches;
   for (auto& [name, room] : m_Rooms) {
-    if (!room.isOpen || !room.isVisible || room.Full() || room.nextActor > net::kMaxActorNumber) continue;
+    if (!room.isOpen || !room.isVisible || room.Full()) continue;
     if (maxPlayers != 0 && room.maxPlayers != maxPlayers) continue;
     if (!room.properties.Matches(filter)) continue;
     matches.push_back(&room);
@@ -104,7 +134,7 @@ bool RelayServer::OnJoinRandom(Peer& peer, MessageReader& r) {
 
 void RelayServer::EnterRoom(Peer& peer, detail::RelayRoom& room) {
   LeaveLobby(peer);
-  const int actor = room.nextActor++;
+  const int actor = room.TakeActor();  // never 0: a room holds at most 255 players
   peer.room = room.name;
   peer.actor = actor;
   detail::RoomPlayer player;
@@ -126,7 +156,7 @@ void RelayServer::SendJoined(Peer& peer, const detail::RelayRoom& room) {
   w.Array(room.objects.size());
   for (const auto& o : room.objects) {
     w.Array(7);
-    WriteObject(w, o);
+    WriteObject(w, o.data);
   }
   w.Array(room.events.size());
   for (const auto& e : room.events) w.Array(3).Int(e.code).Values(e.content).Int(e.sender);
@@ -147,10 +177,10 @@ void RelayServer::LeaveRoom(Peer& peer, bool tellLeaver) {
   room.players.erase(actor);
   // The leaver's objects and its room-cached events go with it; the others see the objects
   // destroyed through the PlayerLeft that follows.
-  std::erase_if(room.objects, [&](const net::InstantiateData& o) { return o.owner == actor; });
-  std::erase_if(room.events, [&](const detail::CachedEvent& e) {
-    return e.sender == actor && e.caching == net::EventCaching::AddToRoomCache;
-  });
+  room.EraseCached([&](const net::InstantiateData& o) { return o.owner == actor; },
+                   [&](const detail::CachedEvent& e) {
+                     return e.sender == actor && e.caching == net::EventCaching::AddToRoomCache;
+                   });
   MarkListing(room.name);
   if (room.players.empty()) {
     m_Rooms.erase(it);
@@ -249,18 +279,19 @@ bool RelayServer::OnRaiseEvent(Peer& peer, detail::RelayRoom& room, MessageReade
   const auto receivers = static_cast<net::ReceiverGroup>(r.Int(0, 2));
   const auto caching = static_cast<net::EventCaching>(r.Int(0, 2));
   if (!r.Done()) return false;
-  if (content.size() > m_Config.maxEventItems) {
+  if (content.size() > m_Config.maxEventItems || !SaneValues(content)) {
     Refuse(peer, Op::RaiseEvent, ErrorCode::InvalidArguments);
     return true;
   }
+  const auto message = MessageWriter(Op::EventRaised, 3).Int(code).Values(content).Int(peer.actor).Take();
   if (caching != net::EventCaching::DoNotCache) {
-    if (room.events.size() >= m_Config.maxCachedEvents) {
+    if (room.events.size() >= m_Config.maxCachedEvents || room.cacheBytes + message.size() > m_Config.maxRoomCacheBytes) {
       Refuse(peer, Op::RaiseEvent, ErrorCode::LimitReached);
       return true;
     }
-    room.events.push_back({code, content, peer.actor, caching});
+    room.events.push_back({code, content, peer.actor, caching, message.size()});
+    room.cacheBytes += message.size();
   }
-  const auto message = MessageWriter(Op::EventRaised, 3).Int(code).Values(content).Int(peer.actor).Take();
   switch (receivers) {
     case net::ReceiverGroup::Others: Broadcast(room, message, peer.actor, channel); break;
     case net::ReceiverGroup::All: Broadcast(room, message, 0, channel); break;
@@ -286,18 +317,21 @@ bool RelayServer::OnInstantiate(Peer& peer, detail::RelayRoom& room, MessageRead
     return true;
   }
   if (room.FindObject(d.viewId) || d.templateName.empty() || d.templateName.size() > m_Config.maxNameLength ||
-      d.data.size() > m_Config.maxEventItems) {
+      !ValidUtf8(d.templateName) || !detail::Finite(d.position) || !detail::UsableRotation(d.rotation) ||
+      d.data.size() > m_Config.maxEventItems || !SaneValues(d.data)) {
     Refuse(peer, Op::Instantiate, ErrorCode::InvalidArguments);
     return true;
   }
-  if (room.objects.size() >= m_Config.maxObjectsPerRoom) {
+  MessageWriter w(Op::Instantiated, 7);
+  WriteObject(w, d);
+  const auto message = w.Take();
+  if (room.objects.size() >= m_Config.maxObjectsPerRoom || room.cacheBytes + message.size() > m_Config.maxRoomCacheBytes) {
     Refuse(peer, Op::Instantiate, ErrorCode::LimitReached);
     return true;
   }
-  room.objects.push_back(d);
-  MessageWriter w(Op::Instantiated, 7);
-  WriteObject(w, d);
-  Broadcast(room, w.Take(), peer.actor);
+  room.objects.push_back({d, message.size()});
+  room.cacheBytes += message.size();
+  Broadcast(room, message, peer.actor);
   return true;
 }
 
@@ -313,7 +347,8 @@ bool RelayServer::OnDestroy(Peer& peer, detail::RelayRoom& room, MessageReader& 
     Refuse(peer, Op::Destroy, ErrorCode::NotOwner);
     return true;
   }
-  std::erase_if(room.objects, [&](const net::InstantiateData& o) { return o.viewId == viewId; });
+  room.EraseCached([&](const net::InstantiateData& o) { return o.viewId == viewId; },
+                   [](const detail::CachedEvent&) { return false; });
   Broadcast(room, MessageWriter(Op::Destroyed, 1).Int(viewId).Take(), peer.actor);
   return true;
 }
@@ -329,7 +364,8 @@ bool RelayServer::OnRpc(Peer& peer, detail::RelayRoom& room, MessageReader& r) {
     Refuse(peer, Op::Rpc, ErrorCode::NotOwner);
     return true;
   }
-  if (method.empty() || method.size() > m_Config.maxNameLength || args.size() > m_Config.maxEventItems) {
+  if (method.empty() || method.size() > m_Config.maxNameLength || !ValidUtf8(method) ||
+      args.size() > m_Config.maxEventItems || !SaneValues(args)) {
     Refuse(peer, Op::Rpc, ErrorCode::InvalidArguments);
     return true;
   }
@@ -352,12 +388,14 @@ bool RelayServer::OnRpc(Peer& peer, detail::RelayRoom& room, MessageReader& r) {
 }
 
 bool RelayServer::OnStateMessage(Peer& peer, std::span<const std::uint8_t> message, std::span<const std::uint8_t> body) {
+  // The bound is on the body, whichever framing (bin8 or bin16) carried it.
+  if (body.size() > m_Config.maxStateBytes) return false;
   const auto view = net::ValidateState(body);
   if (!view) return false;
   auto roomIt = m_Rooms.find(peer.room);
   if (peer.room.empty() || roomIt == m_Rooms.end()) return true;  // may race a leave: ignore
-  if (net::ViewOwnerFromId(*view) != peer.actor) {
-    ++m_Stats.refused;  // not the owner: never relayed
+  if (net::ViewOwnerFromId(*view) != peer.actor || !SaneState(body)) {
+    ++m_Stats.refused;  // not the owner, or numbers no client can use: never relayed
     return true;
   }
   const detail::RelayRoom& room = roomIt->second;
@@ -370,10 +408,8 @@ bool RelayServer::OnStateMessage(Peer& peer, std::span<const std::uint8_t> messa
     Peer* target = FindPeer(player.peer);
     if (!target) continue;
     // Keep one batch under a safe datagram size.
-    if (target->pendingStates.size() + body.size() + 2 > kBatchBytes) FlushBatch(*target);
-    target->pendingStates.push_back(0xC4);  // msgpack bin8: bodies are at most 255 bytes
-    target->pendingStates.push_back(static_cast<std::uint8_t>(body.size()));
-    target->pendingStates.insert(target->pendingStates.end(), body.begin(), body.end());
+    if (target->pendingStates.size() + body.size() + BinFrameBytes(body.size()) > kBatchBytes) FlushBatch(*target);
+    AppendBin(target->pendingStates, body);
     ++target->pendingCount;
   }
   return true;
@@ -420,14 +456,48 @@ void WriteRoomInfo(MessageWriter& w, const std::string& name, const detail::Rela
 
 }  // namespace
 
+std::vector<std::vector<std::uint8_t>> RelayServer::RoomListMessages(
+    const std::vector<std::pair<std::string, const detail::RelayRoom*>>& entries) const {
+  // Each entry's size first (as a one-entry list, less that list's own header), then as many
+  // entries per message as fit; an entry larger than the bound goes alone.
+  constexpr std::size_t kListHeader = 6;  // array of 2, op code, array header of up to 3 bytes
+  std::vector<std::size_t> sizes;
+  sizes.reserve(entries.size());
+  for (const auto& [name, room] : entries) {
+    MessageWriter one(Op::RoomList, 1);
+    one.Array(1);
+    WriteRoomInfo(one, name, room);
+    sizes.push_back(one.Take().size());
+  }
+  std::vector<std::vector<std::uint8_t>> messages;
+  std::size_t first = 0;
+  while (first < entries.size()) {
+    std::size_t end = first + 1;
+    std::size_t bytes = kListHeader + sizes[first];
+    while (end < entries.size() && bytes + sizes[end] <= m_Config.maxRoomListBytes) bytes += sizes[end++];
+    MessageWriter w(Op::RoomList, 1);
+    w.Array(end - first);
+    for (std::size_t i = first; i < end; ++i) WriteRoomInfo(w, entries[i].first, entries[i].second);
+    messages.push_back(w.Take());
+    first = end;
+  }
+  return messages;
+}
+
 void RelayServer::SendFullRoomList(Peer& peer) {
-  std::vector<const detail::RelayRoom*> listed;
-  for (const auto& [name, room] : m_Rooms)
-    if (room.Listed()) listed.push_back(&room);
-  MessageWriter w(Op::RoomList, 1);
-  w.Array(listed.size());
-  for (const auto* room : listed) WriteRoomInfo(w, room->name, room);
-  Send(peer.id, w.Take());
+  // What the lobby has announced and still lists: a room that appeared since the last list
+  // window comes with that window's changes, as it does to every member, so a room created and
+  // removed within one window reaches nobody.
+  std::vector<std::pair<std::string, const detail::RelayRoom*>> entries;
+  for (const auto& name : m_Listed) {
+    auto it = m_Rooms.find(name);
+    if (it != m_Rooms.end() && it->second.Listed()) entries.emplace_back(name, &it->second);
+  }
+  if (entries.empty()) {
+    Send(peer.id, MessageWriter(Op::RoomList, 1).Array(0).Take());
+    return;
+  }
+  for (const auto& message : RoomListMessages(entries)) Send(peer.id, message);
 }
 
 void RelayServer::SendRoomListChanges() {
@@ -443,15 +513,19 @@ void RelayServer::SendRoomListChanges() {
   }
   m_ListingChanged.clear();
   if (changed.empty()) return;
-  MessageWriter w(Op::RoomList, 1);
-  w.Array(changed.size());
+  std::vector<std::pair<std::string, const detail::RelayRoom*>> entries;
   for (const auto& name : changed) {
     auto it = m_Rooms.find(name);
-    WriteRoomInfo(w, name, it == m_Rooms.end() ? nullptr : &it->second);
+    entries.emplace_back(name, it == m_Rooms.end() ? nullptr : &it->second);
   }
-  const auto message = w.Take();
+  m_Recipients.clear();
   for (const auto& [id, peer] : m_Peers)
-    if (peer.inLobby) Send(id, message);
+    if (peer.inLobby) m_Recipients.push_back(id);
+  for (const auto& message : RoomListMessages(entries)) {
+    const std::size_t sent = m_Transport.SendToMany(m_Recipients, net::Channel::Reliable, message);
+    m_Stats.messagesOut += sent;
+    m_Stats.bytesOut += sent * message.size();
+  }
 }
 
 }  // namespace relay
