@@ -3,8 +3,6 @@
 #include "settings/detail/AssetParsers.h"
 #include "settings/detail/FieldReader.h"
 
-#include "common/TextPosition.h"
-
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -42,9 +40,7 @@ void ReadFile(const std::string& file, const std::string& text, detail::LoadStat
   } catch (const nlohmann::json::parse_error& e) {
     std::string what = e.what();
     if (auto at = what.find("parse error"); at != std::string::npos) what = what.substr(at);
-    // The parser's byte is one past the character it stopped at.
-    const std::string place = common::LineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0);
-    state.report.Fault(file, "", "malformed JSON at " + place + ": " + what);
+    state.report.Fault(file, "", "malformed JSON: " + what);  // the parser's text names line and column
     return;
   }
   if (!root.is_object()) return state.report.Fault(file, "", "must hold one JSON object");
