@@ -219,6 +219,13 @@ json PointsJson(const std::vector<glm::vec2>& points) {
   return out;
 }
 
+json ZonesJson(const std::vector<TrackSpeedLimitZone>& zones) {
+  json out = json::array();
+  for (const auto& z : zones)
+    out.push_back({{"name", z.Name}, {"polygon", PointsJson(z.Polygon)}, {"limit", z.Limit}, {"brake", z.Brake}});
+  return out;
+}
+
 }  // namespace
 
 TrackLoadResult ParseTrack(std::string_view text, std::string_view fileName) {
@@ -272,6 +279,10 @@ TrackLoadResult LoadTrackFile(const std::filesystem::path& path) {
   return ParseTrack(text.str(), path.string());
 }
 
+std::string SpeedLimitZonesToJson(const std::vector<TrackSpeedLimitZone>& zones) {
+  return json{{"speedLimitZones", ZonesJson(zones)}}.dump(1);
+}
+
 std::string TrackToJson(const TrackData& t) {
   json doc;
   doc["sceneName"] = t.SceneName;
@@ -286,10 +297,7 @@ std::string TrackToJson(const TrackData& t) {
   for (const auto& s : t.StartPositions)
     doc["startPositions"].push_back({{"position", PointJson(s.Position)}, {"heading", s.Heading}});
   doc["finishLine"] = {{"from", PointJson(t.FinishLine.From)}, {"to", PointJson(t.FinishLine.To)}};
-  doc["speedLimitZones"] = json::array();
-  for (const auto& z : t.SpeedLimitZones)
-    doc["speedLimitZones"].push_back({{"name", z.Name}, {"polygon", PointsJson(z.Polygon)},
-                                      {"limit", z.Limit}, {"brake", z.Brake}});
+  doc["speedLimitZones"] = ZonesJson(t.SpeedLimitZones);
   doc["objects"] = json::array();
   for (const auto& o : t.Objects)
     doc["objects"].push_back({{"name", o.Name}, {"tag", o.Tag}, {"trigger", o.Trigger},

@@ -50,6 +50,8 @@ TrackLoadResult ParseTrack(std::string_view json, std::string_view fileName);
 TrackLoadResult LoadTrackFile(const std::filesystem::path& path);
 
 std::string TrackToJson(const TrackData& track);
+// The "speedLimitZones" member alone, as one JSON object ({"speedLimitZones": [...]}).
+std::string SpeedLimitZonesToJson(const std::vector<TrackSpeedLimitZone>& zones);
 
 // True for a scene name that can name a file: letters, digits, '_' and '-' only, so a name from
 // content can never reach outside the track folder.
