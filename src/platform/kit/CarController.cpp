@@ -109,7 +109,7 @@ engine::MeshRenderer* CarController::BodyRenderer() const {
 void CarController::Paint() {
   engine::MeshRenderer* body = BodyRenderer();
   if (!body || !m_Color) return;
-  const ::Color& c = m_Color->Color();
+  const engine::Color& c = m_Color->Color();
   body->material.SetColor(engine::Material::kColor, {c.r, c.g, c.b, c.a});
   body->material.SetFloat(engine::Material::kSmoothness, m_Color->Smoothness());
 }

@@ -18,7 +18,7 @@ class LapClock {
   // The car finished: the clock stops.
   void Finish() { m_Finished = true; }
   // The race time measured elsewhere (a networked car's owner) replaces ours.
-  void SetRaceTime(float seconds) { m_Total = seconds; }
+  void SetRaceTime(float seconds) { m_Total = static_cast<double>(seconds); }
 
   float TotalRaceTime() const { return static_cast<float>(m_Total); }
   float CurrentLapTime() const { return static_cast<float>(m_Lap); }
