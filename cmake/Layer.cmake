@@ -2,7 +2,8 @@
 
 function(countersteer_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local
-    -Wnon-virtual-dtor -Wno-missing-field-initializers)
+    -Wnon-virtual-dtor -Wno-missing-field-initializers
+    -Wconversion -Wsign-conversion -Wdouble-promotion)
   if(COUNTERSTEER_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -351,7 +351,7 @@ int Run(const OnlineArgs& args) {
     }
     ++frame;
     simulated.Advance(kFrameMs);
-    if (realtime) std::this_thread::sleep_until(wallStart + std::chrono::milliseconds(static_cast<long long>(frame) * kFrameMs));
+    if (realtime) std::this_thread::sleep_until(wallStart + std::chrono::milliseconds(frame * static_cast<long long>(kFrameMs)));
     progress.Frame(mine);
   }
   for (auto& p : players)

@@ -100,7 +100,7 @@ bool RaceRun::Step(float seconds) {
     m_Over = true;
   }
   if (m_Following) {
-    if (!Started() && race::GameController::RaceIsStarted()) m_StartTime = engine::Time::time() - seconds;
+    if (!Started() && race::GameController::RaceIsStarted()) m_StartTime = engine::Time::time() - static_cast<double>(seconds);
     Observe();
   }
   if (m_Online) CheckConnection();

@@ -72,7 +72,7 @@ TEST(StartOrderShuffle, DrawsEachPartnerFromTheWholeListWithExactlyNSwaps) {
   std::vector<int> list = {0, 1, 2, 3, 4, 5, 6, 7};
   std::vector<int> expected = list;
   race::detail::ShuffleStartOrder(list, a);
-  for (int i = 0; i < 8; ++i) std::swap(expected[i], expected[b.Range(0, 8)]);
+  for (std::size_t i = 0; i < 8; ++i) std::swap(expected[i], expected[static_cast<std::size_t>(b.Range(0, 8))]);
   EXPECT_EQ(list, expected);
   // Both sources are now at the same point: exactly 8 draws were taken.
   EXPECT_EQ(a.Range(0, 1000000), b.Range(0, 1000000));

@@ -23,8 +23,8 @@ std::string BorderName(const TrackBorder& b, std::size_t index) {
   return b.Name.empty() ? fmt::format("borders[{}]", index) : fmt::format("\"{}\"", b.Name);
 }
 
-int SegmentCount(const TrackBorder& b) {
-  const int n = static_cast<int>(b.Points.size());
+std::size_t SegmentCount(const TrackBorder& b) {
+  const std::size_t n = b.Points.size();
   if (n < 2) return 0;
   return b.Closed ? n : n - 1;
 }
@@ -93,8 +93,8 @@ class Checker {
         Fault("border {} crosses itself near {}", BorderName(b, i), Where(at));
         sound = false;
       }
-      for (int s = 0; s < SegmentCount(b); ++s)
-        m_Walls.Add(b.Points[s], b.Points[(s + 1) % b.Points.size()], static_cast<int>(i));
+      for (std::size_t s = 0; s < SegmentCount(b); ++s)
+        m_Walls.Add(b.Points[s], b.Points[(s + 1) % b.Points.size()], i);
     }
     if (outer == 0) {
       Fault("has no outer border (a closed loop with role \"outer\")");
@@ -104,9 +104,9 @@ class Checker {
       sound = false;
     }
     // Chains crossing each other.
-    for (int s = 0; s < m_Walls.Count(); ++s) {
+    for (std::size_t s = 0; s < m_Walls.Count(); ++s) {
       const auto& seg = m_Walls.At(s);
-      m_Walls.Visit(seg.a, seg.b, 0.0f, [&](int t) {
+      m_Walls.Visit(seg.a, seg.b, 0.0f, [&](std::size_t t) {
         const auto& other = m_Walls.At(t);
         if (other.id <= seg.id) return false;
         if (!detail::SegmentsIntersect(seg.a, seg.b, other.a, other.b)) return false;
@@ -130,8 +130,8 @@ class Checker {
     return true;
   }
 
-  bool SegmentHitsWall(glm::vec2 a, glm::vec2 b, int* wall) const {
-    return m_Walls.Visit(a, b, 0.0f, [&](int t) {
+  bool SegmentHitsWall(glm::vec2 a, glm::vec2 b, std::size_t* wall) const {
+    return m_Walls.Visit(a, b, 0.0f, [&](std::size_t t) {
       const auto& w = m_Walls.At(t);
       if (!detail::SegmentsIntersect(a, b, w.a, w.b)) return false;
       if (wall) *wall = w.id;
@@ -157,7 +157,7 @@ class Checker {
     const auto& samples = m_Route.Samples();
     for (std::size_t i = 0; i < samples.size(); ++i) {
       const glm::vec2 a = samples[i], b = samples[(i + 1) % samples.size()];
-      int wall = -1;
+      std::size_t wall = 0;
       if (SegmentHitsWall(a, b, &wall)) {
         Fault("the route passes through border {} near {}",
               BorderName(m_Track.Borders[wall], wall), Where(a));
@@ -187,7 +187,7 @@ class Checker {
     if (!bordersSound) return;
     for (std::size_t i = 0; i < starts.size(); ++i) {
       const Polyline& box = prints[i];
-      int wall = -1;
+      std::size_t wall = 0;
       bool hit = false;
       for (std::size_t k = 0; k < box.size() && !hit; ++k) hit = SegmentHitsWall(box[k], box[(k + 1) % box.size()], &wall);
       if (hit)
@@ -210,7 +210,7 @@ class Checker {
   const WaypointCircuit m_Route;  // the smooth route through the waypoints, for two checks
   std::vector<std::string> m_Faults;
   detail::SegmentGrid m_Walls;
-  std::vector<std::pair<int, int>> m_CrossedPairs;
+  std::vector<std::pair<std::size_t, std::size_t>> m_CrossedPairs;
 };
 
 }  // namespace

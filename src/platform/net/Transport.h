@@ -52,7 +52,8 @@ class Transport {
   // one buffer between them (ENet does).
   virtual std::size_t SendToMany(std::span<const PeerId> peers, Channel channel, std::span<const std::uint8_t> data) {
     std::size_t sent = 0;
-    for (PeerId peer : peers) sent += Send(peer, channel, data) ? 1 : 0;
+    for (PeerId peer : peers)
+      if (Send(peer, channel, data)) ++sent;
     return sent;
   }
   virtual void Disconnect(PeerId peer, std::uint32_t reason) = 0;

@@ -4,8 +4,8 @@ namespace kit::detail {
 
 void LapClock::Step(float dt) {
   if (m_Finished) return;
-  if (!m_Pinned) m_Total += dt;
-  m_Lap += dt;
+  if (!m_Pinned) m_Total += static_cast<double>(dt);
+  m_Lap += static_cast<double>(dt);
 }
 
 void LapClock::LapCompleted() {

@@ -20,7 +20,7 @@ class LapClock {
   // The race time measured elsewhere (a networked car's owner) replaces ours for good: the
   // clock's own count no longer changes it.
   void SetRaceTime(float seconds) {
-    m_Total = seconds;
+    m_Total = static_cast<double>(seconds);
     m_Pinned = true;
   }
   bool RaceTimeSet() const { return m_Pinned; }

@@ -7,8 +7,8 @@ namespace kit::detail {
 
 int SegmentGrid::Cell(float v) const { return static_cast<int>(std::floor(v / m_CellSize)); }
 
-int SegmentGrid::Add(glm::vec2 a, glm::vec2 b, int id) {
-  const int index = static_cast<int>(m_Segments.size());
+std::size_t SegmentGrid::Add(glm::vec2 a, glm::vec2 b, std::size_t id) {
+  const std::size_t index = m_Segments.size();
   m_Segments.push_back({a, b, id});
   m_Seen.push_back(0);
   const int x0 = Cell(std::min(a.x, b.x)), x1 = Cell(std::max(a.x, b.x));

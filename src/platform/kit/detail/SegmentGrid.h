@@ -5,6 +5,7 @@
 #include <glm/vec2.hpp>
 
 #include <algorithm>
+#include <cstddef>
 #include <unordered_map>
 #include <vector>
 
@@ -15,10 +16,10 @@ class SegmentGrid {
   explicit SegmentGrid(float cellSize = 8.0f) : m_CellSize(cellSize) {}
 
   // Adds the segment ab with a caller's id; returns its index.
-  int Add(glm::vec2 a, glm::vec2 b, int id);
+  std::size_t Add(glm::vec2 a, glm::vec2 b, std::size_t id);
 
   // Calls visit(index) once for each segment whose cells the box around ab (grown by margin)
-  // touches. Stops early when visit returns true (visit: bool(int)); returns whether it did.
+  // touches. Stops early when visit returns true (visit: bool(std::size_t)); returns whether it did.
   // A template, so the track checks' many calls pass their lambdas without wrapping them.
   template <class Visitor>
   bool Visit(glm::vec2 a, glm::vec2 b, float margin, Visitor&& visit) const {
@@ -29,7 +30,7 @@ class SegmentGrid {
       for (int y = y0; y <= y1; ++y) {
         auto it = m_Cells.find(Key(x, y));
         if (it == m_Cells.end()) continue;
-        for (int index : it->second) {
+        for (std::size_t index : it->second) {
           if (m_Seen[index] == m_Stamp) continue;
           m_Seen[index] = m_Stamp;
           if (visit(index)) return true;
@@ -41,10 +42,10 @@ class SegmentGrid {
 
   struct Segment {
     glm::vec2 a, b;
-    int id;
+    std::size_t id;
   };
-  const Segment& At(int index) const { return m_Segments[index]; }
-  int Count() const { return static_cast<int>(m_Segments.size()); }
+  const Segment& At(std::size_t index) const { return m_Segments[index]; }
+  std::size_t Count() const { return m_Segments.size(); }
 
  private:
   long long Key(int x, int y) const { return (static_cast<long long>(x) << 32) ^ static_cast<unsigned>(y); }
@@ -52,7 +53,7 @@ class SegmentGrid {
 
   float m_CellSize;
   std::vector<Segment> m_Segments;
-  std::unordered_map<long long, std::vector<int>> m_Cells;
+  std::unordered_map<long long, std::vector<std::size_t>> m_Cells;
   mutable std::vector<int> m_Seen;  // visit stamps, to report each segment once
   mutable int m_Stamp = 0;
 };
