@@ -6,6 +6,7 @@
 
 #include "net/NetFixture.h"
 #include "platform/engine/GameContext.h"
+#include "platform/engine/Log.h"
 #include "platform/net/NetworkService.h"
 #include "scenes/OnlineMeeting.h"
 #include "scenes/RaceSession.h"
@@ -45,86 +46,138 @@ struct ClientView {
   std::string error;
 };
 
-std::vector<ClientView> RaceOnce(const Grid& grid, std::uint32_t seed) {
-  net::LinkConditions link;
-  link.delayMs = grid.roundTripMs / 2;
-  link.jitterMs = grid.jitterMs;
-  link.loss = grid.loss;
-  relay::RelayConfig config;
-  config.messagesPerSecond = 1e9;  // the players stream at the game's pace, not the wall's
-  config.messageBurst = 1e9;
-  nettest::NetWorld net(link, config);
-
-  std::vector<Player> players;
-  for (int i = 0; i < kPlayers; ++i) {
-    scenes::RaceOptions options;
-    options.contentDir = COUNTERSTEER_CONTENT_DIR;
-    options.online = true;
-    options.unlockedCarIndex = i;
-    options.seed = seed + static_cast<std::uint64_t>(i);
-    Player p;
-    p.session = std::make_unique<scenes::RaceSession>(options);
-    {
-      engine::ContextScope scope(p.session->Context());
-      p.session->Context().Get<net::NetworkService>().Install(net.network.Clock(),
-                                                              [&net] { return net.network.CreateClient(); });
-    }
-    EXPECT_TRUE(p.session->Prepare()) << p.session->Error();
-    p.meeting = std::make_unique<scenes::OnlineMeeting>(*p.session, net.Settings(), fmt::format("Racer {0}", i),
-                                                        scenes::MeetingPlan{"grid", kPlayers, ""});
-    EXPECT_TRUE(p.meeting->Connect()) << p.meeting->Error();
-    players.push_back(std::move(p));
-  }
-  auto frame = [&] {
-    net.network.Advance(kFrameMs);
-    net.server->Service();
-  };
-
-  // Meet: each joins once the one before is in the room; the master starts when all are ready.
-  bool began = false;
-  for (int f = 0; f < kMaxMeetFrames && !began; ++f) {
-    frame();
-    began = true;
+// Three players and the relay on one in-memory network.
+class OnlineRoom {
+ public:
+  OnlineRoom(const Grid& grid, std::uint32_t seed) : net(Link(grid), Unbounded()) {
     for (int i = 0; i < kPlayers; ++i) {
-      Player& p = players[static_cast<std::size_t>(i)];
-      p.meeting->Step();
-      EXPECT_FALSE(p.meeting->Failed()) << p.meeting->Error();
-      if (p.meeting->Connected() && (i == 0 || players[static_cast<std::size_t>(i - 1)].meeting->InRoom()))
-        p.meeting->FindRoom();
-      began = began && p.meeting->Began();
+      scenes::RaceOptions options;
+      options.contentDir = COUNTERSTEER_CONTENT_DIR;
+      options.online = true;
+      options.unlockedCarIndex = i;
+      options.seed = seed + static_cast<std::uint64_t>(i);
+      Player p;
+      p.session = std::make_unique<scenes::RaceSession>(options);
+      {
+        engine::ContextScope scope(p.session->Context());
+        p.session->Context().Get<net::NetworkService>().Install(net.network.Clock(),
+                                                                [this] { return net.network.CreateClient(); });
+      }
+      EXPECT_TRUE(p.session->Prepare()) << p.session->Error();
+      p.meeting = std::make_unique<scenes::OnlineMeeting>(*p.session, net.Settings(), fmt::format("Racer {0}", i),
+                                                          scenes::MeetingPlan{"grid", kPlayers, ""});
+      EXPECT_TRUE(p.meeting->Connect()) << p.meeting->Error();
+      players.push_back(std::move(p));
     }
   }
-  EXPECT_TRUE(began);
 
-  for (int f = 0; f < kMaxRaceFrames; ++f) {
-    frame();
-    bool running = false;
-    for (Player& p : players) {
-      if (p.session->Over())
-        p.meeting->Service();
-      else
-        running = p.session->Step() || running;
-    }
-    if (!running) break;
+  void Frame() {
+    net.network.Advance(kFrameMs);
+    if (net.server) net.server->Service();
   }
+
+  // Each joins once the one before is in the room; the master starts when all are ready.
+  bool Meet() {
+    for (int f = 0; f < kMaxMeetFrames; ++f) {
+      Frame();
+      bool began = true;
+      for (std::size_t i = 0; i < players.size(); ++i) {
+        Player& p = players[i];
+        p.meeting->Step();
+        if (p.meeting->Failed()) return false;
+        if (p.meeting->Connected() && (i == 0 || players[i - 1].meeting->InRoom())) p.meeting->FindRoom();
+        began = began && p.meeting->Began();
+      }
+      if (began) return true;
+    }
+    return false;
+  }
+
+  // Steps every race until all are over (or frames run out); true when all are over.
+  bool Race(int frames = kMaxRaceFrames) {
+    for (int f = 0; f < frames; ++f) {
+      Frame();
+      bool running = false;
+      for (Player& p : players) {
+        if (p.session->Over())
+          p.meeting->Service();
+        else
+          running = p.session->Step() || running;
+      }
+      if (!running) return true;
+    }
+    return false;
+  }
+
   // The last messages (finish events, race times) go out before the players stop.
-  for (int f = 0; f < 100; ++f) {
-    frame();
-    for (Player& p : players) p.meeting->Service();
+  void Settle() {
+    for (int f = 0; f < 100; ++f) {
+      Frame();
+      for (Player& p : players) p.meeting->Service();
+    }
   }
 
-  std::vector<ClientView> views;
-  for (Player& p : players) {
-    ClientView view;
-    view.error = p.session->Error();
-    for (const scenes::CarStanding& car : p.session->Snapshot().cars) {
-      view.places.push_back(car.name);
-      view.times[car.name] = car.totalTime;
-      view.finished[car.name] = car.finished;
+  std::vector<ClientView> Views() {
+    std::vector<ClientView> views;
+    for (Player& p : players) {
+      ClientView view;
+      view.error = p.session->Error();
+      for (const scenes::CarStanding& car : p.session->Snapshot().cars) {
+        view.places.push_back(car.name);
+        view.times[car.name] = car.totalTime;
+        view.finished[car.name] = car.finished;
+      }
+      views.push_back(std::move(view));
     }
-    views.push_back(std::move(view));
+    return views;
   }
-  return views;
+
+  nettest::NetWorld net;
+  std::vector<Player> players;
+
+ private:
+  static net::LinkConditions Link(const Grid& grid) {
+    net::LinkConditions link;
+    link.delayMs = grid.roundTripMs / 2;
+    link.jitterMs = grid.jitterMs;
+    link.loss = grid.loss;
+    return link;
+  }
+  static relay::RelayConfig Unbounded() {
+    relay::RelayConfig config;
+    config.messagesPerSecond = 1e9;  // the players stream at the game's pace, not the wall's
+    config.messageBurst = 1e9;
+    return config;
+  }
+};
+
+std::vector<ClientView> RaceOnce(const Grid& grid, std::uint32_t seed) {
+  OnlineRoom room(grid, seed);
+  EXPECT_TRUE(room.Meet());
+  EXPECT_TRUE(room.Race());
+  room.Settle();
+  return room.Views();
+}
+
+// The relay goes away mid-race: each headless player (no main menu to go back to) says so in
+// one warning line, logs no error, and its race ends with the cause.
+TEST(OnlineLoss, ALostRelayEndsEachRaceWithOneLineAndTheCause) {
+  OnlineRoom room({0.0, 50, 0}, 5);
+  ASSERT_TRUE(room.Meet());
+  room.Race(2000);  // 40 s: the countdown and some racing
+  engine::LogCapture log;
+  room.net.server.reset();
+  room.net.serverHost.reset();
+  EXPECT_TRUE(room.Race(1000));  // the clients' time-outs come within 20 s
+  for (const Player& p : room.players) EXPECT_NE(p.session->Error().find("lost the connection"), std::string::npos);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+  int lines = 0;
+  for (const engine::LogLine& line : log.Lines())
+    if (line.text.find("Online race: connection lost") != std::string::npos) {
+      ++lines;
+      EXPECT_NE(line.text.find("no main menu"), std::string::npos) << line.text;
+    }
+  EXPECT_EQ(lines, kPlayers);
 }
 
 TEST(OnlineGrid, EveryRaceFinishesAndEveryClientAgrees) {
