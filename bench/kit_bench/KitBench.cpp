@@ -101,7 +101,7 @@ class Race {
     regime.SteerAngleChangeSpeed = 150;
     regime.RoadLayer = PhysicsLayers::Road;
     regime.BrakingGroundMask = physics::MaskOf(PhysicsLayers::Grass) | physics::MaskOf(PhysicsLayers::Gravel);
-    for (int i = 0; i < 8; ++i) {
+    for (std::size_t i = 0; i < 8; ++i) {
       Racer& r = m_Racers[i];
       r.car = std::make_unique<kit::detail::CarDynamics>(BenchCar(), CarBody{}, regime);
       const auto& start = m_Track.StartPositions[i];
@@ -245,7 +245,7 @@ struct SceneRace {
     kit::RegisterTrackScenes(world.scenes(), COUNTERSTEER_CONTENT_DIR);
     engine::SceneManager::LoadScene("CoastlineCircuit");
     const kit::TrackScene& scene = *kit::TrackScene::Current();
-    for (int i = 0; i < 8; ++i) {
+    for (std::size_t i = 0; i < 8; ++i) {
       const engine::Transform& slot = scene.StartPositions()[i]->transform();
       engine::GameObject& object = world.CreateObject("car " + std::to_string(i));
       object.SetActive(false);
@@ -287,17 +287,17 @@ void PositioningOf8Cars(benchmark::State& state) {
   const kit::WaypointCircuit route(track.Waypoints);
   std::array<kit::detail::ProgressTracker, 8> trackers;
   std::array<float, 8> along{};
-  for (int i = 0; i < 8; ++i) {
+  for (std::size_t i = 0; i < 8; ++i) {
     trackers[i] = kit::detail::ProgressTracker(&route, track.RouteTolerance);
     along[i] = -5.0f - 6.0f * float(i);
     const auto p = route.GetRoutePosition(along[i]);
     trackers[i].Place({p.x, p.z});
   }
   for (auto _ : state) {
-    for (int i = 0; i < 8; ++i) {
+    for (std::size_t i = 0; i < 8; ++i) {
       along[i] += 40.0f * kDt;
       const auto p = route.GetRoutePoint(along[i]);
-      const float lateral = 3.0f * float((i % 3) - 1);
+      const float lateral = 3.0f * float(static_cast<int>(i % 3) - 1);
       trackers[i].Step({p.position.x + p.direction.z * lateral, p.position.z - p.direction.x * lateral});
     }
     benchmark::DoNotOptimize(trackers[0].Progress());

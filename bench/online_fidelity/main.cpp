@@ -245,8 +245,8 @@ void DriveAlong(kit::CarController& car, const kit::PositioningCar& positioning)
   car.UpdateControls(kittest::SteerAlongRoute(car, progress), vertical, false);
 }
 
-float Percentile(std::vector<float> v, double p) {
-  if (v.empty()) return 0.0f;
+double Percentile(std::vector<float> v, double p) {
+  if (v.empty()) return 0.0;
   std::sort(v.begin(), v.end());
   return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
 }
@@ -255,12 +255,12 @@ float Percentile(std::vector<float> v, double p) {
 struct Signed {
   std::vector<float> values;
   void Add(float v) { values.push_back(v); }
-  float Mean() const {
+  double Mean() const {
     double sum = 0;
-    for (float v : values) sum += v;
-    return values.empty() ? 0.0f : static_cast<float>(sum / static_cast<double>(values.size()));
+    for (double v : values) sum += v;
+    return values.empty() ? 0.0 : sum / static_cast<double>(values.size());
   }
-  float P95OfSize() const {
+  double P95OfSize() const {
     std::vector<float> sizes;
     for (float v : values) sizes.push_back(std::abs(v));
     return Percentile(sizes, 0.95);
@@ -347,7 +347,8 @@ bool Fidelity(const std::string& track, int seconds, std::uint32_t seed) {
               along.P95OfSize(), sideways.Mean(), sideways.P95OfSize());
   std::printf("  server time error: owner mean %+.1f ms, p95 %.1f ms; watcher mean %+.1f ms, p95 %.1f ms\n", ownerClock.Mean(),
               ownerClock.P95OfSize(), watcherClock.Mean(), watcherClock.P95OfSize());
-  std::printf("  owner drove %.0f m (mean %.1f km/h)\n", driven, driven / static_cast<float>(seconds) * 3.6f);
+  std::printf("  owner drove %.0f m (mean %.1f km/h)\n", static_cast<double>(driven),
+              static_cast<double>(driven) / seconds * 3.6);
   std::printf("  teleports of the copy: %d; states dropped: %d\n", copy->Teleports(), copy->DroppedStates());
   return true;
 }

@@ -54,7 +54,8 @@ double NowMs() {
 void Pin(int core) {
   cpu_set_t set;
   CPU_ZERO(&set);
-  CPU_SET(core % static_cast<int>(std::thread::hardware_concurrency()), &set);
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());  // 0 when unknown
+  CPU_SET(static_cast<unsigned>(core) % cores, &set);
   sched_setaffinity(0, sizeof set, &set);
 }
 
@@ -70,6 +71,7 @@ void StopRelay(int) { g_Stop = 1; }
   config.port = static_cast<std::uint16_t>(o.port);
   config.maxClients = static_cast<std::size_t>(o.clients) + 8;
   config.batchWindowMs = static_cast<std::uint32_t>(o.batchMs);
+  config.maxConnectionsPerAddress = 0;  // every simulated client comes from 127.0.0.1
   config.statusIntervalMs = 0;
   auto transport = net::EnetTransport::Listen(config.port, std::min<std::size_t>(config.maxClients + 8, net::EnetTransport::kMaxPeers));
   if (!transport) _exit(1);
@@ -85,7 +87,8 @@ void StopRelay(int) { g_Stop = 1; }
   std::sort(loopMs.begin(), loopMs.end());
   if (!loopMs.empty() && std::getenv("RELAY_LOAD_LOOPS"))
     std::fprintf(stderr, "relay loop: %zu loops, p50 %.3f ms, p99 %.3f ms, max %.3f ms\n", loopMs.size(),
-                 loopMs[loopMs.size() / 2], loopMs[loopMs.size() * 99 / 100], loopMs.back());
+                 static_cast<double>(loopMs[loopMs.size() / 2]), static_cast<double>(loopMs[loopMs.size() * 99 / 100]),
+                 static_cast<double>(loopMs.back()));
   const auto& s = server.Stats();
   char line[256];
   const int n = std::snprintf(line, sizeof line, "%llu %llu %llu %llu %llu\n", static_cast<unsigned long long>(s.messagesIn),
@@ -284,21 +287,24 @@ int main(int argc, char** argv) {
   std::vector<float> all;
   for (auto& s : samples) all.insert(all.end(), s.begin(), s.end());
   std::sort(all.begin(), all.end());
-  const auto pct = [&](double q) { return all.empty() ? 0.0f : all[static_cast<std::size_t>(q * (all.size() - 1))]; };
+  const auto pct = [&](double q) {
+    return all.empty() ? 0.0 : static_cast<double>(all[static_cast<std::size_t>(q * static_cast<double>(all.size() - 1))]);
+  };
   const double cpuShare = (cpuAfter - cpuBefore) / wall;
   std::printf("clients                      %d (rooms of 8, %d Hz car state), %d streaming\n", o.clients,
               settings.sendRate, streamingClients);
   std::printf("expected deliveries          %.0f per second (each state to the 7 others of its room)\n",
               streamingClients * settings.sendRate * 7.0);
   std::printf("batching window              %d ms\n", o.batchMs);
-  std::printf("states received per second   %.0f (relayed deliveries measured at the clients)\n", all.size() / wall);
+  std::printf("states received per second   %.0f (relayed deliveries measured at the clients)\n", static_cast<double>(all.size()) / wall);
   std::printf("relay messages in/out total  %llu / %llu\n", in, out);
   std::printf("relay CPU                    %.1f%% of one core\n", cpuShare * 100.0);
   std::printf("clients per relay core       %.0f\n", cpuShare > 0 ? o.clients / cpuShare : 0.0);
   std::printf("bytes per car-state message  %.1f ENet payload as sent (view and stamp included)\n",
-              in ? static_cast<double>(bytesIn) / in : 0.0);
+              in ? static_cast<double>(bytesIn) / static_cast<double>(in) : 0.0);
   std::printf("bytes per relayed datagram   %.1f ENet payload, %.1f on the wire with ENet's headers\n",
-              out ? static_cast<double>(bytesOut) / out : 0.0, out ? static_cast<double>(wireOut) / out : 0.0);
+              out ? static_cast<double>(bytesOut) / static_cast<double>(out) : 0.0,
+              out ? static_cast<double>(wireOut) / static_cast<double>(out) : 0.0);
   std::printf("added latency                p50 %.2f ms, p99 %.2f ms (%zu samples)\n", pct(0.5), pct(0.99), all.size());
   double loopSum = 0;
   long loopCount = 0;
@@ -307,7 +313,7 @@ int main(int argc, char** argv) {
     loopCount += loops[static_cast<std::size_t>(t)];
   }
   std::printf("client loop period           %.2f ms mean (a receiver sees a state up to one period late)\n",
-              loopCount ? loopSum / loopCount : 0.0);
+              loopCount ? loopSum / static_cast<double>(loopCount) : 0.0);
   std::printf("relay memory                 %ld KiB resident: %.1f KiB per client in all, %.1f KiB per client "
               "above the idle relay\n",
               rssAfter, o.clients ? static_cast<double>(rssAfter) / o.clients : 0.0,

@@ -47,7 +47,7 @@ std::vector<std::string> LiveTable(const scenes::RaceSnapshot& snap) {
   float farthest = 0.0f;
   for (const auto& c : snap.cars) farthest = std::max(farthest, c.progress);
   const float lead = total <= 0.0f ? 0.0f : std::clamp(farthest / total, 0.0f, 1.0f);
-  const int filled = static_cast<int>(std::round(lead * 40.0f));
+  const auto filled = static_cast<std::size_t>(std::round(lead * 40.0f));  // lead is within [0, 1]
   lines.push_back(fmt::format("[{0}{1}] {2:3.0f}%  {3}", std::string(filled, '#'), std::string(40 - filled, '-'),
                               lead * 100.0f, Clock(static_cast<float>(snap.raceSeconds))));
   return lines;

@@ -25,7 +25,7 @@ int Random::Range(int minInclusive, int maxExclusive) {
 
 float Random::Range(float minInclusive, float maxInclusive) {
   const double unit = static_cast<double>(m_Engine() >> 11) * (1.0 / 9007199254740991.0);  // [0, 1]
-  return static_cast<float>(minInclusive + (maxInclusive - minInclusive) * unit);
+  return static_cast<float>(static_cast<double>(minInclusive) + static_cast<double>(maxInclusive - minInclusive) * unit);
 }
 
 }  // namespace common

@@ -22,7 +22,6 @@
 #include "race/online/OnlineRaceFlow.h"
 #include "race/online/OnlineRaceHost.h"
 #include "settings/CarPreset.h"
-#include "settings/DriftRegimeSettings.h"
 #include "settings/RegimeSettings.h"
 
 #include <cmath>
@@ -96,6 +95,9 @@ class GameController::OnlineHost final : public OnlineRaceHost {
   void RaiseEndGame() override { m_Controller.OnEndGameAction->Raise(); }
   void LoadScene(const std::string& sceneName) override {
     kit::LoadingScreenUI::LoadScene(sceneName, engine::LoadSceneMode::Single);
+  }
+  bool HasScene(const std::string& sceneName) const override {
+    return m_Controller.world().scenes().IsRegistered(sceneName);
   }
   void ShowMessage(const std::string& text) override {
     // No message box in a headless game: the player reads it in the log.
@@ -288,7 +290,8 @@ void GameController::SetUpDebugScene() {
 }
 
 void GameController::InitRaceEntity() {
-  if (dynamic_cast<const GameBalance::DriftRegimeSettings*>(kit::WorldLoading::RegimeSettings()))
+  const GameBalance::RegimeSettings* regime = kit::WorldLoading::RegimeSettings();
+  if (regime && regime->Kind() == GameBalance::RegimeKind::Drift)
     m_RaceEntity = std::make_shared<kit::DriftRaceEntity>(*m_Host);
   else
     m_RaceEntity = std::make_shared<race::RaceEntity>(*m_Host);

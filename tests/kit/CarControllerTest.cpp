@@ -353,7 +353,7 @@ TEST(ContentCars, EachShippedCarReachesItsPredictedTopSpeedAndDrivesItsOwnWay) {
     });
     const float predicted = handling::PredictTopSpeed(config, body) * 3.6f;
     std::printf("%-10s top %.0f km/h (predicted %.0f), 0-100 in %.1f s\n", preset->CarCaption().c_str(),
-                top, predicted, to100);
+                static_cast<double>(top), static_cast<double>(predicted), static_cast<double>(to100));
     EXPECT_NEAR(top, predicted, 0.1f * predicted) << preset->CarCaption();
     EXPECT_GT(to100, 0.0f) << preset->CarCaption();
     results[preset->CarCaption()] = {top, to100};

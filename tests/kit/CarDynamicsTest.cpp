@@ -63,16 +63,16 @@ TEST(CarSteering, HandBrakeSetsTheRegimeStiffnessOnTheRearWheelsOnly) {
   FlatTrack track(SportConfig(), CarBody{}, regime);
   track.Step({0.0f, 0.0f, true});
   const auto& w = track.car.Wheels();
-  for (int i : {0, 1}) {
+  for (std::size_t i : {0u, 1u}) {
     EXPECT_EQ(w[i].ForwardStiffness, 1.0f);
     EXPECT_EQ(w[i].SidewaysStiffness, 1.0f);
   }
-  for (int i : {2, 3}) {
+  for (std::size_t i : {2u, 3u}) {
     EXPECT_EQ(w[i].ForwardStiffness, 0.3f);
     EXPECT_EQ(w[i].SidewaysStiffness, 0.6f);
   }
   track.Step({0.0f, 0.0f, false});
-  for (int i : {2, 3}) {
+  for (std::size_t i : {2u, 3u}) {
     EXPECT_EQ(w[i].ForwardStiffness, 1.0f);
     EXPECT_EQ(w[i].SidewaysStiffness, 1.0f);
   }
@@ -109,7 +109,7 @@ TEST(CarPedals, HandBrakeLocksTheRearWheelsAndStopsTheCar) {
 TEST(CarWheels, FullThrottleFromStandstillSpinsTheDrivenWheelsOfAPowerfulCar) {
   struct Case {
     DriveType drive;
-    std::vector<int> driven;
+    std::vector<std::size_t> driven;
   };
   const Case cases[] = {{DriveType::RWD, {2, 3}}, {DriveType::FWD, {0, 1}},
                         {DriveType::AWD, {0, 1, 2, 3}}};
@@ -120,11 +120,11 @@ TEST(CarWheels, FullThrottleFromStandstillSpinsTheDrivenWheelsOfAPowerfulCar) {
     FlatTrack track(config);
     float maxSlip[4] = {0, 0, 0, 0};
     track.Drive(1.0f, [&] {
-      for (int i = 0; i < 4; ++i)
+      for (std::size_t i = 0; i < 4; ++i)
         maxSlip[i] = std::max(maxSlip[i], track.car.Wheels()[i].ForwardSlip);
       return CarInput{0.0f, 1.0f, false};
     });
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < 4; ++i) {
       const bool driven = std::find(c.driven.begin(), c.driven.end(), i) != c.driven.end();
       EXPECT_EQ(track.car.Wheels()[i].IsDriven, driven);
       if (driven && c.drive != DriveType::AWD) {

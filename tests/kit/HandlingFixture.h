@@ -47,17 +47,17 @@ inline kit::CarRegimeTuning DriftRegime() {
 inline float PredictTopSpeed(const CarConfig& c, const CarBody& b) {
   const float weight = b.Mass * 9.81f;
   auto resist = [&](float v) { return 0.5f * 1.225f * b.DragArea * v * v + b.RollingResistance * weight; };
-  auto rpmAt = [&](float v, int gear) {
+  auto rpmAt = [&](float v, std::size_t gear) {
     return v / b.WheelRadius * c.GearsRatio[gear] * c.MainRatio * 60.0f / (2.0f * 3.14159265f);
   };
-  auto drive = [&](float v, int gear) {
+  auto drive = [&](float v, std::size_t gear) {
     const float rpm = rpmAt(v, gear);
     if (rpm >= c.MaxRPM) return 0.0f;
     return c.MaxMotorTorque * c.MotorTorqueFromRpmCurve.Evaluate(rpm) * c.GearsRatio[gear] *
            c.MainRatio / b.WheelRadius;
   };
-  int gear = 0;
-  while (gear + 1 < static_cast<int>(c.GearsRatio.size())) {
+  std::size_t gear = 0;
+  while (gear + 1 < c.GearsRatio.size()) {
     const float vShift = c.RpmToNextGear / (c.GearsRatio[gear] * c.MainRatio * 60.0f / (2.0f * 3.14159265f)) * b.WheelRadius;
     if (drive(vShift, gear) <= resist(vShift)) break;
     ++gear;

@@ -18,8 +18,8 @@ TEST(Handling, FullThrottleReachesThePredictedTopSpeed) {
     best = std::max(best, track.car.CurrentSpeed());
     return CarInput{0.0f, 1.0f, false};
   });
-  std::printf("top speed %.1f km/h, predicted %.1f km/h, gear %d, rpm %.0f\n", best * 3.6f,
-              predicted * 3.6f, track.car.Gear(), track.car.EngineRPM());
+  std::printf("top speed %.1f km/h, predicted %.1f km/h, gear %d, rpm %.0f\n", static_cast<double>(best) * 3.6,
+              static_cast<double>(predicted) * 3.6, track.car.Gear(), static_cast<double>(track.car.EngineRPM()));
   EXPECT_NEAR(best, predicted, 0.1f * predicted);
   EXPECT_EQ(track.car.Gear(), 5);
 }
@@ -32,7 +32,8 @@ TEST(Handling, FullBrakeFrom100StopsInAPlausibleDistance) {
   int steps = 0;
   while (track.car.ForwardSpeed() > 0.05f && steps++ < 1000) track.Step({0.0f, -1.0f, false});
   const float distance = glm::distance(start, track.Body().Position());
-  std::printf("braking distance from 100 km/h: %.1f m in %.2f s\n", distance, steps * kDt);
+  std::printf("braking distance from 100 km/h: %.1f m in %.2f s\n", static_cast<double>(distance),
+              steps * static_cast<double>(kDt));
   EXPECT_GT(distance, 35.0f);
   EXPECT_LT(distance, 60.0f);
   EXPECT_LT(std::abs(track.Body().Position().x - start.x), 1.0f);  // straight
@@ -41,8 +42,8 @@ TEST(Handling, FullBrakeFrom100StopsInAPlausibleDistance) {
 TEST(Handling, HandBrakeTurnStartsADriftThatCounterSteerAndThrottleHold) {
   FlatTrack track;
   const DriftRun run = HandBrakeDrift(track);
-  std::printf("drift peak %.1f, held above 20 for %.2f s, %.0f km/h at the end\n", run.peak,
-              run.longestHeld, run.endSpeedKmh);
+  std::printf("drift peak %.1f, held above 20 for %.2f s, %.0f km/h at the end\n", static_cast<double>(run.peak),
+              static_cast<double>(run.longestHeld), static_cast<double>(run.endSpeedKmh));
   EXPECT_GT(run.peak, 20.0f);
   EXPECT_GE(run.longestHeld, 2.0f);
   EXPECT_LT(run.peak, 80.0f) << "held, not spun";

@@ -14,7 +14,7 @@ kit::TrackData SquareTrack() {
   t.Borders.push_back({"inner wall", kit::BorderRole::Inner, true, {{10, 10}, {10, 90}, {90, 90}, {90, 10}}});
   t.Waypoints = {{0, 50}, {0, 100}, {50, 100}, {100, 100}, {100, 50}, {100, 0}, {50, 0}, {0, 0}};
   t.FinishLine = {{-8, 50}, {8, 50}};
-  for (int i = 0; i < 4; ++i) t.StartPositions.push_back({{i % 2 ? 3.0f : -3.0f, 40.0f - 8.0f * i}, 0.0f});
+  for (int i = 0; i < 4; ++i) t.StartPositions.push_back({{i % 2 ? 3.0f : -3.0f, 40.0f - 8.0f * static_cast<float>(i)}, 0.0f});
   return t;
 }
 

@@ -261,7 +261,7 @@ TEST_F(RaceSceneTest, AStuckComputerCarIsResetThenBacksOutThenIsResetAgain) {
     EXPECT_FALSE(driver->Reverse);
   }
   EXPECT_GT(driver->ResetCount(), resetsBeforeBackingOut);
-  EXPECT_LE(engine::Time::time() - endedAt, 10.0 + 0.1);
+  EXPECT_LE(engine::Time::time() - static_cast<double>(endedAt), 10.0 + 0.1);
   EXPECT_FLOAT_EQ(driver->LastReverceTime, endedAt);  // a reset does not stamp it
 }
 
@@ -297,7 +297,7 @@ class DebugSceneTest : public RaceSceneTest {
  protected:
   std::vector<kit::CarController*> cars;
 
-  void BuildWithCars(int count, bool withAi, bool userControlOnFirst = false) {
+  void BuildWithCars(std::size_t count, bool withAi, bool userControlOnFirst = false) {
     Assets();
     GameBalance::CarPreset& preset = *Assets().Find<GameBalance::CarPreset>("Hatch");
     scenes::RegisterRaceScenes(world.scenes(), GameBalance::AssetDatabase::DefaultContentDir());  // the regime scenes
@@ -305,7 +305,7 @@ class DebugSceneTest : public RaceSceneTest {
       const auto track = kit::LoadTrackFile(kit::TrackFilePath(GameBalance::AssetDatabase::DefaultContentDir(), "DriftPark"));
       engine::GameObject& root = kit::BuildTrackScene(w, *track.Track);
       const auto& slots = root.GetComponent<kit::TrackScene>()->StartPositions();
-      for (int i = 0; i < count; ++i) {
+      for (std::size_t i = 0; i < count; ++i) {
         engine::GameObject& car = w.CreateObject("Scene car");
         car.transform().SetPositionAndRotation(slots[i]->transform().position(), slots[i]->transform().rotation());
         car.AddComponent<kit::PositioningCar>();

@@ -111,7 +111,7 @@ class OnlineCars : public racetest::OnlineGames<Player> {
     if (HasFatalFailure()) return;
     ASSERT_TRUE(RunUntil([&] { return games[0]->client->CurrentRoom()->PlayerCount() == players; }));
     for (auto& g : games)
-      g->In([&] { return g->client->Instantiate("Coupe", {0, 0, 10.0f * g->client->LocalPlayer()->actorNumber}, {1, 0, 0, 0}); });
+      g->In([&] { return g->client->Instantiate("Coupe", {0, 0, 10.0f * static_cast<float>(g->client->LocalPlayer()->actorNumber)}, {1, 0, 0, 0}); });
     ASSERT_TRUE(RunUntil([&] {
       for (auto& g : games)
         if (static_cast<int>(g->race->registered.size()) != players) return false;

@@ -264,8 +264,9 @@ TEST_F(OnlineRace, NoCarIsMadeUntilEveryPlayerHasLoadedAndTheExtraWaitPassed) {
   for (; steps < 1000 && !games[0]->flow->OwnCarCreated(); ++steps) Step();
   EXPECT_TRUE(games[0]->flow->IsLoaded());
   EXPECT_EQ(games[0]->flow->LoadingText(), "");
-  EXPECT_GE(steps * 0.02f, extra);
-  EXPECT_LE(steps * 0.02f, extra + 0.5f);
+  const float waited = static_cast<float>(steps) * 0.02f;
+  EXPECT_GE(waited, extra);
+  EXPECT_LE(waited, extra + 0.5f);
 }
 
 TEST_F(OnlineRace, APlayerWithoutAStartPositionGetsNoCarAndTheRaceStillEnds) {
@@ -298,7 +299,7 @@ void OnlineRace::RaceToTheEnd(const net::LinkConditions& link, bool drift) {
   for (int i = 0; i < 50; ++i) {
     if (drift && i % 10 == 0)
       for (std::size_t n = 0; n < games.size(); ++n)
-        games[n]->In([&] { games[n]->CarOf(games[n]->Actor())->StatisticsDrift()->UpdateScore(100.0f * (n + 1) + i); });
+        games[n]->In([&] { games[n]->CarOf(games[n]->Actor())->StatisticsDrift()->UpdateScore(100.0f * static_cast<float>(n + 1) + static_cast<float>(i)); });
     Step();
   }
   FinishOwnCar(*games[1]);

@@ -208,7 +208,7 @@ TEST(Relay, BatchingWindowPacksStatesForOneClient) {
   for (const char* nick : {"A", "B", "C"}) players.push_back(&world.AddClient(nick));
   players[0]->client.CreateRoom("room", {});
   ASSERT_TRUE(world.RunUntil([&] { return players[0]->client.InRoom(); }));
-  for (int i = 1; i < 3; ++i) {
+  for (std::size_t i = 1; i < 3; ++i) {
     players[i]->client.JoinRoom("room");
     ASSERT_TRUE(world.RunUntil([&] { return players[i]->client.InRoom(); }));
   }

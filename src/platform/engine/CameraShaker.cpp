@@ -68,11 +68,12 @@ void CameraShaker::ShakeOnceAt(double startTime, float magnitude, float roughnes
 
 float CameraShaker::Strength(const Shake& shake, double time) {
   const double elapsed = time - shake.start;
+  const double fadeIn = shake.fadeIn, fadeOut = shake.fadeOut;
   if (elapsed < 0.0) return 0.0f;
-  if (elapsed < shake.fadeIn) return shake.magnitude * static_cast<float>(elapsed / shake.fadeIn);
-  const double intoFadeOut = elapsed - shake.fadeIn;
-  if (intoFadeOut >= shake.fadeOut) return 0.0f;
-  return shake.magnitude * static_cast<float>(1.0 - intoFadeOut / shake.fadeOut);
+  if (elapsed < fadeIn) return shake.magnitude * static_cast<float>(elapsed / fadeIn);
+  const double intoFadeOut = elapsed - fadeIn;
+  if (intoFadeOut >= fadeOut) return 0.0f;
+  return shake.magnitude * static_cast<float>(1.0 - intoFadeOut / fadeOut);
 }
 
 CameraShaker::Offset CameraShaker::Current() { return At(World::Current().time().time()); }
@@ -83,7 +84,7 @@ CameraShaker::Offset CameraShaker::At(double time) {
   for (const Shake& shake : m_Shakes) {
     const float strength = Strength(shake, time);
     if (strength <= 0.0f) continue;
-    const double x = (time - shake.start) * shake.roughness;
+    const double x = (time - shake.start) * static_cast<double>(shake.roughness);
     glm::vec3 noiseP;
     glm::vec3 noiseR;
     for (int axis = 0; axis < 3; ++axis) {
@@ -102,7 +103,7 @@ std::size_t CameraShaker::ActiveShakes(double time) {
 }
 
 void CameraShaker::Prune(double time) {
-  std::erase_if(m_Shakes, [time](const Shake& s) { return time - s.start >= s.fadeIn + s.fadeOut; });
+  std::erase_if(m_Shakes, [time](const Shake& s) { return time - s.start >= static_cast<double>(s.fadeIn + s.fadeOut); });
 }
 
 }  // namespace engine

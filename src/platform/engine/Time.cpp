@@ -41,15 +41,16 @@ void TimeState::BeginFrame(float realDelta) {
   if (!(realDelta >= 0.0f) || !std::isfinite(realDelta)) realDelta = 0.0f;
   ++m_FrameCount;
   m_UnscaledDeltaTime = realDelta;
-  m_UnscaledTime += realDelta;
+  m_UnscaledTime += static_cast<double>(realDelta);
   // Capping the scaled delta bounds the fixed steps per frame to maximumDeltaTime / fixedDeltaTime.
   m_DeltaTime = std::min(realDelta * m_TimeScale, m_MaximumDeltaTime);
-  m_Time += m_DeltaTime;
+  m_Time += static_cast<double>(m_DeltaTime);
 }
 
 bool TimeState::BeginFixedStep() {
-  if (m_FixedTime + m_FixedDeltaTime > m_Time + kSlack) return false;
-  m_FixedTime += m_FixedDeltaTime;
+  const double step = m_FixedDeltaTime;
+  if (m_FixedTime + step > m_Time + kSlack) return false;
+  m_FixedTime += step;
   ++m_FixedStepCount;
   m_InFixedStep = true;
   return true;

@@ -55,14 +55,14 @@ WaypointCircuit::WaypointCircuit(const std::vector<glm::vec2>& waypoints) { Buil
 void WaypointCircuit::Build(std::vector<glm::vec2> input) {
   const std::vector<glm::vec2> points = Distinct(std::move(input));
   for (auto p : points) m_Waypoints.push_back(Lift(p));
-  const int n = static_cast<int>(points.size());
+  const std::size_t n = points.size();
   if (n < 3) return;
 
   // About a metre between samples, coarser for routes so long that would need too many.
   float polyline = 0.0f;
-  for (int i = 0; i < n; ++i) polyline += glm::length(points[(i + 1) % n] - points[i]);
+  for (std::size_t i = 0; i < n; ++i) polyline += glm::length(points[(i + 1) % n] - points[i]);
   const float spacing = std::max(kSampleSpacing, polyline / kMaxSamples);
-  for (int i = 0; i < n; ++i) {
+  for (std::size_t i = 0; i < n; ++i) {
     const glm::vec2 p0 = points[(i + n - 1) % n], p1 = points[i];
     const glm::vec2 p2 = points[(i + 1) % n], p3 = points[(i + 2) % n];
     const int steps = std::max(2, static_cast<int>(std::ceil(glm::length(p2 - p1) / spacing)));
@@ -132,7 +132,7 @@ int WaypointCircuit::SegmentAt(float fromFirst) const {
   // The bucket of the distance gives the segment at its start; walk on to the right one.
   const int count = static_cast<int>(m_Segments.size());
   const int bucket = std::clamp(static_cast<int>(fromFirst * m_BucketsPerMetre), 0, static_cast<int>(m_Bucket.size()) - 1);
-  int i = m_Bucket[bucket];
+  int i = m_Bucket[static_cast<std::size_t>(bucket)];  // clamped to the buckets above
   while (i + 1 < count && m_Segments[static_cast<std::size_t>(i) + 1].distance <= fromFirst) ++i;
   return i;
 }

@@ -3,6 +3,7 @@
 // which layers touch each other is one symmetric matrix per physics world, all on by default.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace physics {
@@ -22,22 +23,24 @@ class LayerMatrix {
 
   // Makes layers a and b pass through each other (ignore = true) or touch again.
   void SetIgnore(int a, int b, bool ignore) {
-    if (a < 0 || b < 0 || a >= kLayerCount || b >= kLayerCount) return;
+    if (!Valid(a) || !Valid(b)) return;
     if (ignore) {
-      m_Rows[a] &= ~MaskOf(b);
-      m_Rows[b] &= ~MaskOf(a);
+      RowOf(a) &= ~MaskOf(b);
+      RowOf(b) &= ~MaskOf(a);
     } else {
-      m_Rows[a] |= MaskOf(b);
-      m_Rows[b] |= MaskOf(a);
+      RowOf(a) |= MaskOf(b);
+      RowOf(b) |= MaskOf(a);
     }
   }
-  bool Touch(int a, int b) const { return a >= 0 && a < kLayerCount && InMask(b, m_Rows[a]); }
-  // The layers that a collider on this layer touches.
-  LayerMask Row(int layer) const {
-    return (layer >= 0 && layer < kLayerCount) ? m_Rows[layer] : 0u;
-  }
+  bool Touch(int a, int b) const { return InMask(b, Row(a)); }
+  // The layers that a collider on this layer touches (none for a layer out of range).
+  LayerMask Row(int layer) const { return Valid(layer) ? m_Rows[static_cast<std::size_t>(layer)] : 0u; }
 
  private:
+  static constexpr bool Valid(int layer) { return layer >= 0 && layer < kLayerCount; }
+  // Only for a layer already checked with Valid.
+  LayerMask& RowOf(int layer) { return m_Rows[static_cast<std::size_t>(layer)]; }
+
   std::array<LayerMask, kLayerCount> m_Rows{};
 };
 

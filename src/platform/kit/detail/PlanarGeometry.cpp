@@ -25,8 +25,8 @@ bool OnSegment(glm::vec2 a, glm::vec2 b, glm::vec2 p) {
          std::min(a.y, b.y) - 1e-6f <= p.y && p.y <= std::max(a.y, b.y) + 1e-6f;
 }
 
-int SegmentCount(const Polyline& chain, bool closed) {
-  const int n = static_cast<int>(chain.size());
+std::size_t SegmentCount(const Polyline& chain, bool closed) {
+  const std::size_t n = chain.size();
   if (n < 2) return 0;
   return closed ? n : n - 1;
 }
@@ -74,8 +74,8 @@ bool PointInPolygon(glm::vec2 p, const Polyline& polygon) {
 
 float DistanceToChain(glm::vec2 p, const Polyline& chain, bool closed) {
   float best = std::numeric_limits<float>::max();
-  const int segments = SegmentCount(chain, closed);
-  for (int i = 0; i < segments; ++i) {
+  const std::size_t segments = SegmentCount(chain, closed);
+  for (std::size_t i = 0; i < segments; ++i) {
     const glm::vec2 a = chain[i];
     const glm::vec2 b = chain[(i + 1) % chain.size()];
     best = std::min(best, DistanceToSegment(p, a, b));
@@ -85,24 +85,24 @@ float DistanceToChain(glm::vec2 p, const Polyline& chain, bool closed) {
 }
 
 bool SegmentHitsChain(glm::vec2 a, glm::vec2 b, const Polyline& chain, bool closed) {
-  const int segments = SegmentCount(chain, closed);
-  for (int i = 0; i < segments; ++i) {
+  const std::size_t segments = SegmentCount(chain, closed);
+  for (std::size_t i = 0; i < segments; ++i) {
     if (SegmentsIntersect(a, b, chain[i], chain[(i + 1) % chain.size()])) return true;
   }
   return false;
 }
 
-std::vector<SegmentPair> SelfCrossings(const Polyline& chain, bool closed, int maxReported) {
+std::vector<SegmentPair> SelfCrossings(const Polyline& chain, bool closed, std::size_t maxReported) {
   std::vector<SegmentPair> found;
-  const int segments = SegmentCount(chain, closed);
+  const std::size_t segments = SegmentCount(chain, closed);
   // Sort-and-sweep on x keeps this fast for chains of thousands of points.
   struct Span {
     float minX, maxX;
-    int index;
+    std::size_t index;
   };
   std::vector<Span> spans;
   spans.reserve(segments);
-  for (int i = 0; i < segments; ++i) {
+  for (std::size_t i = 0; i < segments; ++i) {
     const glm::vec2 a = chain[i];
     const glm::vec2 b = chain[(i + 1) % chain.size()];
     spans.push_back({std::min(a.x, b.x), std::max(a.x, b.x), i});
@@ -110,15 +110,15 @@ std::vector<SegmentPair> SelfCrossings(const Polyline& chain, bool closed, int m
   std::sort(spans.begin(), spans.end(), [](const Span& l, const Span& r) { return l.minX < r.minX; });
   for (std::size_t s = 0; s < spans.size(); ++s) {
     for (std::size_t t = s + 1; t < spans.size() && spans[t].minX <= spans[s].maxX; ++t) {
-      const int i = std::min(spans[s].index, spans[t].index);
-      const int j = std::max(spans[s].index, spans[t].index);
+      const std::size_t i = std::min(spans[s].index, spans[t].index);
+      const std::size_t j = std::max(spans[s].index, spans[t].index);
       const bool neighbours = (j == i + 1) || (closed && i == 0 && j == segments - 1);
       if (neighbours) continue;
       const glm::vec2 a = chain[i], b = chain[(i + 1) % chain.size()];
       const glm::vec2 c = chain[j], d = chain[(j + 1) % chain.size()];
       if (SegmentsIntersect(a, b, c, d)) {
         found.push_back({i, j});
-        if (static_cast<int>(found.size()) >= maxReported) return found;
+        if (found.size() >= maxReported) return found;
       }
     }
   }

@@ -4,6 +4,7 @@
 
 #include <glm/vec2.hpp>
 
+#include <cstddef>
 #include <vector>
 
 namespace kit::detail {
@@ -34,10 +35,10 @@ bool SegmentHitsChain(glm::vec2 a, glm::vec2 b, const Polyline& chain, bool clos
 // Index pairs of non-neighbouring segments of the chain that meet; empty when it does not cross
 // itself. Segment i runs from point i to point i+1 (wrapping when closed).
 struct SegmentPair {
-  int first;
-  int second;
+  std::size_t first;
+  std::size_t second;
 };
-std::vector<SegmentPair> SelfCrossings(const Polyline& chain, bool closed, int maxReported = 1);
+std::vector<SegmentPair> SelfCrossings(const Polyline& chain, bool closed, std::size_t maxReported = 1);
 
 // Corners of a rectangle centred at c, with its length along dir (unit) and its width across.
 std::vector<glm::vec2> Rectangle(glm::vec2 c, glm::vec2 dir, float length, float width);

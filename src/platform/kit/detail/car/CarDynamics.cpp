@@ -106,7 +106,7 @@ void CarDynamics::Reset() {
   m_Input = {};
   m_AssistsHeld = false;
   SetHandBrake(false);
-  for (int i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < 4; ++i) {
     WheelState& w = m_Wheels[i];
     const Geometry& g = m_Geometry[i];
     const float stiffF = w.ForwardStiffness, stiffS = w.SidewaysStiffness;
@@ -154,7 +154,7 @@ float CarDynamics::YawRate() const { return m_Body ? -m_Body.AngularVelocity() :
 
 void CarDynamics::SetHandBrake(bool on) {
   m_HandBrakeOn = on;
-  for (int i = 2; i < 4; ++i) {
+  for (std::size_t i = 2; i < 4; ++i) {
     m_Wheels[i].ForwardStiffness = on ? m_Regime.HandBrakeForwardStiffness : 1.0f;
     m_Wheels[i].SidewaysStiffness = on ? m_Regime.HandBrakeSidewaysStiffness : 1.0f;
   }
@@ -206,7 +206,7 @@ void CarDynamics::UpdateLoads() {
   // Accelerating moves weight back, braking forward; a turn moves it to the outside wheels.
   const float longShift = mass * m_Accel.y * height / wheelBase;  // onto the rear axle
   const float latShift = mass * m_Accel.x * height / track;       // onto the left wheels
-  for (int i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < 4; ++i) {
     const Geometry& g = m_Geometry[i];
     const bool left = g.local.x < 0.0f;
     const float axleShare = g.front ? frontShare : 1.0f - frontShare;
@@ -224,7 +224,7 @@ int CarDynamics::GroundLayerAt(glm::vec2 point, const glm::vec3& worldPoint) con
   return m_Body.SurfaceLayerAt(point, m_Regime.RoadLayer);
 }
 
-glm::vec2 CarDynamics::StepWheel(int index, float driveTorque, float dt) {
+glm::vec2 CarDynamics::StepWheel(std::size_t index, float driveTorque, float dt) {
   WheelState& w = m_Wheels[index];
   const Geometry& g = m_Geometry[index];
   Spin& spin = m_Spin[index];
@@ -355,9 +355,9 @@ void CarDynamics::ApplyBrakingGround(float dt, float speed) {
   const float mass = m_Body.Mass();
   // Each wheel on braking ground pulls the speed toward the target with time constant
   // BrakingSpeedOneWheelTime; together they never overshoot it within a step.
-  std::array<int, 4> braking{};
-  int count = 0;
-  for (int i = 0; i < 4; ++i) {
+  std::array<std::size_t, 4> braking{};
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
     const WheelState& w = m_Wheels[i];
     if (w.Grounded && physics::InMask(w.GroundLayer, m_Regime.BrakingGroundMask)) braking[count++] = i;
   }
@@ -365,7 +365,7 @@ void CarDynamics::ApplyBrakingGround(float dt, float speed) {
   const float perWheel = (speed - target) / time;
   const float total = std::min(perWheel * static_cast<float>(count), (speed - target) / dt);
   const glm::vec2 force = -(v / speed) * (mass * total / static_cast<float>(count));
-  for (int k = 0; k < count; ++k) m_Body.ApplyForce(force, m_Body.WorldPoint(m_Geometry[braking[k]].local));
+  for (std::size_t k = 0; k < count; ++k) m_Body.ApplyForce(force, m_Body.WorldPoint(m_Geometry[braking[k]].local));
 }
 
 float CarDynamics::DrivenWheelSpeed() const {
@@ -458,7 +458,7 @@ void CarDynamics::Step(float dt) {
 
   m_StepForce = glm::vec2(0.0f);
   const glm::vec2 right = m_Body.Right(), forward = m_Body.Forward();
-  for (int i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < 4; ++i) {
     const glm::vec2 f = StepWheel(i, m_Geometry[i].driven ? torque : 0.0f, dt);
     m_StepForce += glm::vec2(glm::dot(f, right), glm::dot(f, forward));
   }

@@ -98,7 +98,7 @@ class CarDynamics {
   void UpdateSteering(float dt, float speed);
   void ReadPedals(float forwardSpeed);
   void UpdateLoads();
-  glm::vec2 StepWheel(int index, float driveTorque, float dt);
+  glm::vec2 StepWheel(std::size_t index, float driveTorque, float dt);
   int GroundLayerAt(glm::vec2 point, const glm::vec3& worldPoint) const;
   // speed: the body's, at the start of the step.
   void ApplyDrag(float speed);
