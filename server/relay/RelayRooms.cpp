@@ -3,8 +3,8 @@
 #include "server/relay/RelayServer.h"
 
 #include "platform/engine/Log.h"
+#include "platform/net/Messages.h"
 #include "platform/net/StateCodec.h"
-#include "platform/net/Wire.h"
 
 #include <algorithm>
 
@@ -12,14 +12,9 @@ namespace relay {
 
 using net::ErrorCode;
 using net::MessageReader;
-using net::MessageWriter;
 using net::Op;
 
 namespace {
-
-void WriteObject(MessageWriter& w, const net::InstantiateData& d) {
-  w.Int(d.viewId).Int(d.owner).String(d.templateName).Val(d.position).Val(d.rotation).Int(d.group).Values(d.data);
-}
 
 constexpr std::size_t kBatchBytes = 1200;
 
@@ -28,15 +23,14 @@ constexpr std::size_t kBatchBytes = 1200;
 // --- matchmaking ---------------------------------------------------------------------------
 
 bool RelayServer::OnCreateRoom(Peer& peer, MessageReader& r) {
-  std::string name = r.String();
-  r.Array(5);
-  const bool visible = r.Bool();
-  const bool open = r.Bool();
-  const auto maxPlayers = static_cast<int>(r.Int(0, 255));
-  net::PropertyTable props = r.Table();
-  std::vector<std::string> lobbyKeys = r.Strings();
-  r.EndArray();
-  if (!r.Done() || !peer.room.empty()) return false;
+  net::msg::CreateRoom m;
+  if (!net::msg::Decode(r, m) || !peer.room.empty()) return false;
+  const std::string& name = m.name;
+  const bool visible = m.options.isVisible;
+  const bool open = m.options.isOpen;
+  const int maxPlayers = m.options.maxPlayers;
+  const net::PropertyTable& props = m.options.customProperties;
+  std::vector<std::string>& lobbyKeys = m.options.customRoomPropertiesForLobby;
   if (name.empty() || name.size() > m_Config.maxNameLength || !ValidTable(props) ||
       props.Size() > m_Config.maxPropertiesPerRoom || lobbyKeys.size() > m_Config.maxPropertiesPerRoom) {
     Refuse(peer, Op::CreateRoom, ErrorCode::InvalidArguments);
@@ -64,9 +58,9 @@ bool RelayServer::OnCreateRoom(Peer& peer, MessageReader& r) {
 }
 
 bool RelayServer::OnJoinRoom(Peer& peer, MessageReader& r) {
-  const std::string name = r.String();
-  if (!r.Done() || !peer.room.empty()) return false;
-  auto it = m_Rooms.find(name);
+  net::msg::JoinRoom m;
+  if (!net::msg::Decode(r, m) || !peer.room.empty()) return false;
+  auto it = m_Rooms.find(m.name);
   if (it == m_Rooms.end()) {
     Refuse(peer, Op::JoinRoom, ErrorCode::RoomNotFound);
   } else if (!it->second.isOpen || !it->second.isVisible) {
@@ -83,9 +77,10 @@ bool RelayServer::OnJoinRoom(Peer& peer, MessageReader& r) {
 }
 
 bool RelayServer::OnJoinRandom(Peer& peer, MessageReader& r) {
-  const net::PropertyTable filter = r.Table();
-  const auto maxPlayers = static_cast<int>(r.Int(0, 255));
-  if (!r.Done() || !peer.room.empty()) return false;
+  net::msg::JoinRandom m;
+  if (!net::msg::Decode(r, m) || !peer.room.empty()) return false;
+  const net::PropertyTable& filter = m.filter;
+  const auto maxPlayers = static_cast<int>(m.maxPlayers);
   std::vector<detail::RelayRoom*> matches;
   for (auto& [name, room] : m_Rooms) {
     if (!room.isOpen || !room.isVisible || room.Full() || room.nextActor > net::kMaxActorNumber) continue;
@@ -113,24 +108,24 @@ void RelayServer::EnterRoom(Peer& peer, detail::RelayRoom& room) {
   room.players[actor] = player;
   if (room.master == 0) room.master = actor;
   SendJoined(peer, room);
-  Broadcast(room, MessageWriter(Op::PlayerJoined, 3).Int(actor).String(peer.nickName).Table({}).Take(), actor);
+  Broadcast(room, net::msg::Encode(net::msg::PlayerJoined{net::Player{actor, peer.nickName, {}, false}}), actor);
   MarkListing(room.name);
 }
 
 void RelayServer::SendJoined(Peer& peer, const detail::RelayRoom& room) {
-  MessageWriter w(Op::Joined, 11);
-  w.String(room.name).Int(room.maxPlayers).Bool(room.isOpen).Bool(room.isVisible).Table(room.properties);
-  w.Strings(room.lobbyKeys).Int(room.master).Int(peer.actor);
-  w.Array(room.players.size());
-  for (const auto& [actor, p] : room.players) w.Array(3).Int(actor).String(p.nickName).Table(p.properties);
-  w.Array(room.objects.size());
-  for (const auto& o : room.objects) {
-    w.Array(7);
-    WriteObject(w, o);
-  }
-  w.Array(room.events.size());
-  for (const auto& e : room.events) w.Array(3).Int(e.code).Values(e.content).Int(e.sender);
-  Send(peer.id, w.Take());
+  net::msg::Joined m;
+  m.room.name = room.name;
+  m.room.maxPlayers = room.maxPlayers;
+  m.room.isOpen = room.isOpen;
+  m.room.isVisible = room.isVisible;
+  m.room.customProperties = room.properties;
+  m.room.propertiesListedInLobby = room.lobbyKeys;
+  m.room.masterClientId = room.master;
+  for (const auto& [actor, p] : room.players) m.room.players[actor] = net::Player{actor, p.nickName, p.properties, false};
+  m.localActor = peer.actor;
+  m.objects = room.objects;
+  for (const auto& e : room.events) m.events.push_back(net::EventData{e.code, e.content, e.sender});
+  Send(peer.id, net::msg::Encode(m));
 }
 
 void RelayServer::LeaveRoom(Peer& peer, bool tellLeaver) {
@@ -139,9 +134,8 @@ void RelayServer::LeaveRoom(Peer& peer, bool tellLeaver) {
   const int actor = peer.actor;
   peer.room.clear();
   peer.actor = 0;
-  peer.pendingStates.clear();
-  peer.pendingCount = 0;
-  if (tellLeaver) Send(peer.id, MessageWriter(Op::LeftRoom, 0).Take());
+  peer.pendingStates.Clear();
+  if (tellLeaver) Send(peer.id, net::msg::Encode(net::msg::LeftRoom{}));
   if (it == m_Rooms.end()) return;
   detail::RelayRoom& room = it->second;
   room.players.erase(actor);
@@ -156,19 +150,20 @@ void RelayServer::LeaveRoom(Peer& peer, bool tellLeaver) {
     m_Rooms.erase(it);
     return;
   }
-  Broadcast(room, MessageWriter(Op::PlayerLeft, 1).Int(actor).Take());
+  Broadcast(room, net::msg::Encode(net::msg::PlayerLeft{actor}));
   if (room.master == actor) {
     room.master = room.players.begin()->first;  // the lowest actor number
-    Broadcast(room, MessageWriter(Op::MasterChanged, 1).Int(room.master).Take());
+    Broadcast(room, net::msg::Encode(net::msg::MasterChanged{room.master}));
   }
 }
 
 // --- properties ----------------------------------------------------------------------------
 
 bool RelayServer::OnSetPlayerProperties(Peer& peer, detail::RelayRoom& room, MessageReader& r) {
-  const auto actor = static_cast<int>(r.Int(0, net::kMaxActorNumber));
-  const net::PropertyTable changes = r.Table();
-  if (!r.Done()) return false;
+  net::msg::SetPlayerProperties m;
+  if (!net::msg::Decode(r, m)) return false;
+  const auto actor = static_cast<int>(m.actor);
+  const net::PropertyTable& changes = m.properties;
   if (actor != peer.actor) {
     Refuse(peer, Op::SetPlayerProperties, ErrorCode::NotAllowed);
     return true;
@@ -181,13 +176,14 @@ bool RelayServer::OnSetPlayerProperties(Peer& peer, detail::RelayRoom& room, Mes
     return true;
   }
   player.properties = std::move(merged);
-  Broadcast(room, MessageWriter(Op::PlayerProperties, 2).Int(actor).Table(changes).Take());
+  Broadcast(room, net::msg::Encode(net::msg::PlayerProperties{actor, changes}));
   return true;
 }
 
 bool RelayServer::OnSetRoomProperties(Peer& peer, detail::RelayRoom& room, MessageReader& r) {
-  const net::PropertyTable changes = r.Table();
-  if (!r.Done()) return false;
+  net::msg::SetRoomProperties m;
+  if (!net::msg::Decode(r, m)) return false;
+  const net::PropertyTable& changes = m.properties;
   if (peer.actor != room.master) {
     Refuse(peer, Op::SetRoomProperties, ErrorCode::NotMaster);
     return true;
@@ -199,30 +195,30 @@ bool RelayServer::OnSetRoomProperties(Peer& peer, detail::RelayRoom& room, Messa
     return true;
   }
   room.properties = std::move(merged);
-  Broadcast(room, MessageWriter(Op::RoomProperties, 1).Table(changes).Take());
+  Broadcast(room, net::msg::Encode(net::msg::RoomProperties{changes}));
   for (const auto& [key, value] : changes)
     if (std::find(room.lobbyKeys.begin(), room.lobbyKeys.end(), key) != room.lobbyKeys.end()) MarkListing(room.name);
   return true;
 }
 
 bool RelayServer::OnSetRoomState(Peer& peer, detail::RelayRoom& room, MessageReader& r) {
-  const bool open = r.Bool();
-  const bool visible = r.Bool();
-  if (!r.Done()) return false;
+  net::msg::SetRoomState m;
+  if (!net::msg::Decode(r, m)) return false;
   if (peer.actor != room.master) {
     Refuse(peer, Op::SetRoomState, ErrorCode::NotMaster);
     return true;
   }
-  room.isOpen = open;
-  room.isVisible = visible;
-  Broadcast(room, MessageWriter(Op::RoomState, 2).Bool(open).Bool(visible).Take());
+  room.isOpen = m.open;
+  room.isVisible = m.visible;
+  Broadcast(room, net::msg::Encode(net::msg::RoomState{m.open, m.visible}));
   MarkListing(room.name);
   return true;
 }
 
 bool RelayServer::OnCloseConnection(Peer& peer, detail::RelayRoom& room, MessageReader& r) {
-  const auto actor = static_cast<int>(r.Int(0, net::kMaxActorNumber));
-  if (!r.Done()) return false;
+  net::msg::CloseConnection m;
+  if (!net::msg::Decode(r, m)) return false;
+  const auto actor = static_cast<int>(m.actor);
   if (peer.actor != room.master) {
     Refuse(peer, Op::CloseConnection, ErrorCode::NotMaster);
     return true;
@@ -244,11 +240,12 @@ bool RelayServer::OnCloseConnection(Peer& peer, detail::RelayRoom& room, Message
 // --- events, objects, remote calls, state --------------------------------------------------
 
 bool RelayServer::OnRaiseEvent(Peer& peer, detail::RelayRoom& room, MessageReader& r, net::Channel channel) {
-  const auto code = static_cast<std::uint8_t>(r.Int(0, 255));
-  std::vector<net::Value> content = r.Values();
-  const auto receivers = static_cast<net::ReceiverGroup>(r.Int(0, 2));
-  const auto caching = static_cast<net::EventCaching>(r.Int(0, 2));
-  if (!r.Done()) return false;
+  net::msg::RaiseEvent m;
+  if (!net::msg::Decode(r, m)) return false;
+  const std::uint8_t code = m.code;
+  const std::vector<net::Value>& content = m.content;
+  const net::ReceiverGroup receivers = m.receivers;
+  const net::EventCaching caching = m.caching;
   if (content.size() > m_Config.maxEventItems) {
     Refuse(peer, Op::RaiseEvent, ErrorCode::InvalidArguments);
     return true;
@@ -260,7 +257,7 @@ bool RelayServer::OnRaiseEvent(Peer& peer, detail::RelayRoom& room, MessageReade
     }
     room.events.push_back({code, content, peer.actor, caching});
   }
-  const auto message = MessageWriter(Op::EventRaised, 3).Int(code).Values(content).Int(peer.actor).Take();
+  const auto message = net::msg::Encode(net::msg::EventRaised{net::EventData{code, content, peer.actor}});
   switch (receivers) {
     case net::ReceiverGroup::Others: Broadcast(room, message, peer.actor, channel); break;
     case net::ReceiverGroup::All: Broadcast(room, message, 0, channel); break;
@@ -270,16 +267,9 @@ bool RelayServer::OnRaiseEvent(Peer& peer, detail::RelayRoom& room, MessageReade
 }
 
 bool RelayServer::OnInstantiate(Peer& peer, detail::RelayRoom& room, MessageReader& r) {
-  net::InstantiateData d;
-  d.viewId = static_cast<std::int32_t>(r.Int(1, INT32_MAX));
-  d.templateName = r.String();
-  const net::Value position = r.Val();
-  const net::Value rotation = r.Val();
-  d.group = static_cast<std::uint8_t>(r.Int(0, 255));
-  d.data = r.Values();
-  if (!r.Done() || !position.As<net::Vector3>() || !rotation.As<net::Quaternion>()) return false;
-  d.position = *position.As<net::Vector3>();
-  d.rotation = *rotation.As<net::Quaternion>();
+  net::msg::Instantiate m;
+  if (!net::msg::Decode(r, m)) return false;
+  net::InstantiateData& d = m.object;
   d.owner = peer.actor;
   if (net::ViewOwnerFromId(d.viewId) != peer.actor || d.viewId % net::kViewsPerActor == 0) {
     Refuse(peer, Op::Instantiate, ErrorCode::NotOwner);
@@ -295,15 +285,14 @@ bool RelayServer::OnInstantiate(Peer& peer, detail::RelayRoom& room, MessageRead
     return true;
   }
   room.objects.push_back(d);
-  MessageWriter w(Op::Instantiated, 7);
-  WriteObject(w, d);
-  Broadcast(room, w.Take(), peer.actor);
+  Broadcast(room, net::msg::Encode(net::msg::Instantiated{d}), peer.actor);
   return true;
 }
 
 bool RelayServer::OnDestroy(Peer& peer, detail::RelayRoom& room, MessageReader& r) {
-  const auto viewId = static_cast<std::int32_t>(r.Int(1, INT32_MAX));
-  if (!r.Done()) return false;
+  net::msg::Destroy m;
+  if (!net::msg::Decode(r, m)) return false;
+  const std::int32_t viewId = m.viewId;
   const net::InstantiateData* object = room.FindObject(viewId);
   if (!object) {
     Refuse(peer, Op::Destroy, ErrorCode::InvalidArguments);
@@ -314,16 +303,17 @@ bool RelayServer::OnDestroy(Peer& peer, detail::RelayRoom& room, MessageReader& 
     return true;
   }
   std::erase_if(room.objects, [&](const net::InstantiateData& o) { return o.viewId == viewId; });
-  Broadcast(room, MessageWriter(Op::Destroyed, 1).Int(viewId).Take(), peer.actor);
+  Broadcast(room, net::msg::Encode(net::msg::Destroyed{viewId}), peer.actor);
   return true;
 }
 
 bool RelayServer::OnRpc(Peer& peer, detail::RelayRoom& room, MessageReader& r) {
-  const auto viewId = static_cast<std::int32_t>(r.Int(1, INT32_MAX));
-  const std::string method = r.String();
-  const auto targets = static_cast<net::ReceiverGroup>(r.Int(0, 2));
-  const std::vector<net::Value> args = r.Values();
-  if (!r.Done()) return false;
+  net::msg::Rpc m;
+  if (!net::msg::Decode(r, m)) return false;
+  const std::int32_t viewId = m.viewId;
+  const std::string& method = m.method;
+  const net::ReceiverGroup targets = m.targets;
+  const std::vector<net::Value>& args = m.args;
   const net::InstantiateData* object = room.FindObject(viewId);
   if (!object || object->owner != peer.actor) {
     Refuse(peer, Op::Rpc, ErrorCode::NotOwner);
@@ -333,13 +323,8 @@ bool RelayServer::OnRpc(Peer& peer, detail::RelayRoom& room, MessageReader& r) {
     Refuse(peer, Op::Rpc, ErrorCode::InvalidArguments);
     return true;
   }
-  const auto message = MessageWriter(Op::RpcCalled, 5)
-                           .Int(viewId)
-                           .String(method)
-                           .Values(args)
-                           .Int(peer.actor)
-                           .Int(static_cast<std::int64_t>(ServerTimeMs()))
-                           .Take();
+  const auto message = net::msg::Encode(
+      net::msg::RpcCalled{viewId, method, args, peer.actor, static_cast<std::int64_t>(ServerTimeMs())});
   switch (targets) {
     // The sender runs its own call at once for All; the relay sends it to the others only.
     case net::ReceiverGroup::Others:
@@ -370,33 +355,15 @@ bool RelayServer::OnStateMessage(Peer& peer, std::span<const std::uint8_t> messa
     Peer* target = FindPeer(player.peer);
     if (!target) continue;
     // Keep one batch under a safe datagram size.
-    if (target->pendingStates.size() + body.size() + 2 > kBatchBytes) FlushBatch(*target);
-    target->pendingStates.push_back(0xC4);  // msgpack bin8: bodies are at most 255 bytes
-    target->pendingStates.push_back(static_cast<std::uint8_t>(body.size()));
-    target->pendingStates.insert(target->pendingStates.end(), body.begin(), body.end());
-    ++target->pendingCount;
+    if (target->pendingStates.Bytes() + net::msg::StateBatchBuilder::FramedSize(body) > kBatchBytes) FlushBatch(*target);
+    target->pendingStates.Add(body);
   }
   return true;
 }
 
 void RelayServer::FlushBatch(Peer& peer) {
-  if (peer.pendingCount == 0) return;
-  // [StateBatch, bin, bin, ...]: the array header, the op code, then the framed bodies.
-  std::vector<std::uint8_t> message;
-  message.reserve(peer.pendingStates.size() + 4);
-  const std::size_t items = peer.pendingCount + 1;
-  if (items <= 15) {
-    message.push_back(static_cast<std::uint8_t>(0x90 | items));
-  } else {
-    message.push_back(0xDC);
-    message.push_back(static_cast<std::uint8_t>(items >> 8));
-    message.push_back(static_cast<std::uint8_t>(items));
-  }
-  message.push_back(static_cast<std::uint8_t>(Op::StateBatch));
-  message.insert(message.end(), peer.pendingStates.begin(), peer.pendingStates.end());
-  Send(peer.id, message, net::Channel::Unreliable);
-  peer.pendingStates.clear();
-  peer.pendingCount = 0;
+  if (peer.pendingStates.Empty()) return;
+  Send(peer.id, peer.pendingStates.Take(), net::Channel::Unreliable);
 }
 
 void RelayServer::FlushBatches() {
@@ -407,15 +374,25 @@ void RelayServer::FlushBatches() {
 
 namespace {
 
-void WriteRoomInfo(MessageWriter& w, const std::string& name, const detail::RelayRoom* room) {
-  w.Array(7);
+// A room as the lobby lists it; a room that left the list (or is gone) as a removal.
+net::RoomInfo ListingOf(const std::string& name, const detail::RelayRoom* room) {
+  net::RoomInfo info;
+  info.name = name;
   if (room && room->Listed()) {
-    w.String(name).Int(static_cast<int>(room->players.size())).Int(room->maxPlayers).Bool(room->isOpen);
-    w.Bool(room->isVisible).Bool(false).Table(room->properties.Only(room->lobbyKeys));
+    info.playerCount = static_cast<int>(room->players.size());
+    info.maxPlayers = room->maxPlayers;
+    info.isOpen = room->isOpen;
+    info.isVisible = room->isVisible;
+    info.removedFromList = false;
+    info.customProperties = room->properties.Only(room->lobbyKeys);
   } else {
-    w.String(name).Int(0).Int(room ? room->maxPlayers : 0).Bool(room && room->isOpen);
-    w.Bool(room && room->isVisible).Bool(true).Table({});
+    info.playerCount = 0;
+    info.maxPlayers = room ? room->maxPlayers : 0;
+    info.isOpen = room && room->isOpen;
+    info.isVisible = room && room->isVisible;
+    info.removedFromList = true;
   }
+  return info;
 }
 
 }  // namespace
@@ -424,10 +401,9 @@ void RelayServer::SendFullRoomList(Peer& peer) {
   std::vector<const detail::RelayRoom*> listed;
   for (const auto& [name, room] : m_Rooms)
     if (room.Listed()) listed.push_back(&room);
-  MessageWriter w(Op::RoomList, 1);
-  w.Array(listed.size());
-  for (const auto* room : listed) WriteRoomInfo(w, room->name, room);
-  Send(peer.id, w.Take());
+  net::msg::RoomList list;
+  for (const auto* room : listed) list.rooms.push_back(ListingOf(room->name, room));
+  Send(peer.id, net::msg::Encode(list));
 }
 
 void RelayServer::SendRoomListChanges() {
@@ -443,13 +419,12 @@ void RelayServer::SendRoomListChanges() {
   }
   m_ListingChanged.clear();
   if (changed.empty()) return;
-  MessageWriter w(Op::RoomList, 1);
-  w.Array(changed.size());
+  net::msg::RoomList list;
   for (const auto& name : changed) {
     auto it = m_Rooms.find(name);
-    WriteRoomInfo(w, name, it == m_Rooms.end() ? nullptr : &it->second);
+    list.rooms.push_back(ListingOf(name, it == m_Rooms.end() ? nullptr : &it->second));
   }
-  const auto message = w.Take();
+  const auto message = net::msg::Encode(list);
   for (const auto& [id, peer] : m_Peers)
     if (peer.inLobby) Send(id, message);
 }

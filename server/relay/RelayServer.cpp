@@ -1,8 +1,8 @@
 #include "server/relay/RelayServer.h"
 
 #include "platform/engine/Log.h"
+#include "platform/net/Messages.h"
 #include "platform/net/StateCodec.h"
-#include "platform/net/Wire.h"
 
 #include <fmt/format.h>
 
@@ -12,7 +12,6 @@ namespace relay {
 
 using net::ErrorCode;
 using net::MessageReader;
-using net::MessageWriter;
 using net::Op;
 
 namespace {
@@ -144,11 +143,7 @@ void RelayServer::Drop(Peer& peer, net::DisconnectReason reason, const std::stri
 
 void RelayServer::Refuse(Peer& peer, Op op, ErrorCode code) {
   ++m_Stats.refused;
-  Send(peer.id, MessageWriter(Op::OpFailed, 3)
-                    .Int(static_cast<int>(op))
-                    .Int(static_cast<int>(code))
-                    .String(net::ErrorText(code))
-                    .Take());
+  Send(peer.id, net::msg::Encode(net::msg::OpFailed{op, code, std::string(net::ErrorText(code))}));
 }
 
 void RelayServer::Send(net::PeerId id, std::span<const std::uint8_t> message, net::Channel channel) {
@@ -180,12 +175,12 @@ void RelayServer::OnReceived(net::PeerId id, net::Channel channel, std::span<con
   if (data.size() > bound)
     return Drop(*peer, net::DisconnectReason::ProtocolViolation, fmt::format("message of {} bytes", data.size()));
   // The hot path: a state message [State, bin8 body] is checked and relayed without decoding.
-  if (channel == net::Channel::Unreliable && data.size() >= 4 && data[0] == 0x92 &&
-      data[1] == static_cast<std::uint8_t>(Op::State) && data[2] == 0xC4 && data[3] == data.size() - 4) {
+  const auto stateBody = channel == net::Channel::Unreliable ? net::msg::PeekStateBody(data) : std::nullopt;
+  if (stateBody) {
     if (!peer->greeted) return Drop(*peer, net::DisconnectReason::ProtocolViolation, "state before hello");
     if (data.size() > m_Config.maxStateBytes)
       return Drop(*peer, net::DisconnectReason::ProtocolViolation, fmt::format("state of {} bytes", data.size()));
-    if (!OnStateMessage(*peer, data, data.subspan(4)))
+    if (!OnStateMessage(*peer, data, *stateBody))
       Drop(*peer, net::DisconnectReason::ProtocolViolation, "malformed state");
     return;
   }
@@ -202,46 +197,47 @@ void RelayServer::OnReceived(net::PeerId id, net::Channel channel, std::span<con
 bool RelayServer::Dispatch(Peer& peer, MessageReader& r, net::Channel channel) {
   const Op op = r.Code();
   if (op == Op::Ping) {
-    const auto clientTime = r.Int(0, INT64_MAX);
-    if (!r.Done()) return false;
-    Send(peer.id, MessageWriter(Op::Pong, 2).Int(clientTime).Int(static_cast<std::int64_t>(ServerTimeMs())).Take());
+    net::msg::Ping ping;
+    if (!net::msg::Decode(r, ping)) return false;
+    Send(peer.id, net::msg::Encode(net::msg::Pong{ping.clientTimeMs, static_cast<std::int64_t>(ServerTimeMs())}));
     return true;
   }
   if (op == Op::Hello) return OnHello(peer, r);
   if (!peer.greeted) return false;
   if (op == Op::State) {
-    if (channel != net::Channel::Unreliable) return false;
-    const auto body = r.Bin();
-    if (!r.Done()) return false;
-    const auto message = MessageWriter(Op::State, 1).Bin(body).Take();
-    return OnStateMessage(peer, message, body);
+    net::msg::State state;
+    if (channel != net::Channel::Unreliable || !net::msg::Decode(r, state)) return false;
+    return OnStateMessage(peer, net::msg::Encode(state), state.body);
   }
   if (channel != net::Channel::Reliable && op != Op::RaiseEvent) return false;
 
   switch (op) {
     case Op::SetNickName: {
-      std::string name = r.String();
-      if (!r.Done() || name.size() > m_Config.maxNameLength) return false;
-      peer.nickName = std::move(name);
+      net::msg::SetNickName m;
+      if (!net::msg::Decode(r, m) || m.nickName.size() > m_Config.maxNameLength) return false;
+      peer.nickName = std::move(m.nickName);
       auto room = m_Rooms.find(peer.room);
       if (!peer.room.empty() && room != m_Rooms.end()) {
         room->second.players.at(peer.actor).nickName = peer.nickName;
-        Broadcast(room->second, MessageWriter(Op::PlayerRenamed, 2).Int(peer.actor).String(peer.nickName).Take(),
-                  peer.actor);
+        Broadcast(room->second, net::msg::Encode(net::msg::PlayerRenamed{peer.actor, peer.nickName}), peer.actor);
       }
       return true;
     }
-    case Op::JoinLobby:
-      if (!r.Done() || !peer.room.empty()) return false;
+    case Op::JoinLobby: {
+      net::msg::JoinLobby m;
+      if (!net::msg::Decode(r, m) || !peer.room.empty()) return false;
       peer.inLobby = true;
-      Send(peer.id, MessageWriter(Op::LobbyJoined, 0).Take());
+      Send(peer.id, net::msg::Encode(net::msg::LobbyJoined{}));
       SendFullRoomList(peer);
       return true;
-    case Op::LeaveLobby:
-      if (!r.Done()) return false;
+    }
+    case Op::LeaveLobby: {
+      net::msg::LeaveLobby m;
+      if (!net::msg::Decode(r, m)) return false;
       LeaveLobby(peer);
-      Send(peer.id, MessageWriter(Op::LobbyLeft, 0).Take());
+      Send(peer.id, net::msg::Encode(net::msg::LobbyLeft{}));
       return true;
+    }
     case Op::CreateRoom: return OnCreateRoom(peer, r);
     case Op::JoinRoom: return OnJoinRoom(peer, r);
     case Op::JoinRandom: return OnJoinRandom(peer, r);
@@ -253,10 +249,12 @@ bool RelayServer::Dispatch(Peer& peer, MessageReader& r, net::Channel channel) {
   if (peer.room.empty() || roomIt == m_Rooms.end()) return false;
   detail::RelayRoom& room = roomIt->second;
   switch (op) {
-    case Op::LeaveRoom:
-      if (!r.Done()) return false;
+    case Op::LeaveRoom: {
+      net::msg::LeaveRoom m;
+      if (!net::msg::Decode(r, m)) return false;
       LeaveRoom(peer, true);
       return true;
+    }
     case Op::SetPlayerProperties: return OnSetPlayerProperties(peer, room, r);
     case Op::SetRoomProperties: return OnSetRoomProperties(peer, room, r);
     case Op::SetRoomState: return OnSetRoomState(peer, room, r);
@@ -270,16 +268,15 @@ bool RelayServer::Dispatch(Peer& peer, MessageReader& r, net::Channel channel) {
 }
 
 bool RelayServer::OnHello(Peer& peer, MessageReader& r) {
-  const auto version = r.Int(0, UINT32_MAX);
-  std::string nick = r.String();
-  if (!r.Done() || peer.greeted || nick.size() > m_Config.maxNameLength) return false;
-  if (version != net::kProtocolVersion) {
-    Drop(peer, net::DisconnectReason::ProtocolViolation, fmt::format("protocol version {}", version));
+  net::msg::Hello m;
+  if (!net::msg::Decode(r, m) || peer.greeted || m.nickName.size() > m_Config.maxNameLength) return false;
+  if (m.version != net::kProtocolVersion) {
+    Drop(peer, net::DisconnectReason::ProtocolViolation, fmt::format("protocol version {}", m.version));
     return true;
   }
   peer.greeted = true;
-  peer.nickName = std::move(nick);
-  Send(peer.id, MessageWriter(Op::Welcome, 1).Int(static_cast<std::int64_t>(ServerTimeMs())).Take());
+  peer.nickName = std::move(m.nickName);
+  Send(peer.id, net::msg::Encode(net::msg::Welcome{static_cast<std::int64_t>(ServerTimeMs())}));
   return true;
 }
 

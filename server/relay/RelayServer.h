@@ -25,6 +25,7 @@
 
 #include "platform/net/Clock.h"
 #include "platform/net/Errors.h"
+#include "platform/net/Messages.h"
 #include "platform/net/Transport.h"
 #include "platform/net/Wire.h"
 
@@ -81,10 +82,8 @@ class RelayServer {
     std::string room;  // empty when in no room
     int actor = 0;
     detail::TokenBucket budget;
-    // Batching window: state bodies bound for this client, each already framed as a msgpack
-    // bin item, and how many.
-    std::vector<std::uint8_t> pendingStates;
-    std::size_t pendingCount = 0;
+    // Batching window: the state bodies bound for this client, gathered into one StateBatch.
+    net::msg::StateBatchBuilder pendingStates;
   };
 
   void OnConnected(net::PeerId id);

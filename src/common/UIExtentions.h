@@ -1,14 +1,10 @@
 #pragma once
 // SetAlpha: keeps a graphic's red, green and blue and gives it a new alpha.
 
-#include "common/Graphic.h"
+#include "platform/engine/ui/Graphic.h"
 
 namespace UIExtentions {
 
-inline void SetAlpha(Graphic& graphic, float alpha) {
-  Color c = graphic.color;
-  c.a = alpha;
-  graphic.color = c;
-}
+inline void SetAlpha(engine::Graphic& graphic, float alpha) { graphic.color = graphic.color.WithAlpha(alpha); }
 
 }  // namespace UIExtentions

@@ -22,7 +22,6 @@
 #include "race/online/OnlineRaceFlow.h"
 #include "race/online/OnlineRaceHost.h"
 #include "settings/CarPreset.h"
-#include "settings/DriftRegimeSettings.h"
 #include "settings/RegimeSettings.h"
 
 #include <cmath>
@@ -288,7 +287,8 @@ void GameController::SetUpDebugScene() {
 }
 
 void GameController::InitRaceEntity() {
-  if (dynamic_cast<const GameBalance::DriftRegimeSettings*>(kit::WorldLoading::RegimeSettings()))
+  const GameBalance::RegimeSettings* regime = kit::WorldLoading::RegimeSettings();
+  if (regime && regime->Kind() == GameBalance::RegimeKind::Drift)
     m_RaceEntity = std::make_shared<kit::DriftRaceEntity>(*m_Host);
   else
     m_RaceEntity = std::make_shared<race::RaceEntity>(*m_Host);

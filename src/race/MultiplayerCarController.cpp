@@ -9,7 +9,7 @@
 #include "platform/kit/CarController.h"
 #include "platform/kit/CarStatistic.h"
 #include "platform/kit/CarStatisticsDriftRegime.h"
-#include "platform/kit/DriftRaceEntity.h"
+#include "platform/kit/BaseRaceEntity.h"
 #include "platform/kit/PositioningCar.h"
 #include "platform/kit/RaceHost.h"
 #include "platform/kit/UserControl.h"
@@ -18,7 +18,6 @@
 #include "platform/net/NetworkView.h"
 #include "platform/physics/Rigidbody.h"
 #include "race/AudioListener.h"
-#include "race/RaceEntity.h"
 #include "race/online/MultiplayerRace.h"
 #include "settings/B.h"
 #include "settings/MultiplayerSettings.h"
@@ -156,21 +155,14 @@ void MultiplayerCarController::HookStatistics() {
   kit::BaseRaceEntity* entity = race ? race->RaceEntity() : nullptr;
   kit::CarController* car = Car();
   if (!entity || !car) return;
-  if (auto* drift = dynamic_cast<kit::DriftRaceEntity*>(entity)) {
-    for (kit::CarStatisticsDriftRegime* statistic : drift->DriftStatistics())
-      if (statistic->Car() == car) {
-        m_StatisticsDrift = statistic;
-        m_Subscriptions.push_back(statistic->TotalScoreChanged.Subscribe([this](float) { UpdateTotalScore(); }));
-        break;
-      }
-  } else if (auto* raceEntity = dynamic_cast<RaceEntity*>(entity)) {
-    for (kit::CarStatistic* statistic : raceEntity->CarsStatistics())
-      if (statistic->Car() == car) {
-        m_StatisticsRace = statistic;
-        if (kit::PositioningCar* positioning = statistic->PositioningCar())
-          m_Subscriptions.push_back(positioning->OnFinishRaceAction.Subscribe([this] { OnFinishRace(); }));
-        break;
-      }
+  const kit::Standing standing = entity->StandingOf(car);
+  if (kit::CarStatisticsDriftRegime* drift = standing.drift) {
+    m_StatisticsDrift = drift;
+    m_Subscriptions.push_back(drift->TotalScoreChanged.Subscribe([this](float) { UpdateTotalScore(); }));
+  } else if (kit::CarStatistic* laps = standing.laps) {
+    m_StatisticsRace = laps;
+    if (kit::PositioningCar* positioning = laps->PositioningCar())
+      m_Subscriptions.push_back(positioning->OnFinishRaceAction.Subscribe([this] { OnFinishRace(); }));
   }
 }
 

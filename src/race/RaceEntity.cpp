@@ -64,6 +64,12 @@ void RaceEntity::Observe() {
   }
 }
 
+std::vector<kit::Standing> RaceEntity::Standings() const {
+  std::vector<kit::Standing> standings;
+  for (kit::CarStatistic* statistic : m_CarsStatistics) standings.push_back({statistic, nullptr});
+  return standings;
+}
+
 void RaceEntity::CheckRatingOfPlayers() {
   Observe();
   const bool changed = detail::SortStandings(m_CarsStatistics, [this](const kit::CarStatistic* s) {

@@ -34,6 +34,7 @@ class RaceEntity : public kit::BaseRaceEntity {
 
   void AddMultiplayerCar(kit::IMultiplayerCar& car) override;
   void CheckRatingOfPlayers() override;
+  std::vector<kit::Standing> Standings() const override;
 
  private:
   struct Entry {

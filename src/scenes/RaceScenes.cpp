@@ -5,6 +5,9 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/render/Light.h"
+#include "platform/kit/TrackMeshes.h"
 #include "platform/kit/PositioningSystem.h"
 #include "platform/kit/TrackCheck.h"
 #include "platform/kit/TrackFile.h"
@@ -17,7 +20,6 @@
 #include "scenes/RaceStarter.h"
 #include "settings/AssetDatabase.h"
 #include "settings/B.h"
-#include "settings/DriftRegimeSettings.h"
 #include "settings/GameSettings.h"
 #include "settings/RegimeSettings.h"
 
@@ -26,6 +28,12 @@
 #include <system_error>
 
 namespace scenes {
+
+namespace {
+// Where the chase camera sits on its holder, and how far down it looks (degrees).
+constexpr glm::vec3 kChaseCameraOffset{0.0f, 3.0f, -4.0f};
+constexpr float kChaseCameraPitch = 20.0f;
+}  // namespace
 
 engine::GameObject& BuildRaceObjects(engine::World& world, engine::GameObject& trackRoot) {
   auto* track = trackRoot.GetComponent<kit::TrackScene>();
@@ -68,6 +76,23 @@ engine::GameObject& BuildRaceObjects(engine::World& world, engine::GameObject& t
   camera.SetPositionSpeed = 3.0f;
   camera.SetRotationSpeed = 3.0f;
   rig.AddComponent<presentation::CameraTrigger>();
+  // The camera on the holder: high behind the rig and looking down the road, so that the car
+  // (which the rig leads by up to a second of its travel) stays in the lower half of the view.
+  engine::GameObject& view = world.CreateObject("Main Camera", &holder.transform());
+  view.SetTag(engine::Camera::kMainCameraTag);
+  view.transform().SetLocalPosition(kChaseCameraOffset);
+  view.transform().SetLocalEulerAngles({kChaseCameraPitch, 0.0f, 0.0f});
+  auto& lens = view.AddComponent<engine::Camera>();
+  lens.fieldOfView = 60.0f;
+  lens.nearClipPlane = 0.3f;
+  lens.farClipPlane = 1500.0f;
+  lens.backgroundColor = {0.55f, 0.72f, 0.9f, 1.0f};
+
+  // The sun, high and from the side, so that cars and walls show their shape.
+  engine::GameObject& sun = world.CreateObject("Directional Light");
+  sun.transform().SetEulerAngles({55.0f, -35.0f, 0.0f});
+  sun.AddComponent<engine::Light>();
+  if (track) kit::AddTrackRenderers(world, trackRoot, track->Data());
 
   object.SetActive(true);
   return object;
@@ -81,7 +106,7 @@ void BuildRegimeScene(engine::World& world, const std::string& sceneName, bool d
 std::vector<std::string> RegisterRaceScenes(engine::SceneState& scenes, const std::filesystem::path& contentDir) {
   std::vector<std::string> faults = kit::RegisterTrackScenes(scenes, contentDir, BuildRaceObjects);
   for (const auto& regime : GameBalance::AssetDatabase::Current().AllOf<GameBalance::RegimeSettings>()) {
-    const bool drift = dynamic_cast<const GameBalance::DriftRegimeSettings*>(regime.get()) != nullptr;
+    const bool drift = regime->Kind() == GameBalance::RegimeKind::Drift;
     const std::string name = regime->RegimeSceneName();
     if (name.empty() || scenes.IsRegistered(name)) continue;
     scenes.Register(name, [name, drift](engine::World& world) { BuildRegimeScene(world, name, drift); });

@@ -1,9 +1,8 @@
 #pragma once
-// One whole single-player race run without a window, as `countersteer race` and the race
-// benchmark run it: its own game context, content checked as `countersteer content` checks it,
-// the race-loading parameters filled as the menus would, the track and regime scenes loaded
-// through the loading screen, the player's car driven by the driver the front end attaches (the autopilot by default), frames stepped at the
-// fixed step until every car has finished.
+// One whole race run without a window, as `countersteer race`, `countersteer online` and the
+// race benchmark run it: its own game context holding the three jobs of a race, chosen
+// (RaceChoice: content, track, car, colour), run (RaceRun: the step loop, with the driver the
+// front end attaches) and reported (RaceReport: the standings from the race entity).
 //
 // Contract:
 // - Prepare loads and checks the content folder and picks the track and car (the first unlocked
@@ -13,39 +12,33 @@
 //   the car's colour, the nickname), or runs as a fresh profile held in memory. The nickname is
 //   read before the seed is applied, so a first run that makes one draws nothing from the
 //   race's random source: a race depends only on its seed, track and car.
-// - Step runs one frame of 0.02 s of game time and answers false once every car has finished
-//   or the race has run past its time limit (or, with Error() set, when the race scene never
-//   came up). The simulation reads no wall clock: the same
-//   seed, track and car give the same result.
-// - Snapshot gives the standings now, in place order.
+// - The player's car is driven by RaceOptions::driver (see PlayerDriver.h; the autopilot by
+//   default), attached on the frame the car exists.
+// - Step runs one frame of game time (0.02 s unless given) and answers false once every car has
+//   finished or the race has run past its time limit (or, with Error() set, when the race scene
+//   never came up). The simulation reads no wall clock: the same seed, track and car give the
+//   same result.
+// - Snapshot gives the standings now, in place order (RaceReport.h).
 // - Online (RaceOptions::online): the car is one of the multiplayer cars, the race is marked
 //   multiplayer and the networked car templates are registered. The caller meets the other
 //   players in a room through this session's context, then names the room's track with
-//   SetTrack (one of the multiplayer tracks) and calls Begin. The standings are taken once the
-//   race is on and every player of the room has a car here; the race ends when every car has
-//   finished (the end-of-game countdown sees to that) or past the time limit. Online races
-//   read the wall clock through the networking service, so they are not repeatable.
+//   SetTrack (one of the multiplayer tracks) and calls Begin. The race is followed once it is
+//   on and every player of the room has a car here; it ends when every car has finished (the
+//   end-of-game countdown sees to that), past the time limit, or when the connection to the
+//   room is lost (Error() says why). Online races read the wall clock through the networking
+//   service, so they are not repeatable.
 
-#include "platform/engine/Event.h"
 #include "platform/engine/GameContext.h"
-#include "platform/engine/Ref.h"
 #include "scenes/PlayerDriver.h"
+#include "scenes/RaceChoice.h"
+#include "scenes/RaceReport.h"
+#include "scenes/RaceRun.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
-
-namespace engine {
-class World;
-class Component;
-}
-namespace GameBalance {
-class TrackPreset;
-class CarPreset;
-}
 
 namespace scenes {
 
@@ -67,31 +60,6 @@ struct RaceOptions {
   std::shared_ptr<PlayerDriver> driver = Autopilot();
 };
 
-struct CarStanding {
-  int place = 0;
-  std::string name;
-  std::string car;
-  bool player = false;
-  bool finished = false;
-  int lap = 1;             // the lap being driven (laps count once finished)
-  int lapsCompleted = 0;
-  float progress = 0.0f;   // metres over all laps
-  float totalTime = 0.0f;  // seconds from the start to the finish (or so far)
-  float bestLap = 0.0f;    // 0: no lap completed
-  std::vector<float> lapTimes;
-  float driftPoints = 0.0f;
-  int resets = 0;
-};
-
-struct RaceSnapshot {
-  double raceSeconds = 0.0;  // game time since the start signal
-  bool started = false;
-  bool drift = false;
-  int lapsCount = 0;
-  float routeLength = 0.0f;
-  std::vector<CarStanding> cars;  // in place order
-};
-
 class RaceSession {
  public:
   explicit RaceSession(RaceOptions options);
@@ -100,14 +68,14 @@ class RaceSession {
   RaceSession& operator=(const RaceSession&) = delete;
 
   bool Prepare();
-  const std::string& Error() const { return m_Error; }
+  const std::string& Error() const;
 
-  const std::string& TrackName() const { return m_TrackName; }
-  const std::string& CarName() const { return m_CarName; }
-  const std::string& RegimeName() const { return m_RegimeName; }
+  const std::string& TrackName() const { return m_Choice.TrackName(); }
+  const std::string& CarName() const { return m_Choice.CarName(); }
+  const std::string& RegimeName() const { return m_Choice.RegimeName(); }
   std::uint64_t Seed() const { return m_Options.seed; }
   // Game seconds after which a race still running is called off.
-  double TimeLimit() const { return m_TimeLimit; }
+  double TimeLimit() const { return m_Run.TimeLimit(); }
 
   // Loads the scenes; the race then runs frame by frame.
   void Begin();
@@ -115,38 +83,24 @@ class RaceSession {
   bool SetTrack(const std::string& assetName);
   bool Online() const { return m_Options.online; }
   // The chosen car's caption and the colour index asked for (-1: the stored or default one).
-  const std::string& CarCaption() const { return m_CarCaption; }
-  int ColorIndex() const { return m_ColorIndex; }
-  bool Step();
-  bool Over() const { return m_Over; }
+  const std::string& CarCaption() const { return m_Choice.CarCaption(); }
+  int ColorIndex() const { return m_Choice.ColorIndex(); }
+  bool Step(float seconds = RaceRun::kFrameSeconds);
+  bool Over() const { return m_Run.Over(); }
   RaceSnapshot Snapshot();
 
   engine::GameContext& Context() { return m_Context; }
 
  private:
-  void CheckConnection();
-  struct TrackedCar;
-
-  void AttachDriver();
-  void Track();
-  void Observe();
+  bool PrepareSingle();
+  bool PrepareOnline();
+  bool RegisterScenes(bool online);
 
   RaceOptions m_Options;
   engine::GameContext m_Context;
+  RaceChoice m_Choice;
+  RaceRun m_Run;
   std::string m_Error;
-  bool PrepareOnline();
-  bool ReadyToTrack() const;
-
-  std::string m_TrackName, m_CarName, m_RegimeName, m_CarCaption;
-  int m_ColorIndex = -1;
-  double m_TimeLimit = 0.0;
-  double m_StartTime = -1.0;
-  bool m_Began = false;
-  bool m_Tracking = false;
-  bool m_DriverAttached = false;
-  bool m_Over = false;
-  int m_Frames = 0;
-  std::vector<std::unique_ptr<TrackedCar>> m_Cars;
 };
 
 }  // namespace scenes

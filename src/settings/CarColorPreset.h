@@ -1,22 +1,22 @@
 #pragma once
 // One paint option of a car: a colour and its gloss.
 
-#include "common/Color.h"
+#include "platform/engine/Color.h"
 
 namespace GameBalance {
 
 class CarColorPreset {
  public:
   CarColorPreset() = default;
-  CarColorPreset(::Color color, float smoothness) : m_Color(color), m_Smoothness(smoothness) {}
+  CarColorPreset(engine::Color color, float smoothness) : m_Color(color), m_Smoothness(smoothness) {}
 
-  const ::Color& Color() const { return m_Color; }
+  const engine::Color& Color() const { return m_Color; }
   float Smoothness() const { return m_Smoothness; }  // 0..1
 
   friend bool operator==(const CarColorPreset&, const CarColorPreset&) = default;
 
  private:
-  ::Color m_Color;
+  engine::Color m_Color;
   float m_Smoothness = 0;
 };
 

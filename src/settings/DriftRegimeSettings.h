@@ -8,6 +8,9 @@ namespace GameBalance {
 
 class DriftRegimeSettings : public RegimeSettings {
  public:
+  RegimeKind Kind() const override { return RegimeKind::Drift; }
+  const DriftRegimeSettings* AsDrift() const override { return this; }
+
   float WaitDriftTime() const { return m_WaitDriftTime; }
   float WaitEndDriftTime() const { return m_WaitEndDriftTime; }
   float MinAngle() const { return m_MinAngle; }

@@ -2,7 +2,7 @@
 // Everything for online rooms: regions, ping thresholds, tracks and cars offered online, room
 // size, the end-of-race countdown and the smoothing of remote cars.
 
-#include "common/Color.h"
+#include "platform/engine/Color.h"
 #include "platform/engine/KeyCode.h"
 #include "settings/Asset.h"
 #include "platform/net/DisconnectCause.h"
@@ -51,7 +51,7 @@ class MultiplayerSettings : public Asset {
   engine::KeyCode ShowNickNameCode() const { return m_ShowNickNameCode; }
   const TemplateRef& NickNameInWorld() const { return m_NickNameInWorld; }
   float NickNameY() const { return m_NickNameY; }
-  const std::vector<Color>& NickNameColors() const { return m_NickNameColors; }
+  const std::vector<engine::Color>& NickNameColors() const { return m_NickNameColors; }
   bool EnableAiForDebug() const { return m_EnableAiForDebug; }
 
   // Picks the text for a lost connection. For the client's own disconnect it runs onCloseAction
@@ -88,7 +88,7 @@ class MultiplayerSettings : public Asset {
   engine::KeyCode m_ShowNickNameCode = engine::KeyCode::Tab;
   TemplateRef m_NickNameInWorld;
   float m_NickNameY = 2.3f;
-  std::vector<Color> m_NickNameColors;
+  std::vector<engine::Color> m_NickNameColors;
   bool m_EnableAiForDebug = false;
 };
 

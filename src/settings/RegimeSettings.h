@@ -1,6 +1,8 @@
 #pragma once
 // One game regime (race or drift): its scene, the cars offered, the computer drivers' tuning
-// and the steering and hand-brake help that the kit's car applies.
+// and the steering and hand-brake help that the kit's car applies. Kind() says which regime it
+// is, so that nothing above needs to test the asset's type; AsDrift() gives the drift tuning of
+// a drift regime (nullptr for the race regime).
 
 #include "settings/AiConfig.h"
 #include "settings/Asset.h"
@@ -13,9 +15,16 @@
 namespace GameBalance {
 
 class CarPreset;
+class DriftRegimeSettings;
+
+// What a regime ranks and shows: race positions, or drift points.
+enum class RegimeKind { Race, Drift };
 
 class RegimeSettings : public Asset {
  public:
+  virtual RegimeKind Kind() const { return RegimeKind::Race; }
+  virtual const DriftRegimeSettings* AsDrift() const { return nullptr; }
+
   const std::string& RegimeSceneName() const { return m_RegimeSceneName; }
   // Cleans references to deleted cars in place, then returns the same list.
   std::vector<AssetRef<CarPreset>>& AvailableCars() { return CleanList(m_AvailableCars); }

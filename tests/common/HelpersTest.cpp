@@ -1,12 +1,13 @@
 #include "common/ActionExtentions.h"
 #include "common/ArrayExtensions.h"
-#include "common/Color.h"
 #include "common/Layer.h"
 #include "common/MaskExtentions.h"
 #include "common/PhysicsLayers.h"
 #include "common/UIExtentions.h"
+#include "platform/engine/Color.h"
 #include "platform/engine/GameContext.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/World.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 
 namespace {
 
+using engine::Color;
 using engine::LogCapture;
 using engine::LogLevel;
 
@@ -110,8 +112,12 @@ TEST(LayerInMask, BitOfTheLayerModulo32) {
     EXPECT_EQ(MaskExtentions::LayerInMask(c.mask, c.layer), c.expected) << c.mask << " " << c.layer;
 }
 
+struct Swatch : engine::Graphic {};
+
 TEST(SetAlpha, KeepsTheColourAndChangesOnlyAlpha) {
-  Graphic g;
+  engine::GameContext context;
+  engine::ContextScope scope(context);
+  Swatch& g = engine::GameObject::Create("swatch").AddComponent<Swatch>();
   g.color = {0.2f, 0.4f, 0.6f, 1.0f};
   UIExtentions::SetAlpha(g, 0.25f);
   EXPECT_EQ(g.color, (Color{0.2f, 0.4f, 0.6f, 0.25f}));

@@ -94,3 +94,75 @@ TEST_F(ComponentQueryTest, CollisionHookGetsTheContact) {
 }
 
 }  // namespace
+
+// The per-type index behind FindObjectsOfType and Each: kinds of a base type across several
+// concrete types come in creation order; disabled, inactive and destroyed ones drop out; copies
+// made by Instantiate are indexed too.
+struct Shape : engine::Component {
+  int id = 0;
+  explicit Shape(int i) : id(i) {}
+};
+struct Square : Shape {
+  using Shape::Shape;
+};
+struct Circle : Shape {
+  using Shape::Shape;
+};
+struct Unrelated : engine::Component {};
+struct Labelled {
+  virtual ~Labelled() = default;
+  virtual int label() const = 0;
+};
+struct Tagged : engine::Component, Labelled {
+  int label() const override { return 7; }
+};
+
+std::vector<int> Ids(const std::vector<Shape*>& shapes) {
+  std::vector<int> ids;
+  for (const Shape* s : shapes) ids.push_back(s->id);
+  return ids;
+}
+
+TEST_F(ComponentQueryTest, EachListsLiveComponentsOfAKindInCreationOrder) {
+  auto& a = world.CreateObject("a");
+  auto& b = world.CreateObject("b");
+  a.AddComponent<Unrelated>();
+  a.AddComponent<Square>(1);
+  b.AddComponent<Circle>(2);
+  auto& third = a.AddComponent<Square>(3);
+  b.AddComponent<Shape>(4);
+  EXPECT_EQ(Ids(world.Each<Shape>()), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(world.Each<Square>().size(), 2u);
+  EXPECT_EQ(world.FindObjectOfType<Shape>()->id, 1);
+
+  third.SetEnabled(false);  // Each needs enabled; FindObjectsOfType does not
+  EXPECT_EQ(Ids(world.Each<Shape>()), (std::vector<int>{1, 2, 4}));
+  EXPECT_EQ(Ids(world.FindObjectsOfType<Shape>()), (std::vector<int>{1, 2, 3, 4}));
+  b.SetActive(false);
+  EXPECT_EQ(Ids(world.Each<Shape>()), (std::vector<int>{1}));
+  b.SetActive(true);
+
+  // Marked for destruction during a frame: gone from the index at once, freed at its end.
+  struct Remover : engine::Component {
+    engine::GameObject* victim = nullptr;
+    std::vector<int> seen;
+    void Update() override {
+      if (!victim) return;
+      engine::Destroy(*victim);
+      victim = nullptr;
+      seen = Ids(world().Each<Shape>());
+    }
+  };
+  auto& remover = world.CreateObject("remover").AddComponent<Remover>();
+  remover.victim = &b;
+  Frames(1);
+  EXPECT_EQ(remover.seen, (std::vector<int>{1}));
+
+  auto& copy = world.Instantiate(a);
+  EXPECT_EQ(Ids(world.Each<Shape>()), (std::vector<int>{1, 1}));  // the disabled 3 is copied disabled
+  EXPECT_EQ(&world.FindObjectsOfType<Square>().back()->gameObject().transform().root(), &copy.transform());
+  // An interface that components implement is found the same way.
+  world.CreateObject("t").AddComponent<Tagged>();
+  ASSERT_EQ(world.Each<Labelled>().size(), 1u);
+  EXPECT_EQ(world.Each<Labelled>().front()->label(), 7);
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "EngineFixture.h"
 
 namespace {
@@ -92,6 +94,37 @@ TEST_F(InputTest, VirtualButtonsAndTouchesHaveFramePhases) {
   EXPECT_TRUE(engine::Input::GetButtonUp("HandBrake"));
   world.Step(0.02f);
   EXPECT_EQ(engine::Input::touchCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InputTest, PointerScrollAndTextCountFromTheNextFrame) {
+  EXPECT_FALSE(in.mousePresent());
+  in.SetPointerPosition({120.0f, 40.0f});
+  in.AddScroll({0.0f, 1.0f});
+  in.AddScroll({0.0f, 2.0f});
+  in.AddText("k");
+  in.AddText("\xe3\x81\x82");  // one Japanese character, as UTF-8
+  EXPECT_EQ(engine::Input::inputString(), "");
+  world.Step(0.02f);
+  EXPECT_TRUE(engine::Input::mousePresent());
+  EXPECT_EQ(engine::Input::mousePosition(), glm::vec2(120.0f, 40.0f));
+  EXPECT_EQ(engine::Input::mouseScrollDelta(), glm::vec2(0.0f, 3.0f));
+  EXPECT_EQ(engine::Input::inputString(), "k\xe3\x81\x82");
+  // One frame only for scroll and text; the position stays until moved or cleared.
+  in.SetPointerPosition({std::nanf(""), 0.0f});  // refused
+  world.Step(0.02f);
+  EXPECT_EQ(engine::Input::mouseScrollDelta(), glm::vec2(0.0f));
+  EXPECT_EQ(engine::Input::inputString(), "");
+  EXPECT_EQ(engine::Input::mousePosition(), glm::vec2(120.0f, 40.0f));
+  in.ClearPointer();
+  in.AddText("lost");
+  in.ReleaseAll();  // focus lost: typed text not yet read goes too
+  world.Step(0.02f);
+  EXPECT_FALSE(engine::Input::mousePresent());
+  EXPECT_EQ(engine::Input::inputString(), "");
 }
 
 }  // namespace

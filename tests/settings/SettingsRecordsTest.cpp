@@ -111,9 +111,9 @@ TEST_F(Records, CarColoursWithEmptyListsAndStaleIndices) {
                                                        {"m_Color": [0, 1, 0, 1], "m_Smoothness": 0.5},
                                                        {"m_Color": [1, 0, 0, 1], "m_Smoothness": 0.5}])"));
   ASSERT_TRUE(car) << (report.faults.empty() ? "" : report.faults[0].ToString());
-  EXPECT_EQ(car->ColorAt(1)->Color(), (Color{0, 1, 0, 1}));
-  EXPECT_EQ(car->ColorAt(7)->Color(), (Color{1, 0, 0, 1}));   // past the list: entry 0
-  EXPECT_EQ(car->ColorAt(-2)->Color(), (Color{1, 0, 0, 1}));  // negative: entry 0
+  EXPECT_EQ(car->ColorAt(1)->Color(), (engine::Color{0, 1, 0, 1}));
+  EXPECT_EQ(car->ColorAt(7)->Color(), (engine::Color{1, 0, 0, 1}));   // past the list: entry 0
+  EXPECT_EQ(car->ColorAt(-2)->Color(), (engine::Color{1, 0, 0, 1}));  // negative: entry 0
   EXPECT_EQ(car->IndexOfColor(car->AvailibleColors()[2]), 0);  // the first equal entry
   EXPECT_EQ(car->IndexOfColor(CarColorPreset({0, 0, 1, 1}, 0.5f)), -1);
   std::set<float> greens;

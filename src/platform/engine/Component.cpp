@@ -1,5 +1,6 @@
 #include "platform/engine/Component.h"
 
+#include <atomic>
 #include <typeinfo>
 
 #include "platform/engine/Log.h"
@@ -8,6 +9,13 @@
 #include "platform/engine/detail/TypeName.h"
 
 namespace engine {
+
+namespace detail {
+std::uint32_t NextComponentTypeId() {
+  static std::atomic<std::uint32_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace detail
 
 Component::~Component() = default;
 

@@ -60,6 +60,14 @@ enum HookBits : std::uint32_t {
   kHookTriggerEnter = 1u << 4,
   kHookTriggerExit = 1u << 5,
 };
+
+// A small number per component type, the same in every World, for the per-type index.
+std::uint32_t NextComponentTypeId();
+template <class T>
+std::uint32_t ComponentTypeId() {
+  static const std::uint32_t id = NextComponentTypeId();
+  return id;
+}
 }  // namespace detail
 
 class Component : public Object {
@@ -103,7 +111,8 @@ class Component : public Object {
   void CancelInvoke();
   bool IsInvoking() const;
 
-  // Makes the copy Instantiate uses when the type has no copy constructor. Default: none.
+  // Makes the copy Instantiate uses when the type has no copy constructor: an object of the
+  // same type as this one. Default: none.
   virtual std::unique_ptr<Component> Clone() const { return nullptr; }
   // Called on each copy after Instantiate remapped its Refs, for references of other kinds.
   virtual void RemapRefs(const RefRemap&) {}
@@ -133,7 +142,9 @@ class Component : public Object {
 
   GameObject* m_GameObject = nullptr;
   Cloner m_Cloner = nullptr;
+  std::uint64_t m_Serial = 0;  // creation order in the World
   std::uint32_t m_Hooks = 0;
+  std::uint32_t m_TypeId = 0;  // detail::ComponentTypeId of its own type
   bool m_Enabled = true;
   bool m_Awoken = false;
   bool m_Started = false;

@@ -1,11 +1,12 @@
 #pragma once
-// The engine's core in one include: objects, components, transforms, references, the World and
-// its frame, time, input, routines, scenes, layers, platform facts, the physics hooks, events,
-// the log. The rest of the engine's public headers (stored preferences, animation curves, the
-// camera shaker, the consent dialog) are included by name where they are used.
+// The engine's public face in one include: objects, components, transforms, references,
+// the World and its frame, time, input, routines, scenes, layers, platform facts, events,
+// colours, main-thread service pumps, log. Stored preferences (Prefs.h) and the UI state
+// (ui/) have their own headers.
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Collision.h"
+#include "platform/engine/Color.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Fresh.h"
@@ -20,6 +21,7 @@
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/ServicePumps.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"

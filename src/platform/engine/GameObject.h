@@ -64,6 +64,7 @@ class GameObject : public Object {
     T& ref = *owned;
     Component& base = ref;
     base.m_Hooks = detail::HookMaskOf<T>();
+    base.m_TypeId = detail::ComponentTypeId<T>();
     if constexpr (std::is_copy_constructible_v<T>) {
       base.m_Cloner = [](const Component& c) -> std::unique_ptr<Component> {
         return std::make_unique<T>(static_cast<const T&>(c));

@@ -108,12 +108,27 @@ void InputState::EndTouch(int fingerId, bool canceled) {
   m_PendingTouches.push_back({canceled ? TouchEvent::Cancel : TouchEvent::End, fingerId, {}});
 }
 
+void InputState::SetPointerPosition(glm::vec2 screenPixels) {
+  if (!std::isfinite(screenPixels.x) || !std::isfinite(screenPixels.y)) return;
+  m_FedMousePosition = screenPixels;
+  m_FedMousePresent = true;
+}
+
+void InputState::ClearPointer() { m_FedMousePresent = false; }
+
+void InputState::AddScroll(glm::vec2 steps) {
+  if (std::isfinite(steps.x) && std::isfinite(steps.y)) m_FedScroll += steps;
+}
+
+void InputState::AddText(std::string_view utf8) { m_FedText.append(utf8); }
+
 void InputState::ReleaseAll() {
   for (std::size_t i = 0; i < kKeyCodeCount; ++i)
     if (m_Fed[i]) SetKey(static_cast<KeyCode>(i), false);
   for (auto& [name, b] : m_Buttons) SetButton(name, false);
   for (Axis& a : m_Axes) a.hasOverride = false;
   for (const Touch& t : m_Touches) EndTouch(t.fingerId, true);
+  m_FedText.clear();
 }
 
 bool InputState::GetKey(KeyCode key) const { return key < KeyCode::Count && Held(key); }
@@ -194,6 +209,12 @@ void InputState::BeginFrame(float unscaledDelta) {
     }
   }
   ApplyTouches();
+  m_MousePosition = m_FedMousePosition;
+  m_MousePresent = m_FedMousePresent;
+  m_ScrollDelta = m_FedScroll;
+  m_FedScroll = glm::vec2(0.0f);
+  m_InputString.swap(m_FedText);
+  m_FedText.clear();
 }
 
 void InputState::ApplyTouches() {
@@ -243,5 +264,9 @@ bool Input::GetButtonDown(const std::string& name) { return World::Current().inp
 bool Input::GetButtonUp(const std::string& name) { return World::Current().input().GetButtonUp(name); }
 int Input::touchCount() { return World::Current().input().touchCount(); }
 Touch Input::GetTouch(int index) { return World::Current().input().GetTouch(index); }
+glm::vec2 Input::mousePosition() { return World::Current().input().mousePosition(); }
+bool Input::mousePresent() { return World::Current().input().mousePresent(); }
+glm::vec2 Input::mouseScrollDelta() { return World::Current().input().mouseScrollDelta(); }
+std::string Input::inputString() { return World::Current().input().inputString(); }
 
 }  // namespace engine

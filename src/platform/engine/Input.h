@@ -21,12 +21,22 @@
 //   one error per name.
 // - Touches: BeginTouch/MoveTouch/EndTouch by finger id; a touch reads Began in the frame it
 //   began, Moved or Stationary while it lasts, Ended in the frame it ended, then goes away.
+// - The pointer (mouse): SetPointerPosition in screen pixels, origin at the top-left corner, y
+//   down (the screen's size is Screen::width/height); its buttons are the keys Mouse0 (left),
+//   Mouse1 (right), Mouse2 (middle). mousePosition is the last position fed before the frame
+//   began; mousePresent turns true with the first position fed and false with
+//   ClearPointer (the pointer left the window). AddScroll adds wheel steps (y up positive),
+//   read as mouseScrollDelta for one frame.
+// - Text: AddText(utf8) appends typed characters (what the keyboard layout makes of the keys,
+//   as a front end's text-input event gives them); inputString is everything typed between the
+//   last two frame starts. Control keys (Backspace, Return) arrive as keys, not as text.
 
 #include <glm/vec2.hpp>
 
 #include <bitset>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -67,6 +77,10 @@ class InputState {
   void BeginTouch(int fingerId, glm::vec2 position);
   void MoveTouch(int fingerId, glm::vec2 position);
   void EndTouch(int fingerId, bool canceled = false);
+  void SetPointerPosition(glm::vec2 screenPixels);
+  void ClearPointer();
+  void AddScroll(glm::vec2 steps);
+  void AddText(std::string_view utf8);
   // Releases every key, button, override and touch (as when the window loses focus).
   void ReleaseAll();
 
@@ -88,6 +102,10 @@ class InputState {
   int touchCount() const { return static_cast<int>(m_Touches.size()); }
   const Touch& GetTouch(int index) const { return m_Touches.at(static_cast<std::size_t>(index)); }
   const std::vector<Touch>& touches() const { return m_Touches; }
+  glm::vec2 mousePosition() const { return m_MousePosition; }
+  bool mousePresent() const { return m_MousePresent; }
+  glm::vec2 mouseScrollDelta() const { return m_ScrollDelta; }
+  const std::string& inputString() const { return m_InputString; }
 
   // Used by the World's frame: takes what was fed as this frame's input.
   void BeginFrame(float unscaledDelta);
@@ -128,6 +146,10 @@ class InputState {
   std::unordered_map<std::string, Button> m_Buttons;
   std::vector<Touch> m_Touches;
   std::vector<PendingTouch> m_PendingTouches;
+  glm::vec2 m_FedMousePosition{0.0f}, m_MousePosition{0.0f};
+  bool m_FedMousePresent = false, m_MousePresent = false;
+  glm::vec2 m_FedScroll{0.0f}, m_ScrollDelta{0.0f};
+  std::string m_FedText, m_InputString;
   mutable std::set<std::string> m_Complained;
 };
 
@@ -145,6 +167,10 @@ struct Input {
   static bool GetButtonUp(const std::string& name);
   static int touchCount();
   static Touch GetTouch(int index);
+  static glm::vec2 mousePosition();
+  static bool mousePresent();
+  static glm::vec2 mouseScrollDelta();
+  static std::string inputString();
 };
 
 }  // namespace engine

@@ -107,6 +107,7 @@ GameObject& World::CopyTree(const GameObject& original, Transform* parent, const
           continue;
         }
         clone->m_Hooks = c.m_Hooks;
+        clone->m_TypeId = c.m_TypeId;  // Clone() makes the same type
         clone->m_Cloner = c.m_Cloner;
         clone->m_Enabled = c.m_Enabled;
         remap.Add(c, *clone);

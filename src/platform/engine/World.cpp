@@ -53,10 +53,32 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
 }
 
 void World::Register(Component& c) {
-  m_AllComponents.push_back(&c);
+  c.m_Serial = m_NextSerial++;
+  if (c.m_TypeId >= m_ByType.size()) m_ByType.resize(c.m_TypeId + 1);
+  m_ByType[c.m_TypeId].push_back(&c);
   if (c.m_Hooks & detail::kHookFixedUpdate) m_FixedUpdaters.push_back(&c);
   if (c.m_Hooks & detail::kHookUpdate) m_Updaters.push_back(&c);
   if (c.m_Hooks & detail::kHookLateUpdate) m_LateUpdaters.push_back(&c);
+}
+
+const std::vector<std::uint32_t>& World::BucketsOf(std::uint32_t queryType, IsA isA) const {
+  if (queryType >= m_Queries.size()) m_Queries.resize(queryType + 1);
+  TypeQuery& q = m_Queries[queryType];
+  // A bucket's answer is settled the first time it is seen holding a component; the list of
+  // buckets only changes when a type gets its first component.
+  bool changed = false;
+  if (q.match.size() < m_ByType.size()) q.match.resize(m_ByType.size(), 0);
+  for (std::size_t i = 0; i < m_ByType.size(); ++i) {
+    if (q.match[i] != 0 || m_ByType[i].empty()) continue;
+    q.match[i] = isA(*m_ByType[i].front()) ? 1 : 2;
+    changed = changed || q.match[i] == 1;
+  }
+  if (changed) {
+    q.buckets.clear();
+    for (std::size_t i = 0; i < m_ByType.size(); ++i)
+      if (q.match[i] == 1) q.buckets.push_back(static_cast<std::uint32_t>(i));
+  }
+  return q.buckets;
 }
 
 void World::EnqueueStart(Component& c) {
@@ -252,7 +274,7 @@ void World::Sweep() {
   if (!m_NeedsSweep) return;
   m_NeedsSweep = false;
   auto dead = [](Component* c) { return c == nullptr || c->m_Destroyed; };
-  std::erase_if(m_AllComponents, dead);
+  for (std::vector<Component*>& bucket : m_ByType) std::erase_if(bucket, dead);
   std::erase_if(m_FixedUpdaters, dead);
   std::erase_if(m_Updaters, dead);
   std::erase_if(m_LateUpdaters, dead);

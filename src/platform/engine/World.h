@@ -38,6 +38,7 @@
 //
 // Hooks that throw are logged as errors; the frame goes on.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -94,21 +95,45 @@ class World {
   void Destroy(GameObject& object, float delaySeconds = 0.0f);
   void Destroy(Component& component, float delaySeconds = 0.0f);
 
-  // Components of type T on active objects (all objects with includeInactive), in creation order.
+  // Components of type T (or derived from it) on active objects (all objects with
+  // includeInactive), not being destroyed, in creation order. Served by the per-type index:
+  // the cost follows the number of such components, not the number of all components.
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (Component* c : m_AllComponents)
-      if (c && !c->IsDestroying() && (includeInactive || c->gameObject().activeInHierarchy()))
-        if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+    VisitType<T>([&](Component& c, T& t) {
+      if (includeInactive || c.gameObject().activeInHierarchy()) out.push_back(&t);
+      return true;
+    });
     return out;
   }
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
-    for (Component* c : m_AllComponents)
-      if (c && !c->IsDestroying() && (includeInactive || c->gameObject().activeInHierarchy()))
-        if (T* t = dynamic_cast<T*>(c)) return t;
-    return nullptr;
+    T* found = nullptr;
+    VisitType<T>([&](Component& c, T& t) {
+      if (!includeInactive && !c.gameObject().activeInHierarchy()) return true;
+      found = &t;
+      return false;
+    });
+    return found;
+  }
+  // The per-type index of live components, for a front end that draws every renderer or text
+  // of a frame: every component of type T (or derived from it) that is enabled, on an active
+  // object and not being destroyed, in creation order.
+  template <class T>
+  std::vector<T*> Each() const {
+    std::vector<T*> out;
+    ForEach<T>([&](T& t) { out.push_back(&t); });
+    return out;
+  }
+  // Calls fn(T&) for each of Each<T>() without building the list. Components that fn creates
+  // are not visited in this walk; fn must not destroy components (use Each<T>() for that).
+  template <class T, class Fn>
+  void ForEach(Fn&& fn) const {
+    VisitType<T>([&](Component& c, T& t) {
+      if (c.isActiveAndEnabled()) fn(t);
+      return true;
+    });
   }
   // Every object not being destroyed, in creation order.
   std::vector<GameObject*> Objects() const;
@@ -150,6 +175,43 @@ class World {
 
   GameObject& NewObject(std::string name);
   void Register(Component& component);
+  // The index buckets (components of exactly one type, creation order) whose type is T or
+  // derives from it. `isA` tells whether a component is a T.
+  using IsA = bool (*)(const Component&);
+  const std::vector<std::uint32_t>& BucketsOf(std::uint32_t queryType, IsA isA) const;
+  // Calls visit(Component&, T&) for every component that is a T (T may also be an interface
+  // that components implement) and is not being destroyed, in creation order, until visit
+  // returns false.
+  template <class T>
+  static T& As(Component& c) {
+    if constexpr (std::is_base_of_v<Component, T>) return static_cast<T&>(c);
+    else return dynamic_cast<T&>(c);
+  }
+  template <class T, class Visit>
+  void VisitType(Visit&& visit) const {
+    const auto& buckets = BucketsOf(detail::ComponentTypeId<T>(), [](const Component& c) {
+      return dynamic_cast<const T*>(&c) != nullptr;
+    });
+    if (buckets.size() == 1) {
+      // By index, through m_ByType each time: visit may add components, even of new types.
+      const std::uint32_t b = buckets.front();
+      const std::size_t count = m_ByType[b].size();
+      for (std::size_t i = 0; i < count; ++i) {
+        Component* c = m_ByType[b][i];
+        if (!c->IsDestroying() && !visit(*c, As<T>(*c))) return;
+      }
+      return;
+    }
+    if (buckets.empty()) return;
+    // Several types: merge them into creation order.
+    std::vector<Component*> merged;
+    for (const std::uint32_t b : buckets) merged.insert(merged.end(), m_ByType[b].begin(), m_ByType[b].end());
+    std::sort(merged.begin(), merged.end(), [](const Component* a, const Component* b) {
+      return a->m_Serial < b->m_Serial;
+    });
+    for (Component* c : merged)
+      if (!c->IsDestroying() && !visit(*c, As<T>(*c))) return;
+  }
   void EnqueueStart(Component& component);
   Component* InstantiateComponent(const Component& component, Transform* parent);
   // The copy behind every Instantiate: copies the tree, remaps Refs, places it, wakes it.
@@ -176,7 +238,16 @@ class World {
   IPhysicsStep* m_Physics = nullptr;
 
   std::vector<std::unique_ptr<GameObject>> m_Objects;  // creation order
-  std::vector<Component*> m_AllComponents;             // creation order
+  // The per-type index: by component type id, the components of exactly that type, in
+  // creation order.
+  std::vector<std::vector<Component*>> m_ByType;
+  // By query type id, then by index bucket: 0 not known yet (the bucket was empty whenever it
+  // was asked), 1 its type is a kind of the query type, 2 it is not. With the buckets found.
+  struct TypeQuery {
+    std::vector<std::int8_t> match;
+    std::vector<std::uint32_t> buckets;
+  };
+  mutable std::vector<TypeQuery> m_Queries;
   std::vector<Component*> m_FixedUpdaters;
   std::vector<Component*> m_Updaters;
   std::vector<Component*> m_LateUpdaters;

@@ -4,6 +4,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
+#include "platform/engine/render/MeshRenderer.h"
+#include "platform/kit/CarBodyMesh.h"
 #include "platform/kit/CarEffects.h"
 #include "platform/kit/PositioningCar.h"
 #include "platform/kit/TrackScene.h"
@@ -14,7 +16,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "settings/B.h"
 #include "settings/C.h"
-#include "settings/DriftRegimeSettings.h"
 #include "settings/LayerSettings.h"
 #include "settings/RegimeSettings.h"
 
@@ -64,7 +65,7 @@ CarRegimeTuning CarController::RegimeInForce() {
     t.AngularVelucityInMinAngle = r->AngularVelucityInMinAngle();
     t.HandBrakeForwardStiffness = r->HandBrakeForwardStiffness();
     t.HandBrakeSidewaysStiffness = r->HandBrakeSidewaysStiffness();
-    t.RaceAssists = dynamic_cast<const GameBalance::DriftRegimeSettings*>(r) == nullptr;
+    t.RaceAssists = r->Kind() != GameBalance::RegimeKind::Drift;
   }
   if (const GameBalance::LayerSettings* layers = GameBalance::B::LayerSettings())
     t.BrakingGroundMask = layers->BrakingGroundMask().value;
@@ -81,7 +82,36 @@ void CarController::Build() {
   EnsureBody();
   EnsureCollider();
   EnsureWheels();
+  EnsureLook();
   Attach();
+}
+
+void CarController::EnsureLook() {
+  if (!gameObject().GetComponentsInChildren<engine::MeshRenderer>(true).empty()) {
+    Paint();
+    return;
+  }
+  engine::World& world = gameObject().world();
+  engine::GameObject& body = world.CreateObject(kBodyName, &transform());
+  body.AddComponent<engine::MeshRenderer>(BodyMeshFor(CarBody),
+                                          engine::Material("Car Paint", {0.8f, 0.8f, 0.8f, 1.0f}, 0.5f));
+  engine::GameObject& details = world.CreateObject(kDetailsName, &transform());
+  details.AddComponent<engine::MeshRenderer>(DetailMeshFor(CarBody),
+                                             engine::Material("Car Details", {0.06f, 0.07f, 0.08f, 1.0f}, 0.6f));
+  Paint();
+}
+
+engine::MeshRenderer* CarController::BodyRenderer() const {
+  const engine::Transform* body = transform().Find(kBodyName);
+  return body ? body->gameObject().GetComponent<engine::MeshRenderer>() : nullptr;
+}
+
+void CarController::Paint() {
+  engine::MeshRenderer* body = BodyRenderer();
+  if (!body || !m_Color) return;
+  const engine::Color& c = m_Color->Color();
+  body->material.SetColor(engine::Material::kColor, {c.r, c.g, c.b, c.a});
+  body->material.SetFloat(engine::Material::kSmoothness, m_Color->Smoothness());
 }
 
 void CarController::EnsureBody() {
@@ -306,6 +336,7 @@ void CarController::ResetPosition() {
 
 void CarController::SetColor(const GameBalance::CarColorPreset& color) {
   m_Color = color;
+  Paint();
   ColorChanged->Raise(color);
 }
 

@@ -57,6 +57,9 @@
 namespace physics {
 class Rigidbody;
 }
+namespace engine {
+class MeshRenderer;
+}
 
 namespace kit {
 
@@ -129,8 +132,14 @@ class CarController final : public engine::Component, public ISetColor {
   bool CarIsVisible() const { return m_Visible; }
   void SetCarIsVisible(bool visible) { m_Visible = visible; }
 
-  // Paint: headless, the car keeps the colour and gloss; the painted parts follow the event.
+  // Paint: the car keeps the colour and gloss and sets them as "_Color" and "_Smoothness" on
+  // its body's material (BodyRenderer); other painted parts follow the event.
   void SetColor(const GameBalance::CarColorPreset& color) override;
+  // The painted shell: the MeshRenderer of the child kBodyName, which Awake adds (with the
+  // unpainted kDetailsName beside it) when the car has no renderer of its own yet.
+  engine::MeshRenderer* BodyRenderer() const;
+  static constexpr const char* kBodyName = "Body";
+  static constexpr const char* kDetailsName = "Details";
   const std::optional<GameBalance::CarColorPreset>& CurrentColor() const { return m_Color; }
   engine::Fresh<engine::Event<const GameBalance::CarColorPreset&>> ColorChanged;
 
@@ -147,6 +156,8 @@ class CarController final : public engine::Component, public ISetColor {
   void EnsureBody();
   void EnsureCollider();
   void EnsureWheels();
+  void EnsureLook();
+  void Paint();
   bool Attached() const;
   void Attach();
   void PushWheelStates();

@@ -1,6 +1,7 @@
 #include "platform/kit/CarStatistic.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/kit/CarController.h"
 #include "platform/engine/World.h"
 #include "platform/kit/PositioningCar.h"
 #include "platform/kit/RaceHost.h"
@@ -12,12 +13,16 @@ CarStatistic::CarStatistic(CarController* car, std::string playerName, CarImage 
   m_Positioning = kit::PositioningCar::Of(car);
   if (kit::PositioningCar* positioning = m_Positioning.Get()) {
     m_LastLaps = positioning->LapsCount();
-    m_LapSubscription = positioning->OnLapCompleted.Subscribe([this](int) { m_Clock.LapCompleted(); });
+    m_LastProgress = positioning->ProgressDistance();
+    m_LapSubscription = positioning->OnLapCompleted.Subscribe([this](int laps) {
+      if (laps <= LapsCount()) m_Clock.LapCompleted();
+    });
     m_FinishSubscription = positioning->OnFinishRaceAction.Subscribe([this] {
       m_Clock.Finish();
       m_Finished = true;
     });
   }
+  if (car) m_ResetSubscription = car->OnResetPosition->Subscribe([this] { ++m_Resets; });
   // The host outlives this subscription's calls: its event goes with it.
   if (RaceHost* host = CurrentRaceHost())
     m_StepSubscription = host->FixedUpdateAction().Subscribe([this, host] { OnFixedUpdate(*host); });
@@ -25,6 +30,7 @@ CarStatistic::CarStatistic(CarController* car, std::string playerName, CarImage 
 
 void CarStatistic::OnFixedUpdate(const RaceHost& host) {
   const kit::PositioningCar* positioning = m_Positioning.Get();
+  if (positioning) m_LastProgress = positioning->ProgressDistance();
   if (!positioning || !host.RaceIsStarted()) return;
   if (IsFinished()) {
     m_Clock.Finish();  // a copy finished by its owner's event: stop counting too
@@ -50,7 +56,7 @@ int CarStatistic::LapsCount() const {
 
 float CarStatistic::ProgressDistance() const {
   const kit::PositioningCar* positioning = m_Positioning.Get();
-  return positioning ? positioning->ProgressDistance() : 0.0f;
+  return positioning ? positioning->ProgressDistance() : m_LastProgress;
 }
 
 }  // namespace kit

@@ -9,7 +9,12 @@
 //   with the statistic.
 // - Every physics step of a started race, until the car finishes, the race time and the
 //   running lap's time grow by the fixed step. Each lap completed records its time and the
-//   best lap. A best lap or race time of 0 means "no record".
+//   best lap (the fastest). A best lap or race time of 0 means "no record". Laps beyond the
+//   race's LapsCount (a networked copy runs on over the line until its owner's finish event
+//   arrives) are not laps of the race: they are not recorded.
+// - Resets counts the car's resets onto the track (CarController::OnResetPosition).
+// - ProgressDistance is the car's progress now, or, once its car is gone, where it was last
+//   seen on a physics step.
 // - SetRaceTime overwrites TotalRaceTime (a networked car's owner measured it).
 // - A statistic whose car is destroyed keeps its values and stops counting.
 
@@ -49,8 +54,9 @@ class CarStatistic {
   float CurrentLapTime() const { return m_Clock.CurrentLapTime(); }
   float TotalRaceTime() const { return m_Clock.TotalRaceTime(); }
   const std::vector<float>& LapTimes() const { return m_Clock.LapTimes(); }
-  // Progress of the car along the route (0 once its car is gone).
+  // Progress of the car along the route (where it was last seen once its car is gone).
   float ProgressDistance() const;
+  int Resets() const { return m_Resets; }
 
   void SetRaceTime(float seconds) { m_Clock.SetRaceTime(seconds); }
 
@@ -64,10 +70,13 @@ class CarStatistic {
   bool m_IsLocalCar;
   bool m_Finished = false;
   int m_LastLaps = 3;
+  int m_Resets = 0;
+  float m_LastProgress = 0.0f;
   detail::LapClock m_Clock;
   engine::Subscription m_StepSubscription;
   engine::Subscription m_LapSubscription;
   engine::Subscription m_FinishSubscription;
+  engine::Subscription m_ResetSubscription;
 };
 
 }  // namespace kit

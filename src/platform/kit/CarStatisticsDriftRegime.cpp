@@ -22,7 +22,8 @@ namespace {
 constexpr float kTeleport = 5.0f;
 
 const GameBalance::DriftRegimeSettings* DriftRegime() {
-  return dynamic_cast<const GameBalance::DriftRegimeSettings*>(WorldLoading::RegimeSettings());
+  const GameBalance::RegimeSettings* regime = WorldLoading::RegimeSettings();
+  return regime ? regime->AsDrift() : nullptr;
 }
 
 }  // namespace

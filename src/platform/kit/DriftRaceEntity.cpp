@@ -1,5 +1,6 @@
 #include "platform/kit/DriftRaceEntity.h"
 
+#include "platform/kit/CarController.h"
 #include "platform/kit/data/WorldLoading.h"
 #include "platform/kit/detail/Rating.h"
 
@@ -16,8 +17,11 @@ DriftRaceEntity::DriftRaceEntity(RaceHost& controller) : BaseRaceEntity(controll
 }
 
 CarStatisticsDriftRegime& DriftRaceEntity::Add(CarController* car, std::string name, bool isLocal) {
-  m_Owned.push_back(std::make_unique<CarStatisticsDriftRegime>(car, std::move(name), isLocal));
-  CarStatisticsDriftRegime& statistic = *m_Owned.back();
+  Owned owned;
+  owned.laps = std::make_unique<CarStatistic>(car, name, car ? car->m_carimage : CarStatistic::CarImage{}, isLocal);
+  owned.drift = std::make_unique<CarStatisticsDriftRegime>(car, std::move(name), isLocal);
+  m_Owned.push_back(std::move(owned));
+  CarStatisticsDriftRegime& statistic = *m_Owned.back().drift;
   m_DriftStatistics.push_back(&statistic);
   m_Subscriptions.push_back(statistic.TotalScoreChanged.Subscribe([this](float) { CheckRatingOfPlayers(); }));
   return statistic;
@@ -28,6 +32,14 @@ void DriftRaceEntity::AddMultiplayerCar(IMultiplayerCar& car) {
   CarStatisticsDriftRegime& statistic = Add(car.Car(), car.NickName(), car.IsMine());
   if (car.IsMine()) m_PlayerDriftStatistics = &statistic;
   MultiplayerCarAdded.Raise();
+}
+
+std::vector<Standing> DriftRaceEntity::Standings() const {
+  std::vector<Standing> standings;
+  for (CarStatisticsDriftRegime* drift : m_DriftStatistics)
+    for (const Owned& owned : m_Owned)
+      if (owned.drift.get() == drift) standings.push_back({owned.laps.get(), drift});
+  return standings;
 }
 
 void DriftRaceEntity::CheckRatingOfPlayers() {

@@ -11,10 +11,13 @@
 // - AddMultiplayerCar makes a statistic with the networked car's car, nickname and IsMine,
 //   appends it, makes it the player's statistic when IsMine, hangs the rating on it and raises
 //   MultiplayerCarAdded; it does not re-sort at once.
+// - Each car also has a CarStatistic (same name and local flag) for its laps and times; the
+//   standings pair the two, in DriftStatistics' order.
 // - Statistics are only added, never removed; the pointers in DriftStatistics stay valid for
 //   the entity's life.
 
 #include "platform/kit/BaseRaceEntity.h"
+#include "platform/kit/CarStatistic.h"
 #include "platform/kit/CarStatisticsDriftRegime.h"
 
 #include <memory>
@@ -32,10 +35,17 @@ class DriftRaceEntity : public BaseRaceEntity {
   void AddMultiplayerCar(IMultiplayerCar& car) override;
   void CheckRatingOfPlayers() override;
 
+  GameBalance::RegimeKind Kind() const override { return GameBalance::RegimeKind::Drift; }
+  std::vector<Standing> Standings() const override;
+
  private:
+  struct Owned {
+    std::unique_ptr<CarStatisticsDriftRegime> drift;
+    std::unique_ptr<CarStatistic> laps;
+  };
   CarStatisticsDriftRegime& Add(CarController* car, std::string name, bool isLocal);
 
-  std::vector<std::unique_ptr<CarStatisticsDriftRegime>> m_Owned;
+  std::vector<Owned> m_Owned;
   std::vector<engine::Subscription> m_Subscriptions;
   std::vector<CarStatisticsDriftRegime*> m_DriftStatistics;
   CarStatisticsDriftRegime* m_PlayerDriftStatistics = nullptr;

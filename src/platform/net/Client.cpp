@@ -4,7 +4,6 @@
 #include "platform/net/ServerTime.h"
 #include "platform/net/StateCodec.h"
 #include "platform/net/Wire.h"
-#include "platform/net/detail/ServerLimits.h"
 
 #include <algorithm>
 
@@ -34,8 +33,7 @@ bool Client::IsConnectedAndReady() const {
 
 std::uint64_t Client::ServerTimeMs() const {
   if (m_Simulated) return m_Simulated->NowMs();
-  const std::int64_t t = static_cast<std::int64_t>(m_Clock.NowMs()) + m_ServerOffset;
-  return t < 0 ? 0 : static_cast<std::uint64_t>(t);
+  return m_ServerClock.ServerTimeMs(m_Clock.NowMs());
 }
 
 void Client::SetSimulatedClock(const Clock* clock) {
@@ -85,15 +83,7 @@ bool Client::Connect(const ConnectionSettings& settings) {
     ConnectTo(regions.front());
     return true;
   }
-  // Best region: connect to all, ping each once, keep the fastest.
-  m_Probes.clear();
-  for (std::size_t i = 0; i < regions.size(); ++i) {
-    const PeerId peer = m_Transport->Connect(regions[i].address);
-    Probe probe{i, peer};
-    probe.failed = peer == 0;
-    m_Probes.push_back(probe);
-  }
-  m_ProbeStart = m_Clock.NowMs();
+  m_Regions.Start(*m_Transport, regions, m_Clock.NowMs());
   m_State = ClientState::ChoosingRegion;
   return true;
 }
@@ -113,8 +103,7 @@ void Client::Disconnect() {
   if (!IsConnected()) return;
   if (m_Transport) {
     if (m_Server) m_Transport->Disconnect(m_Server, static_cast<std::uint32_t>(DisconnectReason::ClientLogic));
-    for (const Probe& p : m_Probes)
-      if (p.peer && p.peer != m_Server) m_Transport->Disconnect(p.peer, 0);
+    m_Regions.Abandon(*m_Transport, m_Server);
     m_Transport->Flush();
   }
   Lost(DisconnectCause::DisconnectByClientLogic);
@@ -126,7 +115,7 @@ void Client::Lost(DisconnectCause cause) {
   m_State = ClientState::Disconnected;
   m_LastCause = cause;
   m_Server = 0;
-  m_Probes.clear();
+  m_Regions.Clear();
   m_RoomList.clear();
   ++m_Generation;
   // Destroyed at the next Service: the host may be mid-Poll.
@@ -139,7 +128,7 @@ void Client::Lost(DisconnectCause cause) {
 
 void Client::SetNickName(std::string name) {
   m_NickName = std::move(name);
-  if (IsConnectedAndReady()) Send(MessageWriter(Op::SetNickName, 1).String(m_NickName).Take());
+  if (IsConnectedAndReady()) Send(msg::Encode(msg::SetNickName{m_NickName}));
 }
 
 void Client::Service() {
@@ -171,7 +160,7 @@ void Client::ServiceOnce() {
 
   const std::uint64_t now = m_Clock.NowMs();
   if (m_State == ClientState::ChoosingRegion) {
-    if (now - m_ProbeStart >= m_Settings.regionPingTimeoutMs) FinishRegionChoice();
+    if (m_Regions.TimedOut(now, m_Settings.regionPingTimeoutMs)) FinishRegionChoice();
     return;
   }
   if (now - m_LastHeard > m_Settings.disconnectTimeoutMs) {
@@ -185,50 +174,20 @@ void Client::ServiceOnce() {
 }
 
 void Client::HandleProbeEvent(const TransportEvent& event) {
-  auto it = std::find_if(m_Probes.begin(), m_Probes.end(), [&](const Probe& p) { return p.peer == event.peer; });
-  if (it == m_Probes.end()) return;
-  const std::uint64_t now = m_Clock.NowMs();
-  switch (event.kind) {
-    case TransportEvent::Kind::Connected: {
-      const auto ping = MessageWriter(Op::Ping, 1).Int(static_cast<std::int64_t>(now)).Take();
-      m_Transport->Send(event.peer, Channel::Reliable, ping);
-      break;
-    }
-    case TransportEvent::Kind::Received: {
-      MessageReader r(event.data, detail::ServerMessageLimits());
-      if (!r.Ok() || r.Code() != Op::Pong) break;
-      const auto sent = static_cast<std::uint64_t>(r.Int(0, INT64_MAX));
-      const auto serverTime = r.Int(0, INT64_MAX);
-      if (!r.Done() || sent > now) break;
-      it->answered = true;
-      it->rtt = now - sent;
-      if (it->rtt == 0) it->rtt = 1;
-      (void)serverTime;
-      break;
-    }
-    case TransportEvent::Kind::Disconnected: it->failed = true; break;
-  }
-  const bool allDone = std::all_of(m_Probes.begin(), m_Probes.end(), [](const Probe& p) { return p.answered || p.failed; });
-  if (allDone) FinishRegionChoice();
+  if (m_Regions.Handle(*m_Transport, event, m_Clock.NowMs()) && m_Regions.AllDone()) FinishRegionChoice();
 }
 
 void Client::FinishRegionChoice() {
-  const Probe* best = nullptr;
-  for (const Probe& p : m_Probes)
-    if (p.answered && (!best || p.rtt < best->rtt)) best = &p;
-  if (!best) {
+  const auto chosen = m_Regions.Finish(*m_Transport);
+  if (!chosen) {
     engine::Log::Error("No region answered: cannot connect");
     Lost(DisconnectCause::ExceptionOnConnect);
     return;
   }
-  const Probe chosen = *best;
-  for (const Probe& p : m_Probes)
-    if (p.peer && p.peer != chosen.peer && !p.failed) m_Transport->Disconnect(p.peer, 0);
-  m_Probes.clear();
-  m_RegionToken = m_Settings.regions[chosen.region].token;
-  engine::Log::Info("Best region is \"{0}\" ({1} ms)", m_RegionToken, chosen.rtt);
-  m_Server = chosen.peer;
-  m_Ping = static_cast<int>(chosen.rtt);
+  m_RegionToken = m_Settings.regions[chosen->region].token;
+  engine::Log::Info("Best region is \"{0}\" ({1} ms)", m_RegionToken, chosen->rttMs);
+  m_Server = chosen->peer;
+  m_ServerClock.SetRoundTripMs(static_cast<int>(chosen->rttMs));
   m_State = ClientState::Connecting;
   Greet();
 }
@@ -236,7 +195,7 @@ void Client::FinishRegionChoice() {
 void Client::Greet() {
   m_LastHeard = m_Clock.NowMs();
   Notify([](Callbacks& c) { c.OnConnected(); });
-  Send(MessageWriter(Op::Hello, 2).Int(kProtocolVersion).String(m_NickName).Take());
+  Send(msg::Encode(msg::Hello{kProtocolVersion, m_NickName}));
 }
 
 void Client::HandleTransportEvent(const TransportEvent& event) {
@@ -270,7 +229,7 @@ void Client::Send(const std::vector<std::uint8_t>& message, Channel channel) {
 
 void Client::SendPing() {
   m_LastPingSent = m_Clock.NowMs();
-  Send(MessageWriter(Op::Ping, 1).Int(static_cast<std::int64_t>(m_LastPingSent)).Take());
+  Send(msg::Encode(msg::Ping{static_cast<std::int64_t>(m_LastPingSent)}));
 }
 
 bool Client::RequireState(bool ok, const char* operation) const {
@@ -316,13 +275,13 @@ void Client::QueueNotify(std::function<void(Callbacks&)> call) { m_Queued.push_b
 bool Client::JoinLobby() {
   if (!RequireState(m_State == ClientState::ConnectedToMaster, "Joining the lobby")) return false;
   m_State = ClientState::JoiningLobby;
-  Send(MessageWriter(Op::JoinLobby, 0).Take());
+  Send(msg::Encode(msg::JoinLobby{}));
   return true;
 }
 
 bool Client::LeaveLobby() {
   if (!RequireState(m_State == ClientState::InLobby, "Leaving the lobby")) return false;
-  Send(MessageWriter(Op::LeaveLobby, 0).Take());
+  Send(msg::Encode(msg::LeaveLobby{}));
   return true;
 }
 
@@ -332,10 +291,7 @@ bool Client::CreateRoom(const std::string& name, const RoomOptions& options) {
   m_WasInLobby = m_State == ClientState::InLobby;
   m_State = ClientState::Joining;
   m_CreatingRoom = true;
-  MessageWriter w(Op::CreateRoom, 2);
-  w.String(name).Array(5).Bool(options.isVisible).Bool(options.isOpen).Int(options.maxPlayers);
-  w.Table(options.customProperties).Strings(options.customRoomPropertiesForLobby);
-  Send(w.Take());
+  Send(msg::Encode(msg::CreateRoom{name, options}));
   return true;
 }
 
@@ -345,7 +301,7 @@ bool Client::JoinRoom(const std::string& name) {
   m_WasInLobby = m_State == ClientState::InLobby;
   m_State = ClientState::Joining;
   m_CreatingRoom = false;
-  Send(MessageWriter(Op::JoinRoom, 1).String(name).Take());
+  Send(msg::Encode(msg::JoinRoom{name}));
   return true;
 }
 
@@ -356,14 +312,14 @@ bool Client::JoinRandomRoom(const PropertyTable& filter, std::uint8_t maxPlayers
   m_WasInLobby = m_State == ClientState::InLobby;
   m_State = ClientState::Joining;
   m_CreatingRoom = false;
-  Send(MessageWriter(Op::JoinRandom, 2).Table(filter).Int(maxPlayers).Take());
+  Send(msg::Encode(msg::JoinRandom{filter, maxPlayers}));
   return true;
 }
 
 bool Client::LeaveRoom(bool /*becomeInactive*/) {
   if (!RequireState(m_State == ClientState::InRoom, "Leaving the room")) return false;
   m_State = ClientState::Leaving;
-  Send(MessageWriter(Op::LeaveRoom, 0).Take());
+  Send(msg::Encode(msg::LeaveRoom{}));
   return true;
 }
 
@@ -379,43 +335,41 @@ bool Client::SetPlayerProperties(int actorNumber, const PropertyTable& propertie
     return false;
   }
   if (properties.Empty()) return true;
-  Send(MessageWriter(Op::SetPlayerProperties, 2).Int(actorNumber).Table(properties).Take());
+  Send(msg::Encode(msg::SetPlayerProperties{actorNumber, properties}));
   return true;
 }
 
 bool Client::SetRoomProperties(const PropertyTable& properties) {
   if (!RequireMaster("Setting room properties", "Only the master client sets the room's properties")) return false;
   if (properties.Empty()) return true;
-  Send(MessageWriter(Op::SetRoomProperties, 1).Table(properties).Take());
+  Send(msg::Encode(msg::SetRoomProperties{properties}));
   return true;
 }
 
 bool Client::SetRoomOpen(bool open) {
   if (!RequireMaster("Opening or closing the room", "Only the master client opens or closes the room")) return false;
-  Send(MessageWriter(Op::SetRoomState, 2).Bool(open).Bool(m_Room->isVisible).Take());
+  Send(msg::Encode(msg::SetRoomState{open, m_Room->isVisible}));
   m_Room->isOpen = open;  // so that a following SetRoomVisible keeps it
   return true;
 }
 
 bool Client::SetRoomVisible(bool visible) {
   if (!RequireMaster("Showing or hiding the room", "Only the master client shows or hides the room")) return false;
-  Send(MessageWriter(Op::SetRoomState, 2).Bool(m_Room->isOpen).Bool(visible).Take());
+  Send(msg::Encode(msg::SetRoomState{m_Room->isOpen, visible}));
   m_Room->isVisible = visible;
   return true;
 }
 
 bool Client::CloseConnection(int actorNumber) {
   if (!RequireMaster("Closing a player's connection", "Only the master client closes another player's connection")) return false;
-  Send(MessageWriter(Op::CloseConnection, 1).Int(actorNumber).Take());
+  Send(msg::Encode(msg::CloseConnection{actorNumber}));
   return true;
 }
 
 bool Client::RaiseEvent(std::uint8_t code, std::vector<Value> content, const RaiseEventOptions& options,
                         const SendOptions& send) {
   if (!RequireState(m_State == ClientState::InRoom, "Raising an event")) return false;
-  MessageWriter w(Op::RaiseEvent, 4);
-  w.Int(code).Values(content).Int(static_cast<int>(options.receivers)).Int(static_cast<int>(options.caching));
-  Send(w.Take(), send.reliable ? Channel::Reliable : Channel::Unreliable);
+  Send(msg::Encode(msg::RaiseEvent{code, std::move(content), options.receivers, options.caching}), send.reliable ? Channel::Reliable : Channel::Unreliable);
   return true;
 }
 
@@ -442,9 +396,7 @@ View* Client::Instantiate(const std::string& templateName, Vector3 position, Qua
   d.rotation = rotation;
   d.group = group;
   d.data = std::move(data);
-  MessageWriter w(Op::Instantiate, 6);
-  w.Int(d.viewId).String(d.templateName).Val(d.position).Val(d.rotation).Int(d.group).Values(d.data);
-  Send(w.Take());
+  Send(msg::Encode(msg::Instantiate{d}));
   CreateView(std::move(d));
   return FindView(id);
 }
@@ -456,7 +408,7 @@ bool Client::Destroy(std::int32_t viewId) {
     engine::Log::Error("View {0} belongs to player {1}: only its owner destroys it", viewId, view->OwnerActor());
     return false;
   }
-  Send(MessageWriter(Op::Destroy, 1).Int(viewId).Take());
+  Send(msg::Encode(msg::Destroy{viewId}));
   DestroyView(viewId);
   return true;
 }
@@ -472,9 +424,7 @@ bool Client::SendRpc(const View& view, const std::string& method, ReceiverGroup 
     engine::Log::Error("Remote call \"{0}\" on view {1}: only the view's owner may call", method, view.ViewId());
     return false;
   }
-  MessageWriter w(Op::Rpc, 4);
-  w.Int(view.ViewId()).String(method).Int(static_cast<int>(targets)).Values(args);
-  Send(w.Take());
+  Send(msg::Encode(msg::Rpc{view.ViewId(), method, targets, args}));
   if (targets == ReceiverGroup::All) {
     View* self = FindView(view.ViewId());
     if (self) self->Invoke(method, args, MessageInfo{m_LocalActor, ServerTimeMs()});
@@ -527,7 +477,7 @@ void Client::SendStates() {
     view->Observe(stream, info);
     if (stream.Count() == 0) continue;
     const StateMessage message{id, static_cast<std::uint16_t>(info.sentServerTimeMs), stream.TakeItems()};
-    Send(MessageWriter(Op::State, 1).Bin(EncodeState(message)).Take(), Channel::Unreliable);
+    Send(msg::Encode(msg::State{EncodeState(message)}), Channel::Unreliable);
   }
 }
 

@@ -22,8 +22,11 @@
 #include "platform/net/Callbacks.h"
 #include "platform/net/Clock.h"
 #include "platform/net/ConnectionSettings.h"
+#include "platform/net/Messages.h"
+#include "platform/net/RegionProbe.h"
 #include "platform/net/Room.h"
 #include "platform/net/RoomOptions.h"
+#include "platform/net/ServerClock.h"
 #include "platform/net/Transport.h"
 #include "platform/net/View.h"
 
@@ -93,7 +96,7 @@ class Client {
   bool InRoom() const { return m_State == ClientState::InRoom; }
   const std::string& CurrentRegion() const { return m_RegionToken; }
   // Round trip to the server in milliseconds (smoothed); 0 before the first answer.
-  int Ping() const { return m_Ping; }
+  int Ping() const { return m_ServerClock.RoundTripMs(); }
   // The network's shared clock: 64-bit milliseconds, and in seconds. It is the server's clock,
   // or the simulated clock when one is set.
   std::uint64_t ServerTimeMs() const;
@@ -164,21 +167,12 @@ class Client {
   bool SendRpc(const View& view, const std::string& method, ReceiverGroup targets, std::vector<Value> args);
 
  private:
-  struct Probe {
-    std::size_t region;
-    PeerId peer;
-    bool answered = false;
-    bool failed = false;
-    std::uint64_t rtt = 0;
-  };
-
   void ServiceOnce();
   void Send(const std::vector<std::uint8_t>& message, Channel channel = Channel::Reliable);
   bool RequireState(bool ok, const char* operation) const;
   // In a room and its master client; otherwise logs operation's or refusal's reason.
   bool RequireMaster(const char* operation, const char* refusal) const;
   void HandleTransportEvent(const TransportEvent& event);
-  void HandleMessage(const std::vector<std::uint8_t>& data, Channel channel);
   void HandleProbeEvent(const TransportEvent& event);
   void FinishRegionChoice();
   // The connection to the server is up: tell the targets and introduce this client.
@@ -189,8 +183,37 @@ class Client {
   // The clock the state stream is scheduled on: the simulated one, else the local one (which,
   // unlike the server-time estimate, never jumps).
   std::uint64_t ScheduleNowMs() const { return m_Simulated ? m_Simulated->NowMs() : m_Clock.NowMs(); }
+
+  // What the server sends (ClientMessages.cpp): HandleMessage decodes the op code and hands the
+  // message to its handler; a message that does not decode is logged and ignored.
+  void HandleMessage(const std::vector<std::uint8_t>& data, Channel channel);
+  // Decodes the message as M and runs handler; what names it in the log when it is malformed.
+  template <class M>
+  void Dispatch(MessageReader& r, const char* what, void (Client::*handler)(const M&));
+  void OnWelcome(const msg::Welcome& m);
+  void OnPong(const msg::Pong& m);
+  void OnLobbyJoined(const msg::LobbyJoined& m);
+  void OnLobbyLeft(const msg::LobbyLeft& m);
+  void OnRoomList(const msg::RoomList& m);
+  void OnOpFailed(const msg::OpFailed& m);
+  void OnJoined(const msg::Joined& m);
+  void OnLeftRoom(const msg::LeftRoom& m);
+  // In-room messages; HandleMessage ignores them when they arrive after the client left.
+  void OnPlayerJoined(const msg::PlayerJoined& m);
+  void OnPlayerLeft(const msg::PlayerLeft& m);
+  void OnMasterChanged(const msg::MasterChanged& m);
+  void OnPlayerProperties(const msg::PlayerProperties& m);
+  void OnRoomProperties(const msg::RoomProperties& m);
+  void OnPlayerRenamed(const msg::PlayerRenamed& m);
+  void OnRoomState(const msg::RoomState& m);
+  void OnEventRaised(const msg::EventRaised& m);
+  void OnInstantiated(const msg::Instantiated& m);
+  void OnDestroyed(const msg::Destroyed& m);
+  void OnRpcCalled(const msg::RpcCalled& m);
+  void OnState(const msg::State& m);
+  void OnStateBatch(const msg::StateBatch& m);
   void HandleState(std::span<const std::uint8_t> body);
-  void HandleJoined(class MessageReader& reader);
+
   void CreateView(InstantiateData data);
   void DestroyView(std::int32_t viewId);
   void DestroyViewsOf(int actor);
@@ -210,8 +233,7 @@ class Client {
   std::uint64_t m_Generation = 0;  // changes when a connection ends, to stop work for the old one
   PeerId m_Server = 0;
   std::string m_RegionToken;
-  std::vector<Probe> m_Probes;
-  std::uint64_t m_ProbeStart = 0;
+  RegionProbe m_Regions;
   DisconnectCause m_LastCause = DisconnectCause::None;
 
   std::string m_NickName;
@@ -221,8 +243,7 @@ class Client {
   bool m_WasInLobby = false;
   bool m_CreatingRoom = false;
 
-  int m_Ping = 0;
-  std::int64_t m_ServerOffset = 0;  // server time minus local time
+  ServerClock m_ServerClock;
   std::uint64_t m_LastPingSent = 0;
   std::uint64_t m_LastHeard = 0;
   std::uint64_t m_NextStateSend = 0;

@@ -4,20 +4,12 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/ServicePumps.h"
 #include "platform/engine/World.h"
 #include "platform/net/NetworkService.h"
 #include "platform/net/NetworkView.h"
 
 namespace net {
-namespace {
-
-// Pumps the context's client once per frame.
-class NetworkPump final : public engine::Component {
- public:
-  void Update() override { NetworkService::Current().Service(); }
-};
-
-}  // namespace
 
 EngineBinding::~EngineBinding() {
   if (auto client = m_Client.lock()) client->SetObjectHandler(nullptr);
@@ -29,12 +21,8 @@ EngineBinding& EngineBinding::Install() {
   NetworkService& service = context.Get<NetworkService>();
   binding.m_Client = service.Handle();
   service.Get().SetObjectHandler(&binding);
-  if (!binding.m_Pump) {
-    engine::GameObject& pump = engine::World::Current().CreateObject("NetworkPump");
-    pump.AddComponent<NetworkPump>();
-    engine::DontDestroyOnLoad(pump);
-    binding.m_Pump = engine::Ref<engine::GameObject>(&pump);
-  }
+  if (!binding.m_Pump.Active())
+    binding.m_Pump = engine::ServicePumps::Add("the networking client", [] { NetworkService::Current().Service(); });
   return binding;
 }
 

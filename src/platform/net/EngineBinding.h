@@ -2,10 +2,10 @@
 // The networking client inside the engine: pumped once per frame, networked objects made as
 // engine objects from registered templates.
 //
-// EngineBinding::Install() (once per game context, after its World exists) creates the pump:
-// a component on an object that survives scene loads, created before the game's own objects,
-// whose Update calls the client's Service(). So every notification arrives on the main thread,
-// in the Update phase of the frame, to the NetworkBehaviours enabled at that moment.
+// EngineBinding::Install() (once per game context, after its World exists) registers the
+// client's Service() with the engine's main-thread service pumps (ServicePumps.h), before the
+// game's own objects are made. So every notification arrives on the main thread, in the Update
+// phase of the frame, to the NetworkBehaviours enabled at that moment.
 //
 // Templates are registered by name (RegisterTemplate); they stay inactive. When the service
 // creates a networked object, its template is copied at the given position and rotation, a
@@ -14,6 +14,7 @@
 // object is destroyed. A template name nobody registered is logged; the view then lives without
 // an object.
 
+#include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"
 #include "platform/net/Client.h"
 
@@ -47,7 +48,7 @@ class EngineBinding final : public ObjectHandler {
  private:
   std::map<std::string, engine::Ref<engine::GameObject>> m_Templates;
   std::map<std::int32_t, engine::Ref<engine::GameObject>> m_Objects;
-  engine::Ref<engine::GameObject> m_Pump;
+  engine::Subscription m_Pump;
   std::weak_ptr<Client> m_Client;
 };
 

@@ -17,6 +17,7 @@ struct Player {
   std::string nickName;
   PropertyTable customProperties;
   bool isLocal = false;
+  bool operator==(const Player&) const = default;
 };
 
 struct Room {
@@ -35,6 +36,7 @@ struct Room {
     return it == players.end() ? nullptr : &it->second;
   }
   const Player* MasterClient() const { return GetPlayer(masterClientId); }
+  bool operator==(const Room&) const = default;
 };
 
 // An event as it arrives: its code, its content and who raised it.
@@ -42,6 +44,7 @@ struct EventData {
   std::uint8_t code = 0;
   std::vector<Value> content;
   int sender = 0;  // actor number; 0 when raised by the server
+  bool operator==(const EventData&) const = default;
 };
 
 }  // namespace net

@@ -16,6 +16,7 @@ struct RoomOptions {
   std::uint8_t maxPlayers = 0;     // 0: the server's own maximum
   PropertyTable customProperties;  // set by the creator at creation
   std::vector<std::string> customRoomPropertiesForLobby;  // keys the lobby lists
+  bool operator==(const RoomOptions&) const = default;
 };
 
 // A room as the lobby's list shows it. A room that left the list (closed, hidden, emptied or
@@ -28,6 +29,7 @@ struct RoomInfo {
   bool isVisible = true;
   bool removedFromList = false;
   PropertyTable customProperties;  // only the lobby-listed ones
+  bool operator==(const RoomInfo&) const = default;
 };
 
 }  // namespace net

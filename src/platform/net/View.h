@@ -33,6 +33,7 @@ struct InstantiateData {
   Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
   std::uint8_t group = 0;
   std::vector<Value> data;
+  bool operator==(const InstantiateData&) const = default;
 };
 
 // About one received state or remote call.

@@ -305,7 +305,7 @@ void AssetParsers::Read(Asset& asset, const std::string& type, FieldReader& in) 
       t.Object("body", [&](FieldReader& b) { ReadCarBody(b, s.m_CarTemplate.body); }, Req);
     }, Req);
     in.Objects("m_AvailibleColors", [&](FieldReader& e, std::size_t) {
-      Color color;
+      engine::Color color;
       float smoothness = 0.5f;
       e.ColorValue("m_Color", color, Req);
       e.Float("m_Smoothness", smoothness, Opt, 0.f, 1.f);

@@ -195,7 +195,7 @@ bool FieldReader::Byte(const char* key, std::uint8_t& out, Need need) {
 namespace {
 
 // [r, g, b] or [r, g, b, a], each in 0..1; an error text when it is not.
-std::optional<std::string> ParseColor(const json& v, Color& out) {
+std::optional<std::string> ParseColor(const json& v, engine::Color& out) {
   if (!v.is_array() || (v.size() != 3 && v.size() != 4)) return "must be a colour [r, g, b] or [r, g, b, a]";
   float c[4] = {0, 0, 0, 1};
   for (std::size_t i = 0; i < v.size(); ++i) {
@@ -210,7 +210,7 @@ std::optional<std::string> ParseColor(const json& v, Color& out) {
 
 }  // namespace
 
-bool FieldReader::ColorValue(const char* key, Color& out, Need need) {
+bool FieldReader::ColorValue(const char* key, engine::Color& out, Need need) {
   const json* v = Take(key, need);
   if (!v) return false;
   if (auto error = ParseColor(*v, out)) {
@@ -220,14 +220,14 @@ bool FieldReader::ColorValue(const char* key, Color& out, Need need) {
   return true;
 }
 
-bool FieldReader::Colors(const char* key, std::vector<Color>& out, Need need) {
+bool FieldReader::Colors(const char* key, std::vector<engine::Color>& out, Need need) {
   const json* v = Take(key, need);
   if (!v) return false;
   if (!v->is_array()) {
     WrongType(key, "a list of colours", *v);
     return false;
   }
-  std::vector<Color> list(v->size());
+  std::vector<engine::Color> list(v->size());
   bool ok = true;
   for (std::size_t i = 0; i < v->size(); ++i) {
     if (auto error = ParseColor((*v)[i], list[i])) {

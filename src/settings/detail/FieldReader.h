@@ -4,7 +4,7 @@
 // about fields nobody read. References to other assets are queued and resolved once every file
 // has been read.
 
-#include "common/Color.h"
+#include "platform/engine/Color.h"
 #include "settings/Asset.h"
 #include "settings/ContentReport.h"
 #include "settings/NamedRef.h"
@@ -51,8 +51,8 @@ class FieldReader {
   bool Strings(const char* key, std::vector<std::string>& out, Need need = Optional);
   bool Floats(const char* key, std::vector<float>& out, Need need = Optional);
   bool Byte(const char* key, std::uint8_t& out, Need need = Optional);
-  bool ColorValue(const char* key, Color& out, Need need = Optional);
-  bool Colors(const char* key, std::vector<Color>& out, Need need = Optional);
+  bool ColorValue(const char* key, engine::Color& out, Need need = Optional);
+  bool Colors(const char* key, std::vector<engine::Color>& out, Need need = Optional);
   // A list of physics layer names turned into a mask.
   bool Mask(const char* key, std::uint32_t& out, Need need = Optional);
   bool Layers(const char* key, std::vector<int>& out, Need need = Optional);

@@ -4,15 +4,16 @@ namespace kit::detail {
 
 void LapClock::Step(float dt) {
   if (m_Finished) return;
-  m_Total += dt;
-  m_Lap += dt;
+  m_Total += static_cast<double>(dt);
+  m_Lap += static_cast<double>(dt);
 }
 
 void LapClock::LapCompleted() {
   if (m_Finished) return;
-  m_Laps.push_back(m_Lap);
-  if (m_Best <= 0.0f || m_Lap < m_Best) m_Best = m_Lap;
-  m_Lap = 0.0f;
+  const float lap = static_cast<float>(m_Lap);
+  m_Laps.push_back(lap);
+  if (m_Best <= 0.0f || lap < m_Best) m_Best = lap;
+  m_Lap = 0.0;
 }
 
 }  // namespace kit::detail

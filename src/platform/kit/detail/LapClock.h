@@ -1,7 +1,9 @@
 #pragma once
 // The engine-free timing behind CarStatistic: race time, the running lap's time, each lap's
 // time and the best lap. Times are seconds of game time, advanced one physics step at a time
-// while the race runs; a best lap or race time of 0 means "no record yet".
+// while the race runs; a best lap or race time of 0 means "no record yet". The clock adds its
+// steps up in double precision: a float sum of 0.02 s steps drifts by more than a step over a
+// race of a few minutes, and the times must match the game clock to the step.
 
 #include <vector>
 
@@ -16,17 +18,17 @@ class LapClock {
   // The car finished: the clock stops.
   void Finish() { m_Finished = true; }
   // The race time measured elsewhere (a networked car's owner) replaces ours.
-  void SetRaceTime(float seconds) { m_Total = seconds; }
+  void SetRaceTime(float seconds) { m_Total = static_cast<double>(seconds); }
 
-  float TotalRaceTime() const { return m_Total; }
-  float CurrentLapTime() const { return m_Lap; }
+  float TotalRaceTime() const { return static_cast<float>(m_Total); }
+  float CurrentLapTime() const { return static_cast<float>(m_Lap); }
   float BestLapTime() const { return m_Best; }
   const std::vector<float>& LapTimes() const { return m_Laps; }
   bool Finished() const { return m_Finished; }
 
  private:
-  float m_Total = 0.0f;
-  float m_Lap = 0.0f;
+  double m_Total = 0.0;
+  double m_Lap = 0.0;
   float m_Best = 0.0f;
   std::vector<float> m_Laps;
   bool m_Finished = false;

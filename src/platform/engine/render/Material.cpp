@@ -1,0 +1,20 @@
+#include "platform/engine/render/Material.h"
+
+namespace engine {
+
+Material::Material(std::string name, const glm::vec4& color, float smoothness) : m_Name(std::move(name)) {
+  SetColor(kColor, color);
+  SetFloat(kSmoothness, smoothness);
+}
+
+glm::vec4 Material::GetColor(const std::string& property) const {
+  const auto it = m_Colors.find(property);
+  return it == m_Colors.end() ? glm::vec4(1.0f) : it->second;
+}
+
+float Material::GetFloat(const std::string& property) const {
+  const auto it = m_Floats.find(property);
+  return it == m_Floats.end() ? 0.0f : it->second;
+}
+
+}  // namespace engine

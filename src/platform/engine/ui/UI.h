@@ -1,0 +1,19 @@
+#pragma once
+// The engine's UI state in one include. What each part promises is written at the top of its
+// own header:
+//   Canvas.h         the root of a UI tree: scaling to the screen, draw order, pointer hits
+//   RectTransform.h  anchors, pivot, size and position of a UI object
+//   CanvasGroup.h    fade, interactable and hit switches for a subtree
+//   Graphic.h        the base of what is drawn; Image.h, Text.h
+//   ColorBlock.h, ButtonState.h   the looks of a control
+// Headless, all of it is state that tests read; a front end draws the same state.
+
+#include "platform/engine/ui/ButtonState.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/CanvasGroup.h"
+#include "platform/engine/ui/ColorBlock.h"
+#include "platform/engine/ui/Graphic.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Rect.h"
+#include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/Text.h"

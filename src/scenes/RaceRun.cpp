@@ -1,0 +1,119 @@
+#include "scenes/RaceRun.h"
+
+#include "platform/engine/Time.h"
+#include "platform/engine/World.h"
+#include "platform/kit/BaseRaceEntity.h"
+#include "platform/kit/CarStatistic.h"
+#include "platform/kit/LoadingScreenUI.h"
+#include "platform/kit/PositioningSystem.h"
+#include "platform/kit/data/WorldLoading.h"
+#include "platform/net/NetworkService.h"
+#include "race/GameController.h"
+#include "settings/B.h"
+#include "settings/MultiplayerSettings.h"
+#include "settings/RegimeSettings.h"
+#include "settings/TrackPreset.h"
+
+#include <fmt/format.h>
+
+#include <optional>
+
+namespace scenes {
+namespace {
+
+constexpr int kFramesToLoad = 100;
+constexpr int kFramesToLoadOnline = 3000;  // a minute of game time
+
+}  // namespace
+
+RaceRun::RaceRun(std::shared_ptr<PlayerDriver> driver, bool online) : m_Driver(std::move(driver)), m_Online(online) {}
+
+void RaceRun::Begin() {
+  const GameBalance::TrackPreset* track = kit::WorldLoading::LoadingTrack();
+  const GameBalance::RegimeSettings* regime = kit::WorldLoading::RegimeSettings();
+  if (!track || !regime) {
+    m_Error = "no race chosen to run";
+    m_Over = true;
+    return;
+  }
+  kit::LoadingScreenUI::LoadScene(track->SceneName(), regime->RegimeSceneName());
+  m_Began = true;
+}
+
+double RaceRun::RaceSeconds() const { return Started() ? engine::Time::time() - m_StartTime : 0.0; }
+
+// The front end's driver takes the player's car on the frame the car exists.
+void RaceRun::AttachDriver() {
+  if (m_DriverAttached || !race::GameController::Instance()) return;
+  kit::CarController* player = race::GameController::PlayerCar();
+  if (!player) return;
+  m_DriverAttached = true;
+  if (m_Driver) m_Driver->Attach(*player);
+}
+
+bool RaceRun::ReadyToFollow() const {
+  if (!race::GameController::Instance()) return false;
+  if (!m_Online) return true;
+  // Online the cars come over the network: wait for the start and for every player's car.
+  const net::Room* room = net::NetworkService::Current().CurrentRoom();
+  return race::GameController::RaceIsStarted() && room &&
+         static_cast<int>(race::GameController::AllCars().size()) >= room->PlayerCount();
+}
+
+void RaceRun::Follow() {
+  if (!ReadyToFollow()) return;
+  const float length = kit::PositioningSystem::PositioningAndAiPath().Length();
+  // Generous: an average of 5 m/s over every lap, plus a minute.
+  m_TimeLimit = 60.0 + kit::WorldLoading::LapsCount() * static_cast<double>(length) / 5.0;
+  m_Following = true;
+}
+
+void RaceRun::Observe() {
+  const kit::BaseRaceEntity* entity = race::GameController::RaceEntity();
+  if (!Started()) return;
+  bool allFinished = false;
+  if (entity) {
+    const std::vector<kit::Standing> standings = entity->Standings();
+    allFinished = !standings.empty();
+    for (const kit::Standing& line : standings)
+      if (!line.laps || !line.laps->IsFinished()) allFinished = false;
+  }
+  if (allFinished || RaceSeconds() > m_TimeLimit) m_Over = true;
+}
+
+bool RaceRun::Step(float seconds) {
+  if (!m_Began || m_Over) return false;
+  engine::World& world = engine::GameContext::Current()->Get<engine::World>();
+  world.Step(seconds);
+  ++m_Frames;
+  AttachDriver();
+  if (!m_Following) Follow();
+  // The race scene comes up within a few frames; one that never does must not hang the run.
+  // Online the other players' loading and the countdown come first.
+  const int framesToLoad = m_Online ? kFramesToLoadOnline : kFramesToLoad;
+  if (!m_Following && m_Frames > framesToLoad) {
+    const GameBalance::TrackPreset* track = kit::WorldLoading::LoadingTrack();
+    m_Error = fmt::format("the race scene of track \"{0}\" did not load", track ? track->name() : std::string());
+    m_Over = true;
+  }
+  if (m_Following) {
+    if (!Started() && race::GameController::RaceIsStarted()) m_StartTime = engine::Time::time() - static_cast<double>(seconds);
+    Observe();
+  }
+  if (m_Online) CheckConnection();
+  return !m_Over;
+}
+
+// A player that lost its connection mid-race is back in the main menu: its race is over, and
+// the run says why.
+void RaceRun::CheckConnection() {
+  const net::Client& client = net::NetworkService::Current();
+  const net::DisconnectCause cause = client.LastDisconnectCause();
+  if (client.InRoom() || cause == net::DisconnectCause::None) return;
+  GameBalance::MultiplayerSettings* multiplayer = GameBalance::B::MultiplayerSettings();
+  const std::optional<std::string> text = multiplayer ? multiplayer->ShowDisconnectCause(cause) : std::nullopt;
+  m_Error = fmt::format("lost the connection to the room: {0}", text.value_or(std::string(DisconnectCauseName(cause))));
+  m_Over = true;
+}
+
+}  // namespace scenes

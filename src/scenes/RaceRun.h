@@ -1,0 +1,64 @@
+#pragma once
+// Running a chosen race, for any front end: loads the track and regime scenes through the
+// loading screen, hands the player's car to the front end's driver, steps frames and says when
+// the race is over. A headless command steps it as fast as it can, a window once per drawn
+// frame; both see the same race.
+//
+// Contract:
+// - Every call works on the current game context (an engine::ContextScope must be open); the
+//   race must have been chosen (RaceChoice) and the race scenes registered.
+// - Begin loads the chosen track's scene with its regime's scene. Step(seconds) runs one frame
+//   of that much game time (0.02 s, one fixed step, by default) and answers false once the race
+//   is over: every car has finished, or it ran past TimeLimit(), or (Error() set) the race
+//   scene never came up or, online, the connection to the room was lost.
+// - The driver (PlayerDriver.h) is attached to the player's car on the frame the car exists.
+// - The race is followed from the frame the race controller is up (online: once the race is on
+//   and every player of the room has a car here). TimeLimit() is then an average of 5 m/s
+//   over every lap, plus a minute, of game time after the start.
+// - RaceSeconds() is game time since the start signal (0 before it); Started() says whether
+//   it was given. Nothing here reads a wall clock; online races read it through the networking
+//   service.
+
+#include "scenes/PlayerDriver.h"
+
+#include <memory>
+#include <string>
+
+namespace scenes {
+
+class RaceRun {
+ public:
+  static constexpr float kFrameSeconds = 0.02f;
+
+  RaceRun(std::shared_ptr<PlayerDriver> driver, bool online);
+
+  void Begin();
+  bool Step(float seconds = kFrameSeconds);
+  bool Began() const { return m_Began; }
+  bool Over() const { return m_Over; }
+  const std::string& Error() const { return m_Error; }
+  // Game seconds after which a race still running is called off (0 until the race is followed).
+  double TimeLimit() const { return m_TimeLimit; }
+  bool Started() const { return m_StartTime >= 0.0; }
+  double RaceSeconds() const;
+
+ private:
+  void AttachDriver();
+  bool ReadyToFollow() const;
+  void Follow();
+  void Observe();
+  void CheckConnection();
+
+  std::shared_ptr<PlayerDriver> m_Driver;
+  bool m_Online;
+  std::string m_Error;
+  double m_TimeLimit = 0.0;
+  double m_StartTime = -1.0;
+  bool m_Began = false;
+  bool m_Following = false;
+  bool m_DriverAttached = false;
+  bool m_Over = false;
+  int m_Frames = 0;
+};
+
+}  // namespace scenes
