@@ -76,6 +76,12 @@ TEST_F(LooksTest, EveryShippedTrackBuildsItsVisuals) {
     EXPECT_NEAR(parts["Walls"]->mesh->BoundsMax().y, 1.0f, 1e-5f);
   }
   const auto drift = kit::LoadTrackFile(kit::TrackFilePath(COUNTERSTEER_CONTENT_DIR, "DriftPark"));
+  // Two scenes of one track (two games in one process) share its meshes.
+  engine::GameObject& first = kit::AddTrackRenderers(world, world.CreateObject("A"), *drift.Track);
+  engine::GameObject& second = kit::AddTrackRenderers(world, world.CreateObject("B"), *drift.Track);
+  const auto a = first.GetComponentsInChildren<engine::MeshRenderer>(), b = second.GetComponentsInChildren<engine::MeshRenderer>();
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i]->mesh, b[i]->mesh) << a[i]->gameObject().name();
   bool stacks = false;
   for (const auto& part : kit::BuildTrackMeshes(*drift.Track)) stacks = stacks || part.name == "Tyre Stacks";
   EXPECT_TRUE(stacks);  // the drift park's apex tyre stacks are solid objects

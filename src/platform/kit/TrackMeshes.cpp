@@ -10,6 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
 
 namespace kit {
 namespace {
@@ -259,11 +263,79 @@ std::vector<TrackMeshPart> BuildTrackMeshes(const TrackData& track) {
   return parts;
 }
 
+namespace {
+
+// A hash of everything the meshes are built from, so that the same geometry finds its meshes.
+std::uint64_t GeometryHash(const TrackData& track) {
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](const void* data, std::size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  };
+  auto points = [&](const std::vector<glm::vec2>& pts) {
+    const std::size_t n = pts.size();
+    mix(&n, sizeof n);
+    if (n) mix(pts.data(), n * sizeof(glm::vec2));
+  };
+  for (const TrackBorder& b : track.Borders) {
+    mix(&b.Role, sizeof b.Role);
+    mix(&b.Closed, sizeof b.Closed);
+    points(b.Points);
+  }
+  for (const TrackGroundArea& a : track.GroundAreas) {
+    mix(a.Layer.data(), a.Layer.size());
+    mix(a.Name.data(), a.Name.size());
+    points(a.Polygon);
+  }
+  for (const TrackTaggedObject& o : track.Objects) {
+    mix(&o.Trigger, sizeof o.Trigger);
+    points(o.Polygon);
+  }
+  points({track.FinishLine.From, track.FinishLine.To});
+  mix(track.DefaultGroundLayer.data(), track.DefaultGroundLayer.size());
+  return h;
+}
+
+// The parts of a track, built once while any scene of that geometry holds them: several games
+// in one process (online players, tests) load the same track without building it again.
+std::vector<TrackMeshPart> SharedTrackMeshes(const TrackData& track) {
+  struct Cached {
+    TrackMeshPart part;  // without its mesh
+    std::weak_ptr<const engine::Mesh> mesh;
+  };
+  static std::mutex lock;
+  static std::map<std::uint64_t, std::vector<Cached>> cache;
+  std::lock_guard guard(lock);
+  const std::uint64_t key = GeometryHash(track);
+  std::vector<TrackMeshPart> parts;
+  if (auto it = cache.find(key); it != cache.end()) {
+    for (const Cached& c : it->second) {
+      TrackMeshPart part = c.part;
+      part.mesh = c.mesh.lock();
+      if (!part.mesh) break;
+      parts.push_back(std::move(part));
+    }
+    if (parts.size() == it->second.size()) return parts;
+    parts.clear();
+  }
+  parts = BuildTrackMeshes(track);
+  std::vector<Cached>& entry = cache[key];
+  entry.clear();
+  for (const TrackMeshPart& part : parts) {
+    TrackMeshPart bare = part;
+    bare.mesh.reset();
+    entry.push_back({std::move(bare), part.mesh});
+  }
+  return parts;
+}
+
+}  // namespace
+
 engine::GameObject& AddTrackRenderers(engine::World& world, engine::GameObject& parent, const TrackData& track) {
   engine::GameObject& visuals = world.CreateObject("Track Visuals", &parent.transform());
   // Top first: a front end drawing in creation order then skips the ground hidden under the
   // areas, kerbs and walls above it (the depth test rejects it before shading).
-  std::vector<TrackMeshPart> parts = BuildTrackMeshes(track);
+  std::vector<TrackMeshPart> parts = SharedTrackMeshes(track);
   std::reverse(parts.begin(), parts.end());
   for (TrackMeshPart& part : parts) {
     engine::GameObject& child = world.CreateObject(part.name, &visuals.transform());

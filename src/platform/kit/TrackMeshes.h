@@ -14,7 +14,9 @@
 //   radius of 120 m; the finish line is a black-and-white chequer.
 // - AddTrackRenderers hangs one child per part, each with a MeshRenderer, under `parent`
 //   ("Track Visuals"), the topmost parts first; it adds no colliders and changes nothing the
-//   race reads. The track's parts throw no shadows (the tyre stacks do).
+//   race reads. The track's parts throw no shadows (the tyre stacks do). Tracks of the same
+//   geometry share their meshes while any scene holds them (several games in one process
+//   build a track once).
 
 #include "platform/engine/render/Mesh.h"
 #include "platform/kit/TrackData.h"
