@@ -25,8 +25,16 @@ namespace msg = net::msg;
 constexpr net::PeerId kGood = 1;
 constexpr net::PeerId PeerOf(std::size_t client) { return static_cast<net::PeerId>(client + 2); }
 
+// The message being checked, shown when an invariant breaks.
+std::span<const std::uint8_t> g_Current;
+
 [[noreturn]] void Broken(const char* what, net::PeerId peer, int op) {
   std::fprintf(stderr, "relay invariant broken: %s (peer %u, op %d)\n", what, peer, op);
+  if (!g_Current.empty()) {
+    std::fprintf(stderr, "message:");
+    for (const std::uint8_t b : g_Current) std::fprintf(stderr, " %02x", b);
+    std::fprintf(stderr, "\n");
+  }
   std::abort();
 }
 
@@ -253,6 +261,7 @@ class Harness {
       m_Views.erase(s.peer);
       return;
     }
+    g_Current = s.bytes;
     if (!s.toConnected) Broken("a message to a peer that is not connected", s.peer, -1);
     ++m_Messages;
     net::MessageReader r(s.bytes, msg::ServerMessageLimits());
