@@ -2,7 +2,6 @@
 
 #include "FuzzInput.h"
 
-#include "platform/engine/Log.h"
 #include "platform/net/MemoryNetwork.h"
 #include "platform/net/Messages.h"
 #include "platform/net/StateCodec.h"
@@ -168,10 +167,9 @@ class Harness {
     CheckOutput();
     if (!pong || !properties) Broken("the well-behaved client is no longer served", kGood, 0);
     m_Server->Shutdown();
-    if (std::getenv("FUZZ_HARNESS_VERBOSE"))
-      std::fprintf(stderr, "checked %zu messages, %zu relayed state bodies, %zu peers dropped\n", m_Messages,
-                   m_StateBodies, m_Drops);
   }
+
+  Summary Seen() const { return {m_Messages, m_StateBodies, m_Drops}; }
 
  private:
   void GreetGoodClient() {
@@ -355,16 +353,16 @@ class Harness {
 
 }  // namespace
 
-void Run(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = [] {
-    engine::Log::SetPrinting(false);
-    return true;
-  }();
-  (void)quiet;
+Summary Run(const std::uint8_t* data, std::size_t size) {
   fuzzinput::InputReader input({data, size});
   Harness harness(input.Batching());
   while (const auto record = input.Next()) harness.Apply(*record);
   harness.Finish();
+  const Summary seen = harness.Seen();
+  if (std::getenv("FUZZ_HARNESS_VERBOSE"))
+    std::fprintf(stderr, "checked %zu messages, %zu relayed state bodies, %zu peers dropped\n", seen.messages,
+                 seen.stateBodies, seen.drops);
+  return seen;
 }
 
 }  // namespace fuzzharness

@@ -215,7 +215,8 @@ TEST(ProtocolDocument, EveryExampleDecodesToItsMessageAndEncodesBackToItsBytes) 
                                    << Hex(e.bytes);
     EXPECT_TRUE(e.decodesTo(it->second)) << e.name << "'s example does not decode to its message";
   }
-  for (const auto& [name, bytes] : blocks) {
+  for (const auto& block : blocks) {
+    const std::string& name = block.first;
     const bool known = std::any_of(examples.begin(), examples.end(), [&](const Example& e) { return e.name == name; });
     EXPECT_TRUE(known) << "docs/protocol.md has an example no test checks: " << name;
   }
