@@ -261,7 +261,10 @@ int Run(const OnlineArgs& args) {
   for (int i = 0; i <= args.bots; ++i) {
     Player p;
     p.session = MakeSession(args, i);
-    if (!p.session->Prepare()) {
+    const bool prepared = p.session->Prepare();
+    if (i == 0)  // every player reads the same content: its warnings once
+      for (const auto& warning : p.session->Warnings()) std::cerr << warning << "\n";
+    if (!prepared) {
       std::cerr << p.session->Error() << "\n";
       return kExitBadInput;
     }
