@@ -5,7 +5,6 @@
 // by the autopilot. The player's view of the race is printed like `countersteer race` prints it.
 
 #include "app/Command.h"
-#include "app/OnlineMeeting.h"
 #include "app/RaceOutput.h"
 #include "platform/engine/GameContext.h"
 #include "platform/engine/Log.h"
@@ -13,6 +12,7 @@
 #include "platform/kit/data/PlayerProfile.h"
 #include "platform/net/Address.h"
 #include "platform/net/Clock.h"
+#include "scenes/OnlineMeeting.h"
 #include "scenes/RaceSession.h"
 #include "server/relay/RelayRunner.h"
 #include "settings/AssetDatabase.h"
@@ -112,7 +112,7 @@ class LocalRelay {
 // One headless player: its race session and its way into the room.
 struct Player {
   std::unique_ptr<scenes::RaceSession> session;
-  std::unique_ptr<OnlineMeeting> meeting;
+  std::unique_ptr<scenes::OnlineMeeting> meeting;
 };
 
 // The regions to connect through: the relay given, or the settings' regions (one fixed by
@@ -291,10 +291,10 @@ int Run(const OnlineArgs& args) {
     std::cerr << error << "\n";
     return kExitBadInput;
   }
-  const MeetingPlan plan{args.random ? std::string() : (args.room.empty() ? std::string("countersteer") : args.room),
+  const scenes::MeetingPlan plan{args.random ? std::string() : (args.room.empty() ? std::string("countersteer") : args.room),
                          static_cast<int>(players.size()), args.track};
   for (std::size_t i = 0; i < players.size(); ++i) {
-    players[i].meeting = std::make_unique<OnlineMeeting>(*players[i].session, *connection,
+    players[i].meeting = std::make_unique<scenes::OnlineMeeting>(*players[i].session, *connection,
                                                           NickOf(args, *players[i].session, static_cast<int>(i)), plan);
     if (!players[i].meeting->Connect()) {
       std::cerr << players[i].meeting->Error() << "\n";
