@@ -77,6 +77,18 @@ std::uint64_t OnlineMeeting::NetworkTimeMs() const {
   return Client().ServerTimeMs();
 }
 
+bool OnlineMeeting::HeardWithin(std::uint64_t ms) const {
+  engine::ContextScope scope(m_Session.Context());
+  return Client().IsConnected() && Client().MsSinceHeard() <= ms;
+}
+
+std::string OnlineMeeting::LostCause() const {
+  engine::ContextScope scope(m_Session.Context());
+  const net::DisconnectCause cause = Client().LastDisconnectCause();
+  if (Client().IsConnected() || cause == net::DisconnectCause::None) return {};
+  return std::string(DisconnectCauseName(cause));
+}
+
 void OnlineMeeting::FindRoom() {
   engine::ContextScope scope(m_Session.Context());
   if (m_Searching || Client().InRoom()) return;

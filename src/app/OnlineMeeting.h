@@ -69,6 +69,10 @@ class OnlineMeeting final : public net::Callbacks {
   void FollowClock(const net::Clock* clock);
   // The network time of the client now, in milliseconds.
   std::uint64_t NetworkTimeMs() const;
+  // Whether the relay has answered within the last ms milliseconds of the connection's clock.
+  bool HeardWithin(std::uint64_t ms) const;
+  // Why the connection is gone ("" while it holds, or before it was ever made).
+  std::string LostCause() const;
 
   // net::Callbacks.
   void OnJoinedRoom() override;

@@ -375,8 +375,9 @@ std::optional<std::span<const std::uint8_t>> PeekStateBody(std::span<const std::
 // A StateBatch built body by body, for a receiver's batching window.
 class StateBatchBuilder {
  public:
-  // Bytes a body adds to the batch: its bin frame and itself.
-  static std::size_t FramedSize(std::span<const std::uint8_t> body) { return body.size() + 2; }
+  // Bytes a body adds to the batch: its bin frame (bin8 up to 255 bytes, bin16 above) and itself.
+  static std::size_t FramedSize(std::span<const std::uint8_t> body) { return body.size() + (body.size() <= 0xFF ? 2 : 3); }
+  // A body of at most 65535 bytes.
   void Add(std::span<const std::uint8_t> body);
   std::size_t Count() const { return m_Count; }
   std::size_t Bytes() const { return m_Framed.size(); }

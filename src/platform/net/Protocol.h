@@ -30,7 +30,8 @@
 
 namespace net {
 
-constexpr std::uint32_t kProtocolVersion = 1;
+// 2: actor numbers run to kMaxActorNumber 32767 (255 before) and are reused after it.
+constexpr std::uint32_t kProtocolVersion = 2;
 
 enum class Op : std::uint8_t {
   // client to server
@@ -86,11 +87,21 @@ enum class EventCaching : std::uint8_t {
   AddToRoomCacheGlobal = 2,  // kept for the room's life
 };
 
+// Actor numbers: the relay numbers the players of a room from 1 in the order they enter, up to
+// kMaxActorNumber (a positive 16-bit value, for peers that hold numbers as 16 bits, as they do
+// error codes); after it the count starts again from 1 and skips the numbers in use, so a room
+// never runs out of numbers however many players come and go. A number comes back only after
+// every other free number has been handed out since, i.e. after some 32 000 entries to that
+// room, long after anything sent about its earlier holder has arrived: PlayerLeft of the old
+// holder always reaches a client before PlayerJoined of the new one (one reliable channel).
+// The order of actor numbers is the order of entry until the count wraps; the master moves to
+// the lowest number, whatever its age.
+//
 // View ids: each actor allocates its own ids in the range [actor * kViewsPerActor + 1,
-// (actor + 1) * kViewsPerActor), so creating an object needs no round trip. Actor numbers stay
-// at most kMaxActorNumber, so every view id fits the state stream's two-byte varint.
+// (actor + 1) * kViewsPerActor), so creating an object needs no round trip. A view id is at most
+// 32767 * 64 + 63 (three bytes of the state stream's varint; two up to actor 255).
 constexpr std::int32_t kViewsPerActor = 64;
-constexpr std::int32_t kMaxActorNumber = 255;
+constexpr std::int32_t kMaxActorNumber = 32767;
 inline std::int32_t ViewOwnerFromId(std::int32_t viewId) { return viewId / kViewsPerActor; }
 
 }  // namespace net
