@@ -241,9 +241,7 @@ std::optional<backend::Account> PgRedisStore::LoginDevice(const std::string& dev
     }
     if (!create) return std::nullopt;
     for (int attempt = 0; attempt < 8; ++attempt) {
-      std::string playerId = backend::RandomHex(8);
-      std::transform(playerId.begin(), playerId.end(), playerId.begin(),
-                     [](char ch) { return static_cast<char>(ch >= 'a' && ch <= 'f' ? ch - 'a' + 'A' : ch); });
+      const std::string playerId = backend::NewPlayerId();
       try {
         pqxx::work w(c);
         const auto r = w.exec_params(
