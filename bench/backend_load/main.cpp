@@ -13,7 +13,7 @@
 //     PostgreSQL + Redis for the same number of players.
 //
 //   backend_load [--players N] [--seconds S] [--clients C] [--server-threads T] [--dir D]
-//                [--pg URL --redis HOST:PORT]
+//                [--pg URL --redis HOST:PORT [--pg-only 1]]
 
 #include "platform/backend/HttpConnection.h"
 #include "platform/backend/Protocol.h"
@@ -25,7 +25,9 @@
 #include "server/backend/HttpServer.h"
 #include "server/backend/PgRedisStore.h"
 
+#include <hiredis.h>
 #include <nlohmann/json.hpp>
+#include <pqxx/pqxx>
 
 #include <malloc.h>
 #include <sched.h>
@@ -59,6 +61,7 @@ struct Options {
   int serverThreads = 16;  // more than the clients: a keep-alive connection holds a worker thread
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "countersteer-backend-load";
   std::string pg, redis;
+  bool pgOnly = false;
 };
 
 double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
@@ -216,31 +219,10 @@ void BoardFigures(const char* store, backend::Store& s, const std::vector<std::i
        [&](int) { (void)s.Page("DriftScore", static_cast<std::int64_t>(accounts.size() / 2), 100); });
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  Options o;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string a = argv[i];
-    if (a == "--players") o.players = std::stoll(argv[i + 1]);
-    else if (a == "--seconds") o.seconds = std::stod(argv[i + 1]);
-    else if (a == "--clients") o.clients = std::stoi(argv[i + 1]);
-    else if (a == "--server-threads") o.serverThreads = std::stoi(argv[i + 1]);
-    else if (a == "--dir") o.dir = argv[i + 1];
-    else if (a == "--pg") o.pg = argv[i + 1];
-    else if (a == "--redis") o.redis = argv[i + 1];
-    else {
-      std::fprintf(stderr, "usage: backend_load [--players N] [--seconds S] [--clients C] [--server-threads T] "
-                           "[--dir D] [--pg URL --redis HOST:PORT]\n");
-      return 2;
-    }
-  }
-  engine::Log::SetPrintLevel(engine::LogLevel::Warning);
-  std::filesystem::remove_all(o.dir);
-  std::filesystem::create_directories(o.dir);
-  std::printf("backend_load: %lld players, %d client threads, server: %d threads pinned to 1 core\n",
-              static_cast<long long>(o.players), o.clients, o.serverThreads);
-
+// Sections 1 to 3: logins, and the board on SQLite inside the server and over HTTP.
+void SqliteFigures(const Options& o) {
+  const auto board = o.dir / "board.db";
+  std::vector<std::int64_t> accounts;
   // 1. Logins.
   {
     const int port = FreePort();
@@ -253,8 +235,6 @@ int main(int argc, char** argv) {
   }
 
   // 2. The board inside the server.
-  const auto board = o.dir / "board.db";
-  std::vector<std::int64_t> accounts;
   {
     const auto t0 = Clock::now();
     backend::SqliteStore s(board);
@@ -309,21 +289,73 @@ int main(int argc, char** argv) {
     });
     StopChild(server);
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string a = argv[i];
+    if (a == "--players") o.players = std::stoll(argv[i + 1]);
+    else if (a == "--seconds") o.seconds = std::stod(argv[i + 1]);
+    else if (a == "--clients") o.clients = std::stoi(argv[i + 1]);
+    else if (a == "--server-threads") o.serverThreads = std::stoi(argv[i + 1]);
+    else if (a == "--dir") o.dir = argv[i + 1];
+    else if (a == "--pg") o.pg = argv[i + 1];
+    else if (a == "--redis") o.redis = argv[i + 1];
+    else if (a == "--pg-only") o.pgOnly = std::string(argv[i + 1]) == "1";
+    else {
+      std::fprintf(stderr, "usage: backend_load [--players N] [--seconds S] [--clients C] [--server-threads T] "
+                           "[--dir D] [--pg URL --redis HOST:PORT]\n");
+      return 2;
+    }
+  }
+  engine::Log::SetPrintLevel(engine::LogLevel::Warning);
+  std::filesystem::remove_all(o.dir);
+  std::filesystem::create_directories(o.dir);
+  std::printf("backend_load: %lld players, %d client threads, server: %d threads pinned to 1 core\n",
+              static_cast<long long>(o.players), o.clients, o.serverThreads);
+
+  if (!o.pgOnly) SqliteFigures(o);
 
   // 4. PostgreSQL + Redis, when given.
   if (!o.pg.empty() && !o.redis.empty()) {
     try {
-      backendserver::PgRedisStore s(o.pg, o.redis, backend::ServiceConfig{}, 4);
+      // Filled in PostgreSQL by one statement, then put on the Redis board by the store's own
+      // rebuild (the board is dropped first), as after a Redis loss.
       const auto t0 = Clock::now();
-      std::vector<std::int64_t> pgAccounts;
-      const std::int64_t n = std::min<std::int64_t>(o.players, 100'000);
-      for (std::int64_t i = 0; i < n; ++i) {
-        auto a = s.LoginDevice(backend::DeviceKey("pg-" + std::to_string(i)), true);
-        s.SubmitScore(a->number, "DriftScore", static_cast<std::int64_t>((i * 7919) % 10'000'000));
-        pgAccounts.push_back(a->number);
+      {
+        pqxx::connection c(o.pg);
+        pqxx::work w(c);
+        w.exec("DROP TABLE IF EXISTS scores, tickets, accounts");
+        w.commit();
       }
-      std::printf("PostgreSQL + Redis: filled %lld players in %.1f s\n", static_cast<long long>(n),
-                  std::chrono::duration<double>(Clock::now() - t0).count());
+      { backendserver::PgRedisStore schema(o.pg, o.redis, backend::ServiceConfig{}, 1); }
+      {
+        pqxx::connection c(o.pg);
+        pqxx::work w(c);
+        w.exec_params("INSERT INTO accounts(id, player_id, device_key, display_name, name_key) "
+                      "SELECT i, upper(substr(md5(i::text), 1, 16)), 'bench:' || i, 'Player ' || i, 'player ' || i "
+                      "FROM generate_series(1, $1::bigint) AS i",
+                      o.players);
+        w.exec_params("INSERT INTO scores(statistic, account, value) "
+                      "SELECT 'DriftScore', i, (i * 7919) % 10000000 FROM generate_series(1, $1::bigint) AS i",
+                      o.players);
+        w.commit();
+      }
+      redisContext* r = redisConnect(o.redis.substr(0, o.redis.rfind(':')).c_str(), std::stoi(o.redis.substr(o.redis.rfind(':') + 1)));
+      if (r) {
+        freeReplyObject(redisCommand(r, "DEL countersteer:board:DriftScore"));
+        redisFree(r);
+      }
+      const auto t1 = Clock::now();
+      backendserver::PgRedisStore s(o.pg, o.redis, backend::ServiceConfig{}, 4);
+      std::printf("PostgreSQL + Redis: %lld players filled in %.1f s, board rebuilt into Redis in %.1f s\n",
+                  static_cast<long long>(o.players), std::chrono::duration<double>(t1 - t0).count(),
+                  std::chrono::duration<double>(Clock::now() - t1).count());
+      std::vector<std::int64_t> pgAccounts;
+      for (std::int64_t i = 1; i <= o.players; ++i) pgAccounts.push_back(i);
       BoardFigures("PostgreSQL + Redis", s, pgAccounts);
     } catch (const std::exception& e) {
       std::printf("PostgreSQL + Redis: %s\n", e.what());

@@ -223,12 +223,27 @@ void PgRedisStore::RebuildBoard(const std::string& statistic) {
     return w.exec_params("SELECT account, value FROM scores WHERE statistic = $1", statistic);
   });
   const std::string key = BoardKey(statistic);
+  // Pipelined: a thousand ZADDs go out before their answers are read.
+  auto lease = m_Redis->Take();
+  redisContext* c = lease.get();
+  std::size_t pending = 0;
+  auto drain = [&] {
+    for (; pending > 0; --pending) {
+      void* raw = nullptr;
+      if (redisGetReply(c, &raw) != REDIS_OK) {
+        lease.Broken();
+        throw StoreError(std::string("Redis: ") + c->errstr);
+      }
+      freeReplyObject(raw);
+    }
+  };
   for (const auto& row : rows) {
-    Reply reply;
     const std::string score = std::to_string(-row[1].as<std::int64_t>());
-    Redis::Command(*m_Redis, reply, "ZADD %s LT %s %s", key.c_str(), score.c_str(),
-                   Member(row[0].as<std::int64_t>()).c_str());
+    const std::string member = Member(row[0].as<std::int64_t>());
+    redisAppendCommand(c, "ZADD %s LT %s %s", key.c_str(), score.c_str(), member.c_str());
+    if (++pending == 1000) drain();
   }
+  drain();
 }
 
 std::optional<backend::Account> PgRedisStore::LoginDevice(const std::string& deviceKey, bool create) {
