@@ -311,6 +311,15 @@ std::optional<std::int64_t> PgRedisStore::AccountOfTicket(const std::string& tic
   });
 }
 
+void PgRedisStore::PruneTickets(std::int64_t now) {
+  WithPg(*m_Pg, [&](pqxx::connection& c) {
+    pqxx::work w(c);
+    w.exec_params("DELETE FROM tickets WHERE expires <= $1", now);
+    w.commit();
+    return 0;
+  });
+}
+
 backend::NameResult PgRedisStore::SetDisplayName(std::int64_t account, const std::string& name) {
   try {
     return WithPg(*m_Pg, [&](pqxx::connection& c) {

@@ -236,11 +236,6 @@ std::optional<Account> SqliteStore::AccountByNumber(std::int64_t number) {
 
 void SqliteStore::AddTicket(const std::string& ticketHash, std::int64_t account, std::int64_t expiresAt) {
   std::lock_guard lock(m_Mutex);
-  if (++m_TicketsAdded % 1024 == 0) {
-    Used prune = Use("DELETE FROM tickets WHERE expires < ?");
-    prune->Bind(1, expiresAt - 400 * 24 * 3600);
-    prune->Step();
-  }
   Used insert = Use("INSERT OR REPLACE INTO tickets(hash, account, expires) VALUES(?, ?, ?)");
   insert->Bind(1, ticketHash).Bind(2, account).Bind(3, expiresAt);
   insert->Step();
@@ -252,6 +247,13 @@ std::optional<std::int64_t> SqliteStore::AccountOfTicket(const std::string& tick
   find->Bind(1, ticketHash).Bind(2, now);
   if (!find->Step()) return std::nullopt;
   return find->Int(0);
+}
+
+void SqliteStore::PruneTickets(std::int64_t now) {
+  std::lock_guard lock(m_Mutex);
+  Used prune = Use("DELETE FROM tickets WHERE expires <= ?");
+  prune->Bind(1, now);
+  prune->Step();
 }
 
 NameResult SqliteStore::SetDisplayName(std::int64_t account, const std::string& name) {

@@ -40,6 +40,7 @@ class SqliteStore final : public Store {
   std::optional<Account> AccountByNumber(std::int64_t number) override;
   void AddTicket(const std::string& ticketHash, std::int64_t account, std::int64_t expiresAt) override;
   std::optional<std::int64_t> AccountOfTicket(const std::string& ticketHash, std::int64_t now) override;
+  void PruneTickets(std::int64_t now) override;
   NameResult SetDisplayName(std::int64_t account, const std::string& name) override;
   std::int64_t SubmitScore(std::int64_t account, const std::string& statistic, std::int64_t value) override;
   std::optional<std::int64_t> ScoreOf(std::int64_t account, const std::string& statistic) override;
@@ -80,7 +81,6 @@ class SqliteStore final : public Store {
     std::optional<std::string> displayName;
   };
   std::unordered_map<std::int64_t, Names> m_Names;
-  std::uint64_t m_TicketsAdded = 0;
 };
 
 }  // namespace backend
