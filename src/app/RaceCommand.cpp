@@ -42,7 +42,9 @@ int Run(const RaceArgs& args) {
   options.seed = args.seed ? *args.seed
                            : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   scenes::RaceSession session(options);
-  if (!session.Prepare()) {
+  const bool prepared = session.Prepare();
+  for (const auto& warning : session.Warnings()) std::cerr << warning << "\n";
+  if (!prepared) {
     std::cerr << session.Error() << "\n";
     return kExitBadInput;
   }

@@ -3,67 +3,189 @@
 #include "platform/kit/TrackCheck.h"
 #include "platform/kit/TrackFile.h"
 #include "settings/ContentLoader.h"
+#include "settings/GameSettings.h"
 #include "settings/MultiplayerSettings.h"
 #include "settings/TrackPreset.h"
 
 #include <fmt/format.h>
 
+#include <cctype>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace scenes {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Every track preset names a scene with a track file, and every track file is sound.
-void CheckTrackFiles(const fs::path& dir, GameBalance::AssetDatabase& assets, GameBalance::ContentReport& report) {
-  const fs::path folder = dir / GameBalance::kTrackGeometryFolder;
-  for (const auto& track : assets.AllOf<GameBalance::TrackPreset>()) {
-    if (track->SceneName().empty()) continue;
-    const std::string file = std::string(GameBalance::kTrackGeometryFolder) + "/" + track->SceneName() + ".json";
-    if (kit::TrackFilePath(dir, track->SceneName()).empty())
-      report.Fault(track->file(), "m_SceneName", "scene \"" + track->SceneName() + "\" is not a plain scene name");
-    else if (!fs::exists(dir / file))
-      report.Fault(track->file(), "m_SceneName", "scene \"" + track->SceneName() + "\" has no track file " + file);
-  }
-  if (!fs::is_directory(folder)) return;  // each preset above already names what is missing
-  for (const std::string& line : kit::CheckTrackFolder(folder)) {
-    // Lines read "<file>: <fault>"; files are shown relative to the content folder.
-    const auto colon = line.find(": ");
-    std::string file = colon == std::string::npos ? std::string(GameBalance::kTrackGeometryFolder) : line.substr(0, colon);
-    const std::string fault = colon == std::string::npos ? line : line.substr(colon + 2);
-    std::error_code ec;
-    const fs::path relative = fs::relative(file, dir, ec);
-    if (!ec && !relative.empty() && relative.native().rfind("..", 0) != 0) file = relative.generic_string();
-    else if (fs::path(file).parent_path().empty()) file = std::string(GameBalance::kTrackGeometryFolder) + "/" + file;
-    report.Fault(file, "", fault);
-  }
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
 }
 
-// A room's players each start from a position of their own: every multiplayer track has at least
-// as many start positions as a room holds players.
-void CheckRoomStarts(const fs::path& dir, GameBalance::AssetDatabase& assets, GameBalance::ContentReport& report) {
-  for (const auto& multiplayer : assets.AllOf<GameBalance::MultiplayerSettings>()) {
-    const int players = multiplayer->MaxPlayersInRoom();
-    for (const auto& ref : multiplayer->AvailableTracksForMultiplayer()) {
-      const GameBalance::TrackPreset* track = ref.get();
-      const fs::path file = kit::TrackFilePath(dir, track->SceneName());
-      if (file.empty() || !fs::is_regular_file(file)) continue;  // faulted by the track checks
-      const kit::TrackLoadResult loaded = kit::LoadTrackFile(file);
-      if (!loaded.Track) continue;
-      const int starts = static_cast<int>(loaded.Track->StartPositions.size());
-      if (starts < players)
-        report.Fault(multiplayer->file(), "m_MaxPlayersInRoom",
-                     fmt::format("a room holds {0} players but track \"{1}\" has {2} start positions", players,
-                                 track->name(), starts));
+// A kit line reads "<path>: <what>"; answers the file relative to the content folder, and what.
+std::pair<std::string, std::string> SplitLine(const fs::path& dir, const std::string& line) {
+  const auto colon = line.find(": ");
+  std::string file = colon == std::string::npos ? std::string(GameBalance::kTrackGeometryFolder) : line.substr(0, colon);
+  const std::string what = colon == std::string::npos ? line : line.substr(colon + 2);
+  std::error_code ec;
+  const fs::path relative = fs::relative(file, dir, ec);
+  if (!ec && !relative.empty() && relative.native().rfind("..", 0) != 0) file = relative.generic_string();
+  else if (fs::path(file).parent_path().empty()) file = std::string(GameBalance::kTrackGeometryFolder) + "/" + file;
+  return {file, what};
+}
+
+class TrackContentCheck {
+ public:
+  TrackContentCheck(const fs::path& dir, GameBalance::AssetDatabase& assets, const TrackInUse& inUse,
+                    CheckedContent& out)
+      : m_Dir(dir), m_Assets(assets), m_InUse(inUse), m_Out(out) {
+    for (const auto& track : assets.AllOf<GameBalance::TrackPreset>())
+      if (Used(*track)) m_UsedScenes.insert(track->SceneName());
+  }
+
+  void Run() {
+    CheckPresetsHaveFiles();
+    CheckFiles();
+    CheckGridSizes();
+    CheckRoomStarts();
+  }
+
+ private:
+  bool Used(const GameBalance::TrackPreset& track) const { return !m_InUse || m_InUse(track); }
+
+  // A fault where it can spoil the race, a warning where it cannot.
+  void Report(bool used, const std::string& file, const std::string& field, const std::string& what) {
+    if (used) m_Out.report.Fault(file, field, what);
+    else m_Out.report.Warn(file, field, what + " (not used by this race)");
+  }
+
+  void CheckPresetsHaveFiles() {
+    for (const auto& track : m_Assets.AllOf<GameBalance::TrackPreset>()) {
+      if (track->SceneName().empty()) continue;
+      const std::string file = std::string(GameBalance::kTrackGeometryFolder) + "/" + track->SceneName() + ".json";
+      const fs::path path = kit::TrackFilePath(m_Dir, track->SceneName());
+      std::error_code ec;
+      if (path.empty())
+        Report(Used(*track), track->file(), "m_SceneName",
+               "scene \"" + track->SceneName() + "\" is not a plain scene name");
+      else if (fs::is_directory(path, ec))
+        Report(Used(*track), track->file(), "m_SceneName",
+               "scene \"" + track->SceneName() + "\": " + file + " is a folder, not a track file");
+      else if (!fs::exists(path, ec))
+        Report(Used(*track), track->file(), "m_SceneName",
+               "scene \"" + track->SceneName() + "\" has no track file " + file);
     }
   }
-}
+
+  void CheckFiles() {
+    const fs::path folder = kit::TrackFolder(m_Dir);
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return;  // each preset above already names what is missing
+    const std::vector<fs::path> files = kit::TrackFiles(folder, ec);
+    if (ec) return m_Out.report.Fault(GameBalance::kTrackGeometryFolder, "", "cannot be read: " + ec.message());
+    if (files.empty()) return m_Out.report.Fault(GameBalance::kTrackGeometryFolder, "", "holds no track files");
+    std::map<std::string, std::string> lowerNames;
+    for (const fs::path& file : files) {
+      const std::string scene = file.stem().string();
+      const bool used = !m_InUse || m_UsedScenes.count(scene) > 0;
+      const std::string relative = std::string(GameBalance::kTrackGeometryFolder) + "/" + file.filename().string();
+      auto [other, added] = lowerNames.emplace(Lower(scene), relative);
+      if (!added) {
+        Report(true, relative, "", "differs only in case from " + other->second +
+                                       "; track files must differ in more than case");
+        continue;
+      }
+      const kit::TrackLoadResult loaded = kit::LoadTrackFile(file);
+      const kit::TrackFindings findings = kit::JudgeLoadedTrackFile(file, loaded);
+      for (const auto& line : findings.faults) {
+        const auto [where, what] = SplitLine(m_Dir, line);
+        Report(used, where, "", what);
+      }
+      for (const auto& line : findings.warnings) {
+        const auto [where, what] = SplitLine(m_Dir, line);
+        m_Out.report.Warn(where, "", what);
+      }
+      if (findings.faults.empty()) m_Out.tracks.emplace(scene, std::make_shared<const kit::TrackData>(*loaded.Track));
+    }
+  }
+
+  const kit::TrackData* Sound(const GameBalance::TrackPreset& track) const {
+    auto it = m_Out.tracks.find(track.SceneName());
+    return it == m_Out.tracks.end() ? nullptr : it->second.get();
+  }
+
+  // The player's car and each computer car take a start position of their own.
+  void CheckGridSizes() {
+    for (const auto& track : m_Assets.AllOf<GameBalance::TrackPreset>()) {
+      const kit::TrackData* data = Sound(*track);
+      if (!data) continue;
+      const int starts = static_cast<int>(data->StartPositions.size());
+      if (track->AIsCount() > starts - 1)
+        Report(Used(*track), track->file(), "m_AIsCount",
+               fmt::format("{0} computer cars and the player's need {1} start positions, but track file "
+                           "tracks/{2}.json has {3}; at most {4} computer cars",
+                           track->AIsCount(), track->AIsCount() + 1, track->SceneName(), starts, starts - 1));
+    }
+  }
+
+  // A room's players each start from a position of their own: every multiplayer track has at
+  // least as many start positions as a room holds players.
+  void CheckRoomStarts() {
+    for (const auto& multiplayer : m_Assets.AllOf<GameBalance::MultiplayerSettings>()) {
+      const int players = multiplayer->MaxPlayersInRoom();
+      for (const auto& ref : multiplayer->AvailableTracksForMultiplayer()) {
+        const GameBalance::TrackPreset* track = ref.get();
+        const kit::TrackData* data = Sound(*track);
+        if (!data) continue;  // faulted by the track checks
+        const int starts = static_cast<int>(data->StartPositions.size());
+        if (starts < players)
+          Report(Used(*track), multiplayer->file(), "m_MaxPlayersInRoom",
+                 fmt::format("a room holds {0} players but track \"{1}\" has {2} start positions", players,
+                             track->name(), starts));
+      }
+    }
+  }
+
+  const fs::path& m_Dir;
+  GameBalance::AssetDatabase& m_Assets;
+  const TrackInUse& m_InUse;
+  CheckedContent& m_Out;
+  std::set<std::string> m_UsedScenes;
+};
 
 }  // namespace
 
+CheckedContent CheckContentForUse(const std::filesystem::path& dir, GameBalance::AssetDatabase& assets,
+                                  const TrackInUse& inUse) {
+  CheckedContent out;
+  out.report = GameBalance::CheckContent(
+      dir, assets, {[&](const fs::path& d, GameBalance::AssetDatabase& a, GameBalance::ContentReport& report) {
+        CheckedContent tracks;
+        TrackContentCheck(d, a, inUse, tracks).Run();
+        report.Append(tracks.report);
+        out.tracks = std::move(tracks.tracks);
+      }});
+  return out;
+}
+
 GameBalance::ContentReport CheckGameContent(const std::filesystem::path& dir, GameBalance::AssetDatabase& assets) {
-  return GameBalance::CheckContent(dir, assets, {CheckTrackFiles, CheckRoomStarts});
+  return CheckContentForUse(dir, assets).report;
+}
+
+std::string TrackNotListed(const GameBalance::AssetDatabase& assets, const std::string& assetName, bool online) {
+  const auto preset = assets.Find<GameBalance::TrackPreset>(assetName);
+  if (!preset) return {};
+  std::string owner = online ? "the multiplayer settings" : "the game settings";
+  if (online) {
+    for (const auto& mp : assets.AllOf<GameBalance::MultiplayerSettings>()) owner = mp->file();
+  } else {
+    for (const auto& game : assets.AllOf<GameBalance::GameSettings>()) owner = game->file();
+  }
+  return fmt::format("track preset \"{0}\" ({1}) exists but is not listed in {2} of {3}; add \"{0}\" to that list "
+                     "to race it",
+                     assetName, preset->file(), online ? "m_AvailableTracksForMultiplayer" : "m_Tracks", owner);
 }
 
 }  // namespace scenes

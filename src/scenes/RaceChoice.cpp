@@ -58,13 +58,44 @@ T* Pick(std::vector<GameBalance::AssetRef<T>>& list, const std::string& wanted, 
   return nullptr;
 }
 
+// Whether the list holds the track.
+template <class List>
+bool Lists(const List& list, const GameBalance::TrackPreset& track) {
+  for (const auto& ref : list)
+    if (ref.get() == &track) return true;
+  return false;
+}
+
+// Whether the list holds a track of this asset name.
+bool Lists(const std::vector<GameBalance::AssetRef<GameBalance::TrackPreset>>& list, const std::string& name) {
+  for (const auto& ref : list)
+    if (ref->name() == name) return true;
+  return false;
+}
+
 }  // namespace
 
-bool RaceChoice::LoadContent(const std::filesystem::path& contentDir) {
+bool RaceChoice::LoadContent(const std::filesystem::path& contentDir, const std::string& trackName, bool online) {
   m_ContentDir = contentDir;
   GameBalance::AssetDatabase& assets = GameBalance::AssetDatabase::Current();
   assets.SetContentDir(contentDir);
-  const GameBalance::ContentReport report = CheckGameContent(contentDir, assets);
+  // The tracks this race may be run on; the rest cannot spoil it.
+  const TrackInUse inUse = [&assets, trackName, online](const GameBalance::TrackPreset& track) {
+    if (!trackName.empty() && !online) return track.name() == trackName;
+    if (online) {
+      for (const auto& mp : assets.AllOf<GameBalance::MultiplayerSettings>())
+        if (Lists(mp->AvailableTracksForMultiplayer(), track)) return true;
+      return false;
+    }
+    for (const auto& game : assets.AllOf<GameBalance::GameSettings>())
+      if (Lists(game->Tracks(), track)) return true;
+    return false;
+  };
+  CheckedContent checked = CheckContentForUse(contentDir, assets, inUse);
+  const GameBalance::ContentReport& report = checked.report;
+  m_Warnings.clear();
+  for (const auto& w : report.warnings) m_Warnings.push_back("warning: " + w.ToString());
+  m_Tracks = std::move(checked.tracks);
   if (!report.Ok()) {
     m_Error.clear();
     for (const auto& f : report.faults) m_Error += "error: " + f.ToString() + "\n";
@@ -101,7 +132,13 @@ bool RaceChoice::ChooseTrack(const std::string& assetName) {
     return false;
   }
   GameBalance::TrackPreset* track = Pick(game->Tracks(), assetName, "track", m_Error);
-  if (!track) return false;
+  if (!track) {
+    if (!Lists(game->Tracks(), assetName)) {
+      const std::string unlisted = TrackNotListed(GameBalance::AssetDatabase::Current(), assetName, false);
+      if (!unlisted.empty()) m_Error = unlisted;
+    }
+    return false;
+  }
   if (!track->RegimeSettings()) {
     m_Error = fmt::format("track \"{0}\" has no regime", track->name());
     return false;
@@ -157,7 +194,8 @@ bool RaceChoice::ChooseOnlineTrack(const std::string& assetName) {
     UseTrack(*track);
     return true;
   }
-  m_Error = fmt::format("unknown track \"{0}\"; online tracks: {1}", assetName, JoinNames(names));
+  m_Error = TrackNotListed(GameBalance::AssetDatabase::Current(), assetName, true);
+  if (m_Error.empty()) m_Error = fmt::format("unknown track \"{0}\"; online tracks: {1}", assetName, JoinNames(names));
   return false;
 }
 

@@ -5,17 +5,23 @@
 //
 // Contract:
 // - Every call works on the current game context (an engine::ContextScope must be open).
-// - LoadContent loads the content folder and checks it as `countersteer content` does; false
-//   with Error() listing every fault.
+// - LoadContent loads the content folder and checks it as `countersteer content` does, once,
+//   except that a fault in a track this race cannot use (for a single race: one not listed in
+//   m_Tracks, or not the named one; online: one not in the multiplayer list) is a warning
+//   (Warnings()); false with Error() listing every fault. Tracks() are the sound track files it
+//   read, for the race scenes.
 // - ChooseTrack / ChooseCar pick among the unlocked tracks (all of the game's) and the unlocked
 //   cars of the chosen track's regime; an empty name takes the first unlocked one (for cars:
 //   the nth, counting round the list). ChooseOnlineCar / ChooseOnlineTrack pick among the
 //   multiplayer cars and tracks. An unknown or locked name answers false with Error() naming
-//   the valid choices.
+//   the valid choices; a track preset that exists but is not in the list says so and where to
+//   list it.
 // - ChooseColor stores the colour of the given index as the chosen car's colour; false with
 //   Error() when out of range. ColorIndex() is the car's stored colour index once an online car
 //   is chosen (the one the other players paint it with), -1 otherwise.
 // - Each choice replaces the earlier one of its kind; the names read back what is in force.
+
+#include "scenes/ContentChecks.h"
 
 #include <filesystem>
 #include <string>
@@ -30,7 +36,8 @@ namespace scenes {
 
 class RaceChoice {
  public:
-  bool LoadContent(const std::filesystem::path& contentDir);
+  // `track` is the track asked for (empty: any of the list), `online` which list it comes from.
+  bool LoadContent(const std::filesystem::path& contentDir, const std::string& track = {}, bool online = false);
 
   bool ChooseTrack(const std::string& assetName);
   bool ChooseCar(const std::string& assetName, int nth = 0);
@@ -41,6 +48,8 @@ class RaceChoice {
   static std::string FirstOnlineTrack();
 
   const std::string& Error() const { return m_Error; }
+  const std::vector<std::string>& Warnings() const { return m_Warnings; }
+  const CheckedTracks& Tracks() const { return m_Tracks; }
   const std::string& TrackName() const { return m_TrackName; }
   const std::string& CarName() const { return m_CarName; }
   const std::string& CarCaption() const { return m_CarCaption; }
@@ -54,6 +63,8 @@ class RaceChoice {
   std::filesystem::path m_ContentDir;
   GameBalance::CarPreset* m_Car = nullptr;
   std::string m_Error;
+  std::vector<std::string> m_Warnings;
+  CheckedTracks m_Tracks;
   std::string m_TrackName, m_CarName, m_CarCaption, m_RegimeName;
   int m_ColorIndex = -1;
 };

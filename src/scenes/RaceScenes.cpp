@@ -103,15 +103,31 @@ void BuildRegimeScene(engine::World& world, const std::string& sceneName, bool d
   world.CreateObject(drift ? "Drift Panel" : "Race Panel", &root.transform());
 }
 
-std::vector<std::string> RegisterRaceScenes(engine::SceneState& scenes, const std::filesystem::path& contentDir) {
-  std::vector<std::string> faults = kit::RegisterTrackScenes(scenes, contentDir, BuildRaceObjects);
+namespace {
+
+void RegisterRegimeScenes(engine::SceneState& scenes) {
   for (const auto& regime : GameBalance::AssetDatabase::Current().AllOf<GameBalance::RegimeSettings>()) {
     const bool drift = regime->Kind() == GameBalance::RegimeKind::Drift;
     const std::string name = regime->RegimeSceneName();
     if (name.empty() || scenes.IsRegistered(name)) continue;
     scenes.Register(name, [name, drift](engine::World& world) { BuildRegimeScene(world, name, drift); });
   }
+}
+
+}  // namespace
+
+std::vector<std::string> RegisterRaceScenes(engine::SceneState& scenes, const std::filesystem::path& contentDir) {
+  std::vector<std::string> faults = kit::RegisterTrackScenes(scenes, contentDir, BuildRaceObjects);
+  RegisterRegimeScenes(scenes);
   return faults;
+}
+
+void RegisterRaceScenes(engine::SceneState& scenes,
+                        const std::map<std::string, std::shared_ptr<const kit::TrackData>>& tracks) {
+  std::vector<std::shared_ptr<const kit::TrackData>> list;
+  for (const auto& [scene, track] : tracks) list.push_back(track);
+  kit::RegisterTrackScenes(scenes, list, BuildRaceObjects);
+  RegisterRegimeScenes(scenes);
 }
 
 }  // namespace scenes

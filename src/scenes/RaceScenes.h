@@ -12,6 +12,8 @@
 //   and positioning are set; computer cars get the AI driver.
 
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,10 @@ struct TrackData;
 namespace scenes {
 
 std::vector<std::string> RegisterRaceScenes(engine::SceneState& scenes, const std::filesystem::path& contentDir);
+
+// The same from tracks the content check has already read and judged sound (CheckedTracks), so
+// no file is read twice.
+void RegisterRaceScenes(engine::SceneState& scenes, const std::map<std::string, std::shared_ptr<const kit::TrackData>>& tracks);
 
 // Adds the race objects to a built track scene (whose root is given); returns the controller's
 // object.

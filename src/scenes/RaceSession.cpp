@@ -12,16 +12,6 @@
 
 namespace scenes {
 
-namespace {
-
-std::string JoinNames(const std::vector<std::string>& names) {
-  std::string out;
-  for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
-  return out;
-}
-
-}  // namespace
-
 RaceSession::RaceSession(RaceOptions options)
     : m_Options(std::move(options)), m_Run(m_Options.driver, m_Options.online) {}
 
@@ -34,7 +24,7 @@ bool RaceSession::Prepare() {
   if (m_Options.profileFile) m_Context.Emplace<engine::Prefs>(*m_Options.profileFile);
   (void)kit::PlayerProfile::NickName();  // made and stored now if new, before the seed
   common::Random::Current().Seed(m_Options.seed);
-  if (!m_Choice.LoadContent(m_Options.contentDir)) {
+  if (!m_Choice.LoadContent(m_Options.contentDir, m_Options.track, m_Options.online)) {
     m_Error = m_Choice.Error();
     return false;
   }
@@ -65,11 +55,8 @@ bool RaceSession::PrepareOnline() {
 
 bool RaceSession::RegisterScenes(bool online) {
   engine::World& world = m_Context.Get<engine::World>();
-  const std::vector<std::string> faults = RegisterRaceScenes(world.scenes(), m_Options.contentDir);
-  if (!faults.empty()) {
-    m_Error = JoinNames(faults);
-    return false;
-  }
+  // The track files the content check read and found sound: none is read twice.
+  RegisterRaceScenes(world.scenes(), m_Choice.Tracks());
   if (online && race::RegisterNetworkCarTemplates(world) == 0) {
     m_Error = "no multiplayer cars to race online with";
     return false;

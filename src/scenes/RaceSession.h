@@ -69,6 +69,8 @@ class RaceSession {
 
   bool Prepare();
   const std::string& Error() const;
+  // What the content check warned of ("warning: file: field: what"), for the command to show.
+  const std::vector<std::string>& Warnings() const { return m_Choice.Warnings(); }
 
   const std::string& TrackName() const { return m_Choice.TrackName(); }
   const std::string& CarName() const { return m_Choice.CarName(); }
@@ -90,6 +92,7 @@ class RaceSession {
   RaceSnapshot Snapshot();
 
   engine::GameContext& Context() { return m_Context; }
+  const engine::GameContext& Context() const { return m_Context; }
 
  private:
   bool PrepareSingle();

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -25,6 +26,11 @@ struct Loaded {
 
 std::string Stem(const std::string& relativePath) { return std::filesystem::path(relativePath).stem().string(); }
 
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
 // Parses one file; adds its asset to `loaded` unless it cannot be read at all.
 void ReadFile(const std::string& file, const std::string& text, detail::LoadState& state,
               std::map<std::string, Loaded>& loaded, std::vector<std::string>& order) {
@@ -34,7 +40,7 @@ void ReadFile(const std::string& file, const std::string& text, detail::LoadStat
   } catch (const nlohmann::json::parse_error& e) {
     std::string what = e.what();
     if (auto at = what.find("parse error"); at != std::string::npos) what = what.substr(at);
-    state.report.Fault(file, "", "malformed JSON: " + what);
+    state.report.Fault(file, "", "malformed JSON: " + what);  // the parser's text names line and column
     return;
   }
   if (!root.is_object()) return state.report.Fault(file, "", "must hold one JSON object");
@@ -51,6 +57,11 @@ void ReadFile(const std::string& file, const std::string& text, detail::LoadStat
                                             other->second.asset->file() +
                                             " (asset names are unique across all content)");
   }
+  // Names that differ only in case would be one file on a case-blind file system.
+  for (const auto& [otherName, other] : loaded)
+    if (Lower(otherName) == Lower(name))
+      return state.report.Fault(file, "", "asset name \"" + name + "\" differs only in case from \"" + otherName +
+                                              "\" (" + other.asset->file() + "); asset names must differ in more than case");
   asset->SetOrigin(name, file);
   {
     detail::FieldReader in(root, file, "", state);
@@ -115,6 +126,12 @@ ContentReport LoadContent(const std::filesystem::path& dir, AssetDatabase& into)
   std::vector<std::pair<std::string, std::string>> files;
   ContentReport unreadable;
   for (const auto& relative : paths) {
+    std::error_code sizeError;
+    if (const auto size = fs::file_size(dir / relative, sizeError); !sizeError && size > kMaxAssetFileBytes) {
+      unreadable.Fault(relative, "", "is " + std::to_string(size / 1024) + " KiB; a settings asset may be at most " +
+                                         std::to_string(kMaxAssetFileBytes / 1024) + " KiB");
+      continue;
+    }
     std::ifstream in(dir / relative, std::ios::binary);
     if (!in.is_open()) {
       unreadable.Fault(relative, "", "cannot be read");

@@ -3,6 +3,7 @@
 #include "app/CommandRunner.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <array>
 #include <cstdio>
@@ -91,6 +92,39 @@ TEST(ContentCommand, MissingFolderAndHelp) {
   run = Countersteer("content --help");
   EXPECT_EQ(run.code, 0);
   EXPECT_NE(run.all().find("--dir"), std::string::npos) << run.all();
+}
+
+}  // namespace
+
+namespace {
+
+// The zones suggested for the shipped circuit are the one its designer set by hand (the harbour
+// corner, about 80 km/h), as JSON a track file takes.
+TEST(ContentCommand, SuggestsZonesAsJsonForATracksCorners) {
+  const CommandRun run = RunCountersteer("content --suggest-zones Coastline");
+  ASSERT_EQ(run.code, 0) << run.all();
+  const auto zones = nlohmann::json::parse(run.out).at("speedLimitZones");
+  ASSERT_EQ(zones.size(), 1u) << run.out;
+  EXPECT_NEAR(zones[0].at("limit").get<double>(), 80.0, 5.0) << run.out;
+  EXPECT_EQ(zones[0].at("polygon").size(), 4u);
+  EXPECT_TRUE(zones[0].at("brake").get<bool>());
+  EXPECT_NE(run.err.find("1 zone(s)"), std::string::npos) << run.err;
+
+  const CommandRun unknown = RunCountersteer("content --suggest-zones NoSuchTrack");
+  EXPECT_EQ(unknown.code, 2) << unknown.all();
+  EXPECT_NE(unknown.err.find("no track \"NoSuchTrack\""), std::string::npos) << unknown.err;
+}
+
+TEST(ContentCommand, PreviewWritesAPicture) {
+  const fs::path png = fs::temp_directory_path() / ("cs-preview-" + std::to_string(::getpid()) + ".png");
+  const CommandRun run = RunCountersteer("content --preview HairpinValley " + png.string());
+  ASSERT_EQ(run.code, 0) << run.all();
+  std::ifstream in(png, std::ios::binary);
+  std::string head(8, '\0');
+  in.read(head.data(), 8);
+  EXPECT_EQ(head, std::string("\x89PNG\r\n\x1a\n", 8));
+  EXPECT_GT(fs::file_size(png), 10000u);  // a drawing, not an empty frame
+  fs::remove(png);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "platform/kit/TrackFile.h"
 
+#include "common/TextPosition.h"
+
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -13,7 +16,7 @@ namespace {
 using nlohmann::json;
 
 // Tracks are a few kilometres across; far larger numbers are a broken file, not a track.
-constexpr float kMaxCoordinate = 100000.0f;
+constexpr float kMaxCoordinate = TrackFileLimits::kMaxCoordinate;
 
 // A format fault at a place in the document; caught at the top and turned into the error text.
 struct FormatError : std::runtime_error {
@@ -70,8 +73,15 @@ glm::vec2 Point(const json& v, const std::string& where) {
   return p;
 }
 
+// Counts every point read, so a file past the limit is refused before it is all held.
+thread_local std::size_t t_PointsRead = 0;
+
 std::vector<glm::vec2> Points(const json& v, const std::string& where) {
   if (!v.is_array()) Fail(where, "expected a list of points");
+  t_PointsRead += v.size();
+  if (t_PointsRead > TrackFileLimits::kMaxPoints)
+    Fail(where, fmt::format("the file holds more than {} points, the most a track file may hold",
+                            TrackFileLimits::kMaxPoints));
   std::vector<glm::vec2> out;
   out.reserve(v.size());
   for (std::size_t i = 0; i < v.size(); ++i) out.push_back(Point(v[i], where + "[" + std::to_string(i) + "]"));
@@ -87,6 +97,11 @@ const json& List(const json& obj, const char* key, const std::string& where, boo
   }
   if (!it->is_array()) Fail(Join(where, key), "expected a list");
   return *it;
+}
+
+void Bound(const json& list, std::size_t limit, const std::string& where) {
+  if (list.size() > limit)
+    Fail(where, fmt::format("holds {} entries; a track file may hold at most {}", list.size(), limit));
 }
 
 BorderRole Role(const std::string& text, const std::string& where) {
@@ -110,6 +125,7 @@ std::string At(const char* list, std::size_t i) { return std::string(list) + "["
 TrackData Read(const json& doc) {
   if (!doc.is_object()) Fail("", "expected an object at the top");
   TrackData t;
+  t_PointsRead = 0;
   const json& name = Member(doc, "sceneName", "");
   if (!name.is_string() || name.get<std::string>().empty()) Fail("sceneName", "expected the scene's name");
   t.SceneName = name.get<std::string>();
@@ -121,6 +137,7 @@ TrackData Read(const json& doc) {
   }
 
   const json& borders = List(doc, "borders", "", true);
+  Bound(borders, TrackFileLimits::kMaxParts, "borders");
   for (std::size_t i = 0; i < borders.size(); ++i) {
     const std::string where = At("borders", i);
     TrackBorder b;
@@ -131,9 +148,12 @@ TrackData Read(const json& doc) {
     t.Borders.push_back(std::move(b));
   }
 
-  t.Waypoints = Points(Member(doc, "waypoints", ""), "waypoints");
+  const json& waypoints = Member(doc, "waypoints", "");
+  if (waypoints.is_array()) Bound(waypoints, TrackFileLimits::kMaxWaypoints, "waypoints");
+  t.Waypoints = Points(waypoints, "waypoints");
 
   const json& starts = List(doc, "startPositions", "", true);
+  Bound(starts, TrackFileLimits::kMaxStartPositions, "startPositions");
   for (std::size_t i = 0; i < starts.size(); ++i) {
     const std::string where = At("startPositions", i);
     TrackStartPosition s;
@@ -147,6 +167,7 @@ TrackData Read(const json& doc) {
   t.FinishLine.To = Point(Member(finish, "to", "finishLine"), "finishLine.to");
 
   const json& zones = List(doc, "speedLimitZones", "", false);
+  Bound(zones, TrackFileLimits::kMaxParts, "speedLimitZones");
   for (std::size_t i = 0; i < zones.size(); ++i) {
     const std::string where = At("speedLimitZones", i);
     TrackSpeedLimitZone z;
@@ -158,6 +179,7 @@ TrackData Read(const json& doc) {
   }
 
   const json& objects = List(doc, "objects", "", false);
+  Bound(objects, TrackFileLimits::kMaxParts, "objects");
   for (std::size_t i = 0; i < objects.size(); ++i) {
     const std::string where = At("objects", i);
     TrackTaggedObject o;
@@ -172,6 +194,7 @@ TrackData Read(const json& doc) {
     if (!it->is_object()) Fail("ground", "expected an object");
     t.DefaultGroundLayer = StringOr(*it, "defaultLayer", t.DefaultGroundLayer, "ground");
     const json& areas = List(*it, "areas", "ground", false);
+    Bound(areas, TrackFileLimits::kMaxParts, "ground.areas");
     for (std::size_t i = 0; i < areas.size(); ++i) {
       const std::string where = "ground." + At("areas", i);
       TrackGroundArea a;
@@ -196,13 +219,30 @@ json PointsJson(const std::vector<glm::vec2>& points) {
   return out;
 }
 
+json ZonesJson(const std::vector<TrackSpeedLimitZone>& zones) {
+  json out = json::array();
+  for (const auto& z : zones)
+    out.push_back({{"name", z.Name}, {"polygon", PointsJson(z.Polygon)}, {"limit", z.Limit}, {"brake", z.Brake}});
+  return out;
+}
+
 }  // namespace
 
 TrackLoadResult ParseTrack(std::string_view text, std::string_view fileName) {
   TrackLoadResult result;
-  json doc = json::parse(text.begin(), text.end(), nullptr, false);
-  if (doc.is_discarded()) {
-    result.Error = std::string(fileName) + ": not valid JSON";
+  if (text.size() > TrackFileLimits::kMaxFileBytes) {
+    result.Error = fmt::format("{}: is {:.1f} MiB; a track file may be at most {} MiB", fileName,
+                               static_cast<double>(text.size()) / (1024.0 * 1024.0),
+                               TrackFileLimits::kMaxFileBytes / (1024 * 1024));
+    return result;
+  }
+  json doc;
+  try {
+    doc = json::parse(text.begin(), text.end());
+  } catch (const json::parse_error& e) {
+    // The parser's byte is one past the character it stopped at.
+    const std::size_t at = e.byte > 0 ? e.byte - 1 : 0;
+    result.Error = fmt::format("{}: not valid JSON at {}", fileName, common::LineAndColumn(text, at));
     return result;
   }
   try {
@@ -216,6 +256,18 @@ TrackLoadResult ParseTrack(std::string_view text, std::string_view fileName) {
 }
 
 TrackLoadResult LoadTrackFile(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    TrackLoadResult result;
+    result.Error = path.string() + ": is a folder, not a track file";
+    return result;
+  }
+  if (const auto size = std::filesystem::file_size(path, ec); !ec && size > TrackFileLimits::kMaxFileBytes) {
+    TrackLoadResult result;
+    result.Error = fmt::format("{}: is {:.1f} MiB; a track file may be at most {} MiB", path.string(),
+                               static_cast<double>(size) / (1024.0 * 1024.0), TrackFileLimits::kMaxFileBytes / (1024 * 1024));
+    return result;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     TrackLoadResult result;
@@ -225,6 +277,10 @@ TrackLoadResult LoadTrackFile(const std::filesystem::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return ParseTrack(text.str(), path.string());
+}
+
+std::string SpeedLimitZonesToJson(const std::vector<TrackSpeedLimitZone>& zones) {
+  return json{{"speedLimitZones", ZonesJson(zones)}}.dump(1);
 }
 
 std::string TrackToJson(const TrackData& t) {
@@ -241,10 +297,7 @@ std::string TrackToJson(const TrackData& t) {
   for (const auto& s : t.StartPositions)
     doc["startPositions"].push_back({{"position", PointJson(s.Position)}, {"heading", s.Heading}});
   doc["finishLine"] = {{"from", PointJson(t.FinishLine.From)}, {"to", PointJson(t.FinishLine.To)}};
-  doc["speedLimitZones"] = json::array();
-  for (const auto& z : t.SpeedLimitZones)
-    doc["speedLimitZones"].push_back({{"name", z.Name}, {"polygon", PointsJson(z.Polygon)},
-                                      {"limit", z.Limit}, {"brake", z.Brake}});
+  doc["speedLimitZones"] = ZonesJson(t.SpeedLimitZones);
   doc["objects"] = json::array();
   for (const auto& o : t.Objects)
     doc["objects"].push_back({{"name", o.Name}, {"tag", o.Tag}, {"trigger", o.Trigger},

@@ -120,13 +120,19 @@ std::vector<std::string> RegisterTrackScenes(engine::SceneState& scenes, const s
       faults.insert(faults.end(), found.begin(), found.end());
       continue;
     }
-    auto track = std::make_shared<const TrackData>(std::move(*loaded.Track));
+    RegisterTrackScenes(scenes, {std::make_shared<const TrackData>(std::move(*loaded.Track))}, extras);
+  }
+  return faults;
+}
+
+void RegisterTrackScenes(engine::SceneState& scenes, const std::vector<std::shared_ptr<const TrackData>>& tracks,
+                         TrackSceneExtras extras) {
+  for (const auto& track : tracks) {
     scenes.Register(track->SceneName, [track, extras](engine::World& world) {
       engine::GameObject& root = BuildTrackScene(world, *track);
       if (extras) extras(world, root);
     });
   }
-  return faults;
 }
 
 }  // namespace kit

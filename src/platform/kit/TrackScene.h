@@ -82,6 +82,10 @@ using TrackSceneExtras = std::function<void(engine::World& world, engine::GameOb
 std::vector<std::string> RegisterTrackScenes(engine::SceneState& scenes, const std::filesystem::path& contentDir,
                                              TrackSceneExtras extras = {});
 
+// Registers a scene for each of these tracks (already loaded and judged sound), by scene name.
+void RegisterTrackScenes(engine::SceneState& scenes, const std::vector<std::shared_ptr<const TrackData>>& tracks,
+                         TrackSceneExtras extras = {});
+
 // The layer number of a layer name the game uses ("Road", "Grass"...), or -1.
 int GameLayerOf(const std::string& name);
 

@@ -315,7 +315,41 @@ void AssetParsers::Read(Asset& asset, const std::string& type, FieldReader& in) 
   }
 }
 
+namespace {
+
+// A preset listed twice in one list would be offered twice (and counted twice in a vote).
+template <class T>
+void CheckListedOnce(const std::vector<AssetRef<T>>& list, const Asset& owner, const std::string& field,
+                     ContentReport& report) {
+  std::map<const T*, std::size_t> seen;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (!list[i]) continue;
+    auto [it, added] = seen.emplace(list[i].get(), i);
+    if (!added)
+      report.Fault(owner.file(), field + "[" + std::to_string(i) + "]",
+                   "\"" + list[i]->name() + "\" is listed twice (also at [" + std::to_string(it->second) + "])");
+  }
+}
+
+}  // namespace
+
 void AssetParsers::CheckAll(const AssetDatabase& db, ContentReport& report) {
+  for (const auto& game : db.AllOf<GameSettings>()) CheckListedOnce(game->m_Tracks, *game, "m_Tracks", report);
+  for (const auto& regime : db.AllOf<RegimeSettings>())
+    CheckListedOnce(regime->m_AvailableCars, *regime, "m_AvailableCars", report);
+  for (const auto& mp : db.AllOf<MultiplayerSettings>()) {
+    CheckListedOnce(mp->m_AvailableTracksForMultiplayer, *mp, "m_AvailableTracksForMultiplayer", report);
+    CheckListedOnce(mp->m_AvailableCarsForMultiplayer, *mp, "m_AvailableCarsForMultiplayer", report);
+  }
+  // Track captions are what the player chooses between: two alike cannot be told apart.
+  std::map<std::string, std::string> trackCaptions;
+  for (const auto& track : db.AllOf<TrackPreset>()) {
+    if (track->TrackName().empty()) continue;
+    auto [it, added] = trackCaptions.emplace(track->TrackName(), track->file());
+    if (!added)
+      report.Fault(track->file(), "m_TrackName",
+                   "caption \"" + track->TrackName() + "\" is already used by " + it->second);
+  }
   // Car captions are the cars' names between players: they must be unique.
   std::map<std::string, std::string> captions;
   for (const auto& car : db.AllOf<CarPreset>()) {

@@ -1,20 +1,18 @@
 #include "platform/kit/detail/SegmentGrid.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace kit::detail {
 
-int SegmentGrid::Cell(float v) const { return static_cast<int>(std::floor(v / m_CellSize)); }
+float SegmentGrid::CellSizeFor(double totalLength, std::size_t count) {
+  if (count == 0) return 8.0f;
+  const double size = 2.0 * totalLength / static_cast<double>(count);
+  return static_cast<float>(std::clamp(size, 0.25, 16.0));
+}
 
-std::size_t SegmentGrid::Add(glm::vec2 a, glm::vec2 b, std::size_t id) {
-  const std::size_t index = m_Segments.size();
+int SegmentGrid::Add(glm::vec2 a, glm::vec2 b, int id) {
+  const int index = static_cast<int>(m_Segments.size());
   m_Segments.push_back({a, b, id});
   m_Seen.push_back(0);
-  const int x0 = Cell(std::min(a.x, b.x)), x1 = Cell(std::max(a.x, b.x));
-  const int y0 = Cell(std::min(a.y, b.y)), y1 = Cell(std::max(a.y, b.y));
-  for (int x = x0; x <= x1; ++x)
-    for (int y = y0; y <= y1; ++y) m_Cells[Key(x, y)].push_back(index);
+  ForCells(a, b, 0.0f, [&](long long key) { m_Cells[key].push_back(index); });
   return index;
 }
 

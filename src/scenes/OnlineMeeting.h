@@ -21,15 +21,14 @@
 #include <cstdint>
 #include <string>
 
-namespace scenes {
-class RaceSession;
-}
 namespace net {
 class Client;
 class Clock;
 }
 
-namespace app {
+namespace scenes {
+
+class RaceSession;
 
 struct MeetingPlan {
   std::string room;  // empty: random matchmaking
@@ -41,7 +40,7 @@ struct MeetingPlan {
 
 class OnlineMeeting final : public net::Callbacks {
  public:
-  OnlineMeeting(scenes::RaceSession& session, net::ConnectionSettings connection, std::string nickName,
+  OnlineMeeting(RaceSession& session, net::ConnectionSettings connection, std::string nickName,
                 MeetingPlan plan);
   ~OnlineMeeting() override;
   OnlineMeeting(const OnlineMeeting&) = delete;
@@ -69,6 +68,10 @@ class OnlineMeeting final : public net::Callbacks {
   void FollowClock(const net::Clock* clock);
   // The network time of the client now, in milliseconds.
   std::uint64_t NetworkTimeMs() const;
+  // Whether the relay has answered within the last ms milliseconds of the connection's clock.
+  bool HeardWithin(std::uint64_t ms) const;
+  // Why the connection is gone ("" while it holds, or before it was ever made).
+  std::string LostCause() const;
 
   // net::Callbacks.
   void OnJoinedRoom() override;
@@ -84,7 +87,7 @@ class OnlineMeeting final : public net::Callbacks {
   void StartWhenAllReady();
   void BeginRace();
 
-  scenes::RaceSession& m_Session;
+  RaceSession& m_Session;
   net::ConnectionSettings m_Connection;
   std::string m_NickName;
   MeetingPlan m_Plan;
@@ -96,4 +99,4 @@ class OnlineMeeting final : public net::Callbacks {
   std::string m_Error;
 };
 
-}  // namespace app
+}  // namespace scenes

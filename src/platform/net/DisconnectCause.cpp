@@ -1,4 +1,6 @@
-#include "settings/DisconnectCause.h"
+#include "platform/net/DisconnectCause.h"
+
+namespace net {
 
 std::string_view DisconnectCauseName(DisconnectCause cause) {
   switch (cause) {
@@ -14,3 +16,5 @@ std::string_view DisconnectCauseName(DisconnectCause cause) {
   }
   return "Unknown";
 }
+
+}  // namespace net

@@ -1,11 +1,12 @@
 #pragma once
-// Why a connection to the networking service ended, as the multiplayer settings turn it into a
-// text for the player. The list and its values are the networking client's (net::DisconnectCause,
-// part of its wire protocol); they are repeated here because the settings sit below the
-// networking layer. A cause converts between the two with a static_cast.
+// Why a connection to the networking service ended, as the client reports it to the game (the
+// multiplayer settings turn it into a text for the player). Values are the client's own; the
+// relay tells its peers a DisconnectReason (Errors.h), which CauseOf maps onto these.
 
 #include <cstdint>
 #include <string_view>
+
+namespace net {
 
 enum class DisconnectCause : std::uint8_t {
   None = 0,
@@ -21,3 +22,8 @@ enum class DisconnectCause : std::uint8_t {
 
 // The enumerator's name ("ClientTimeout").
 std::string_view DisconnectCauseName(DisconnectCause cause);
+
+}  // namespace net
+
+// The game layer names the cause unqualified.
+using DisconnectCause = net::DisconnectCause;

@@ -1,0 +1,69 @@
+// What `countersteer race` makes of content faults: a fault in the track it races stops it
+// (exit 2), a fault in another track is a warning, and a track preset left out of m_Tracks is
+// named as such with where to list it.
+
+#include "app/CommandRunner.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RaceContent : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::temp_directory_path() / ("cs-race-content-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "home");
+    fs::copy(COUNTERSTEER_CONTENT_DIR, root / "content", fs::copy_options::recursive);
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  void Edit(const std::string& file, void (*edit)(nlohmann::json&)) const {
+    nlohmann::json doc;
+    {
+      std::ifstream in(root / "content" / file);
+      doc = nlohmann::json::parse(in);
+    }
+    edit(doc);
+    std::ofstream(root / "content" / file) << doc.dump(1);
+  }
+  CommandRun Race(const std::string& args) const {
+    return RunCountersteer("race --json --seed 3 --content " + (root / "content").string() + " " + args,
+                           "XDG_DATA_HOME=" + (root / "home").string());
+  }
+
+  fs::path root;
+};
+
+TEST_F(RaceContent, AFaultStopsOnlyTheRaceThatUsesTheTrack) {
+  Edit("tracks/DriftPark.json", [](nlohmann::json& d) { d["ground"]["areas"][0]["layer"] = "Raod"; });
+  const CommandRun other = Race("--track Coastline");
+  EXPECT_EQ(other.code, 0) << other.all();
+  EXPECT_NE(other.err.find("warning: tracks/DriftPark.json: ground.areas[0].layer: unknown layer \"Raod\""),
+            std::string::npos)
+      << other.err;
+  const CommandRun same = Race("--track DriftPark");
+  EXPECT_EQ(same.code, 2) << same.all();
+  EXPECT_NE(same.err.find("error: tracks/DriftPark.json: ground.areas[0].layer: unknown layer \"Raod\""),
+            std::string::npos)
+      << same.err;
+}
+
+TEST_F(RaceContent, APresetMissingFromTheTrackListSaysWhereToListIt) {
+  Edit("settings/GameSettings.json", [](nlohmann::json& d) { d["m_Tracks"].erase(3); });  // HairpinDrift
+  const CommandRun run = Race("--track HairpinDrift");
+  EXPECT_EQ(run.code, 2) << run.all();
+  EXPECT_NE(run.err.find("track preset \"HairpinDrift\" (trackpresets/HairpinDrift.json) exists but is not listed in "
+                         "m_Tracks of settings/GameSettings.json"),
+            std::string::npos)
+      << run.err;
+}
+
+}  // namespace
