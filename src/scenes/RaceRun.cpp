@@ -78,7 +78,12 @@ void RaceRun::Observe() {
     for (const kit::Standing& line : standings)
       if (!line.laps || !line.laps->IsFinished()) allFinished = false;
   }
-  if (allFinished || RaceSeconds() > m_TimeLimit) m_Over = true;
+  if (allFinished) {
+    m_Over = true;
+  } else if (RaceSeconds() > m_TimeLimit) {
+    m_Over = true;
+    m_CalledOff = true;
+  }
 }
 
 bool RaceRun::Step(float seconds) {
