@@ -3,9 +3,9 @@
 // cars' grip, for a designer to paste into the track file.
 //
 // Computer drivers aim at a point ahead on the route and slow down with the angle to it, which
-// reads a sharp corner too late: without a zone before it they arrive at about twice the speed
-// the corner allows, slide wide and are reset. A zone makes them brake to its limit before the
-// corner. Each corner that asks for less than `shedShare` of the speed a car reaches on its
+// reads a sharp corner too late (on the shipped tracks, corners without a zone left them at
+// about half the corner speed and with many times the resets). A zone makes them brake to its
+// limit before the corner. Each corner that asks for less than `shedShare` of the speed a car reaches on its
 // approach (the safe speeds, and at most 4 m/s^2 gained after each slower stretch) gets one zone: a rectangle across the road on the approach, as long as braking from
 // the approach speed takes (20 to 80 m), ending at the corner's entry, its limit the corner's
 // safe speed rounded down to 5 km/h.
