@@ -71,6 +71,7 @@ void StopRelay(int) { g_Stop = 1; }
   config.port = static_cast<std::uint16_t>(o.port);
   config.maxClients = static_cast<std::size_t>(o.clients) + 8;
   config.batchWindowMs = static_cast<std::uint32_t>(o.batchMs);
+  config.maxConnectionsPerAddress = 0;  // every simulated client comes from 127.0.0.1
   config.statusIntervalMs = 0;
   auto transport = net::EnetTransport::Listen(config.port, std::min<std::size_t>(config.maxClients + 8, net::EnetTransport::kMaxPeers));
   if (!transport) _exit(1);

@@ -47,7 +47,9 @@ std::optional<RelayConfig> RelayConfig::Load(const std::string& path, std::strin
       "port", "maxClients", "maxRooms", "maxPlayersPerRoom", "maxMessageBytes", "maxStateBytes",
       "messagesPerSecond", "messageBurst", "maxNameLength", "maxKeyLength", "maxStringLength",
       "maxPropertiesPerPlayer", "maxPropertiesPerRoom", "maxEventItems", "maxCachedEvents",
-      "maxObjectsPerRoom", "batchWindowMs", "statusIntervalMs", "roomListIntervalMs", "helloTimeoutMs", "seed"};
+      "maxObjectsPerRoom", "maxRoomCacheBytes", "maxRoomListBytes", "maxQueuedBytesPerClient",
+      "maxConnectionsPerAddress", "batchWindowMs", "statusIntervalMs", "roomListIntervalMs", "helloTimeoutMs",
+      "idleTimeoutMs", "seed"};
   for (const auto& [key, value] : j.items()) {
     if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys)) {
       error = "unknown setting \"" + key + "\"";
@@ -68,16 +70,35 @@ std::optional<RelayConfig> RelayConfig::Load(const std::string& path, std::strin
                   Read(j, "maxEventItems", c.maxEventItems, error) &&
                   Read(j, "maxCachedEvents", c.maxCachedEvents, error) &&
                   Read(j, "maxObjectsPerRoom", c.maxObjectsPerRoom, error) &&
+                  Read(j, "maxRoomCacheBytes", c.maxRoomCacheBytes, error) &&
+                  Read(j, "maxRoomListBytes", c.maxRoomListBytes, error) &&
+                  Read(j, "maxQueuedBytesPerClient", c.maxQueuedBytesPerClient, error) &&
+                  Read(j, "maxConnectionsPerAddress", c.maxConnectionsPerAddress, error) &&
+                  Read(j, "idleTimeoutMs", c.idleTimeoutMs, error) &&
                   Read(j, "batchWindowMs", c.batchWindowMs, error) &&
                   Read(j, "statusIntervalMs", c.statusIntervalMs, error) &&
                   Read(j, "roomListIntervalMs", c.roomListIntervalMs, error) &&
                   Read(j, "helloTimeoutMs", c.helloTimeoutMs, error) && Read(j, "seed", c.seed, error);
   if (!ok) return std::nullopt;
-  if (c.maxPlayersPerRoom == 0) {
-    error = "\"maxPlayersPerRoom\" must be at least 1";
-    return std::nullopt;
-  }
+  error = c.Check();
+  if (!error.empty()) return std::nullopt;
   return c;
+}
+
+std::size_t RelayConfig::MaxIncomingMessage() const {
+  return std::max({maxMessageBytes, maxStateBytes + kStateFrameBytes, maxMessageBytes / 4});
+}
+
+std::string RelayConfig::Check() const {
+  if (maxPlayersPerRoom == 0) return "\"maxPlayersPerRoom\" must be at least 1";
+  if (maxStateBytes == 0 || maxStateBytes > kMaxStateBody)
+    return "\"maxStateBytes\" must be 1 to " + std::to_string(kMaxStateBody) + " (the largest body clients read)";
+  if (maxRoomListBytes < 1024) return "\"maxRoomListBytes\" must be at least 1024";
+  const std::size_t largest = std::max({maxRoomCacheBytes, maxRoomListBytes, maxMessageBytes});
+  if (maxQueuedBytesPerClient < 2 * largest)
+    return "\"maxQueuedBytesPerClient\" must be at least twice the largest of maxRoomCacheBytes, maxRoomListBytes "
+           "and maxMessageBytes (" + std::to_string(2 * largest) + ")";
+  return {};
 }
 
 }  // namespace relay

@@ -5,6 +5,7 @@
 #include "platform/engine/Log.h"
 #include "platform/net/Messages.h"
 #include "platform/net/StateCodec.h"
+#include "server/relay/detail/ValueChecks.h"
 
 #include <algorithm>
 
@@ -13,10 +14,18 @@ namespace relay {
 using net::ErrorCode;
 using net::MessageReader;
 using net::Op;
+using detail::SaneValues;
+using detail::ValidUtf8;
 
 namespace {
 
 constexpr std::size_t kBatchBytes = 1200;
+
+// Whether the decoded state items hold only usable numbers and text.
+bool SaneState(std::span<const std::uint8_t> body) {
+  const auto state = net::DecodeState(body);
+  return state && SaneValues(state->items);
+}
 
 }  // namespace
 
@@ -31,8 +40,9 @@ bool RelayServer::OnCreateRoom(Peer& peer, MessageReader& r) {
   const int maxPlayers = m.options.maxPlayers;
   const net::PropertyTable& props = m.options.customProperties;
   std::vector<std::string>& lobbyKeys = m.options.customRoomPropertiesForLobby;
-  if (name.empty() || name.size() > m_Config.maxNameLength || !ValidTable(props) ||
-      props.Size() > m_Config.maxPropertiesPerRoom || lobbyKeys.size() > m_Config.maxPropertiesPerRoom) {
+  if (name.empty() || name.size() > m_Config.maxNameLength || !ValidUtf8(name) || !ValidTable(props) ||
+      props.Size() > m_Config.maxPropertiesPerRoom || lobbyKeys.size() > m_Config.maxPropertiesPerRoom ||
+      !detail::SaneStrings(lobbyKeys)) {
     Refuse(peer, Op::CreateRoom, ErrorCode::InvalidArguments);
     return true;
   }
@@ -61,15 +71,15 @@ bool RelayServer::OnJoinRoom(Peer& peer, MessageReader& r) {
   net::msg::JoinRoom m;
   if (!net::msg::Decode(r, m) || !peer.room.empty()) return false;
   auto it = m_Rooms.find(m.name);
-  if (it == m_Rooms.end()) {
+  if (!ValidUtf8(m.name)) {
+    Refuse(peer, Op::JoinRoom, ErrorCode::InvalidArguments);
+  } else if (it == m_Rooms.end()) {
     Refuse(peer, Op::JoinRoom, ErrorCode::RoomNotFound);
   } else if (!it->second.isOpen || !it->second.isVisible) {
     // A hidden room is out of the game's reach as much as a closed one: nobody joins a running race.
     Refuse(peer, Op::JoinRoom, ErrorCode::RoomClosed);
   } else if (it->second.Full()) {
     Refuse(peer, Op::JoinRoom, ErrorCode::RoomFull);
-  } else if (it->second.nextActor > net::kMaxActorNumber) {
-    Refuse(peer, Op::JoinRoom, ErrorCode::LimitReached);
   } else {
     EnterRoom(peer, it->second);
   }
@@ -81,9 +91,13 @@ bool RelayServer::OnJoinRandom(Peer& peer, MessageReader& r) {
   if (!net::msg::Decode(r, m) || !peer.room.empty()) return false;
   const net::PropertyTable& filter = m.filter;
   const auto maxPlayers = static_cast<int>(m.maxPlayers);
+  if (!detail::SaneTable(filter)) {
+    Refuse(peer, Op::JoinRandom, ErrorCode::InvalidArguments);
+    return true;
+  }
   std::vector<detail::RelayRoom*> matches;
   for (auto& [name, room] : m_Rooms) {
-    if (!room.isOpen || !room.isVisible || room.Full() || room.nextActor > net::kMaxActorNumber) continue;
+    if (!room.isOpen || !room.isVisible || room.Full()) continue;
     if (maxPlayers != 0 && room.maxPlayers != maxPlayers) continue;
     if (!room.properties.Matches(filter)) continue;
     matches.push_back(&room);
@@ -99,7 +113,7 @@ bool RelayServer::OnJoinRandom(Peer& peer, MessageReader& r) {
 
 void RelayServer::EnterRoom(Peer& peer, detail::RelayRoom& room) {
   LeaveLobby(peer);
-  const int actor = room.nextActor++;
+  const int actor = room.TakeActor();  // never 0: a room holds at most 255 players
   peer.room = room.name;
   peer.actor = actor;
   detail::RoomPlayer player;
@@ -123,7 +137,7 @@ void RelayServer::SendJoined(Peer& peer, const detail::RelayRoom& room) {
   m.room.masterClientId = room.master;
   for (const auto& [actor, p] : room.players) m.room.players[actor] = net::Player{actor, p.nickName, p.properties, false};
   m.localActor = peer.actor;
-  m.objects = room.objects;
+  for (const auto& o : room.objects) m.objects.push_back(o.data);
   for (const auto& e : room.events) m.events.push_back(net::EventData{e.code, e.content, e.sender});
   Send(peer.id, net::msg::Encode(m));
 }
@@ -141,10 +155,10 @@ void RelayServer::LeaveRoom(Peer& peer, bool tellLeaver) {
   room.players.erase(actor);
   // The leaver's objects and its room-cached events go with it; the others see the objects
   // destroyed through the PlayerLeft that follows.
-  std::erase_if(room.objects, [&](const net::InstantiateData& o) { return o.owner == actor; });
-  std::erase_if(room.events, [&](const detail::CachedEvent& e) {
-    return e.sender == actor && e.caching == net::EventCaching::AddToRoomCache;
-  });
+  room.EraseCached([&](const net::InstantiateData& o) { return o.owner == actor; },
+                   [&](const detail::CachedEvent& e) {
+                     return e.sender == actor && e.caching == net::EventCaching::AddToRoomCache;
+                   });
   MarkListing(room.name);
   if (room.players.empty()) {
     m_Rooms.erase(it);
@@ -246,18 +260,19 @@ bool RelayServer::OnRaiseEvent(Peer& peer, detail::RelayRoom& room, MessageReade
   const std::vector<net::Value>& content = m.content;
   const net::ReceiverGroup receivers = m.receivers;
   const net::EventCaching caching = m.caching;
-  if (content.size() > m_Config.maxEventItems) {
+  if (content.size() > m_Config.maxEventItems || !SaneValues(content)) {
     Refuse(peer, Op::RaiseEvent, ErrorCode::InvalidArguments);
     return true;
   }
+  const auto message = net::msg::Encode(net::msg::EventRaised{net::EventData{code, content, peer.actor}});
   if (caching != net::EventCaching::DoNotCache) {
-    if (room.events.size() >= m_Config.maxCachedEvents) {
+    if (room.events.size() >= m_Config.maxCachedEvents || room.cacheBytes + message.size() > m_Config.maxRoomCacheBytes) {
       Refuse(peer, Op::RaiseEvent, ErrorCode::LimitReached);
       return true;
     }
-    room.events.push_back({code, content, peer.actor, caching});
+    room.events.push_back({code, content, peer.actor, caching, message.size()});
+    room.cacheBytes += message.size();
   }
-  const auto message = net::msg::Encode(net::msg::EventRaised{net::EventData{code, content, peer.actor}});
   switch (receivers) {
     case net::ReceiverGroup::Others: Broadcast(room, message, peer.actor, channel); break;
     case net::ReceiverGroup::All: Broadcast(room, message, 0, channel); break;
@@ -276,16 +291,19 @@ bool RelayServer::OnInstantiate(Peer& peer, detail::RelayRoom& room, MessageRead
     return true;
   }
   if (room.FindObject(d.viewId) || d.templateName.empty() || d.templateName.size() > m_Config.maxNameLength ||
-      d.data.size() > m_Config.maxEventItems) {
+      !ValidUtf8(d.templateName) || !detail::Finite(d.position) || !detail::UsableRotation(d.rotation) ||
+      d.data.size() > m_Config.maxEventItems || !SaneValues(d.data)) {
     Refuse(peer, Op::Instantiate, ErrorCode::InvalidArguments);
     return true;
   }
-  if (room.objects.size() >= m_Config.maxObjectsPerRoom) {
+  const auto message = net::msg::Encode(net::msg::Instantiated{d});
+  if (room.objects.size() >= m_Config.maxObjectsPerRoom || room.cacheBytes + message.size() > m_Config.maxRoomCacheBytes) {
     Refuse(peer, Op::Instantiate, ErrorCode::LimitReached);
     return true;
   }
-  room.objects.push_back(d);
-  Broadcast(room, net::msg::Encode(net::msg::Instantiated{d}), peer.actor);
+  room.objects.push_back({d, message.size()});
+  room.cacheBytes += message.size();
+  Broadcast(room, message, peer.actor);
   return true;
 }
 
@@ -302,7 +320,8 @@ bool RelayServer::OnDestroy(Peer& peer, detail::RelayRoom& room, MessageReader& 
     Refuse(peer, Op::Destroy, ErrorCode::NotOwner);
     return true;
   }
-  std::erase_if(room.objects, [&](const net::InstantiateData& o) { return o.viewId == viewId; });
+  room.EraseCached([&](const net::InstantiateData& o) { return o.viewId == viewId; },
+                   [](const detail::CachedEvent&) { return false; });
   Broadcast(room, net::msg::Encode(net::msg::Destroyed{viewId}), peer.actor);
   return true;
 }
@@ -319,7 +338,8 @@ bool RelayServer::OnRpc(Peer& peer, detail::RelayRoom& room, MessageReader& r) {
     Refuse(peer, Op::Rpc, ErrorCode::NotOwner);
     return true;
   }
-  if (method.empty() || method.size() > m_Config.maxNameLength || args.size() > m_Config.maxEventItems) {
+  if (method.empty() || method.size() > m_Config.maxNameLength || !ValidUtf8(method) ||
+      args.size() > m_Config.maxEventItems || !SaneValues(args)) {
     Refuse(peer, Op::Rpc, ErrorCode::InvalidArguments);
     return true;
   }
@@ -337,12 +357,14 @@ bool RelayServer::OnRpc(Peer& peer, detail::RelayRoom& room, MessageReader& r) {
 }
 
 bool RelayServer::OnStateMessage(Peer& peer, std::span<const std::uint8_t> message, std::span<const std::uint8_t> body) {
+  // The bound is on the body, whichever framing (bin8 or bin16) carried it.
+  if (body.size() > m_Config.maxStateBytes) return false;
   const auto view = net::ValidateState(body);
   if (!view) return false;
   auto roomIt = m_Rooms.find(peer.room);
   if (peer.room.empty() || roomIt == m_Rooms.end()) return true;  // may race a leave: ignore
-  if (net::ViewOwnerFromId(*view) != peer.actor) {
-    ++m_Stats.refused;  // not the owner: never relayed
+  if (net::ViewOwnerFromId(*view) != peer.actor || !SaneState(body)) {
+    ++m_Stats.refused;  // not the owner, or numbers no client can use: never relayed
     return true;
   }
   const detail::RelayRoom& room = roomIt->second;
@@ -397,13 +419,49 @@ net::RoomInfo ListingOf(const std::string& name, const detail::RelayRoom* room) 
 
 }  // namespace
 
+std::vector<std::vector<std::uint8_t>> RelayServer::RoomListMessages(
+    const std::vector<std::pair<std::string, const detail::RelayRoom*>>& entries) const {
+  // Each entry's size first (as a one-entry list, less that list's own header), then as many
+  // entries per message as fit; an entry larger than the bound goes alone.
+  constexpr std::size_t kListHeader = 6;  // array of 2, op code, array header of up to 3 bytes
+  std::vector<net::RoomInfo> infos;
+  std::vector<std::size_t> sizes;
+  infos.reserve(entries.size());
+  sizes.reserve(entries.size());
+  for (const auto& [name, room] : entries) {
+    infos.push_back(ListingOf(name, room));
+    net::msg::RoomList one;
+    one.rooms.push_back(infos.back());
+    sizes.push_back(net::msg::Encode(one).size());
+  }
+  std::vector<std::vector<std::uint8_t>> messages;
+  std::size_t first = 0;
+  while (first < infos.size()) {
+    std::size_t end = first + 1;
+    std::size_t bytes = kListHeader + sizes[first];
+    while (end < infos.size() && bytes + sizes[end] <= m_Config.maxRoomListBytes) bytes += sizes[end++];
+    net::msg::RoomList list;
+    list.rooms.assign(infos.begin() + static_cast<std::ptrdiff_t>(first), infos.begin() + static_cast<std::ptrdiff_t>(end));
+    messages.push_back(net::msg::Encode(list));
+    first = end;
+  }
+  return messages;
+}
+
 void RelayServer::SendFullRoomList(Peer& peer) {
-  std::vector<const detail::RelayRoom*> listed;
-  for (const auto& [name, room] : m_Rooms)
-    if (room.Listed()) listed.push_back(&room);
-  net::msg::RoomList list;
-  for (const auto* room : listed) list.rooms.push_back(ListingOf(room->name, room));
-  Send(peer.id, net::msg::Encode(list));
+  // What the lobby has announced and still lists: a room that appeared since the last list
+  // window comes with that window's changes, as it does to every member, so a room created and
+  // removed within one window reaches nobody.
+  std::vector<std::pair<std::string, const detail::RelayRoom*>> entries;
+  for (const auto& name : m_Listed) {
+    auto it = m_Rooms.find(name);
+    if (it != m_Rooms.end() && it->second.Listed()) entries.emplace_back(name, &it->second);
+  }
+  if (entries.empty()) {
+    Send(peer.id, net::msg::Encode(net::msg::RoomList{}));
+    return;
+  }
+  for (const auto& message : RoomListMessages(entries)) Send(peer.id, message);
 }
 
 void RelayServer::SendRoomListChanges() {
@@ -419,14 +477,19 @@ void RelayServer::SendRoomListChanges() {
   }
   m_ListingChanged.clear();
   if (changed.empty()) return;
-  net::msg::RoomList list;
+  std::vector<std::pair<std::string, const detail::RelayRoom*>> entries;
   for (const auto& name : changed) {
     auto it = m_Rooms.find(name);
-    list.rooms.push_back(ListingOf(name, it == m_Rooms.end() ? nullptr : &it->second));
+    entries.emplace_back(name, it == m_Rooms.end() ? nullptr : &it->second);
   }
-  const auto message = net::msg::Encode(list);
+  m_Recipients.clear();
   for (const auto& [id, peer] : m_Peers)
-    if (peer.inLobby) Send(id, message);
+    if (peer.inLobby) m_Recipients.push_back(id);
+  for (const auto& message : RoomListMessages(entries)) {
+    const std::size_t sent = m_Transport.SendToMany(m_Recipients, net::Channel::Reliable, message);
+    m_Stats.messagesOut += sent;
+    m_Stats.bytesOut += sent * message.size();
+  }
 }
 
 }  // namespace relay

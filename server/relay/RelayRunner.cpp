@@ -13,7 +13,9 @@ namespace relay {
 bool RunRelay(const RelayConfig& config, const std::atomic<bool>& stop) {
   // ENet walks every peer slot per service call: size the host to the clients expected.
   // A few slots more than clients, so that refused ones can still be told why.
-  auto transport = net::EnetTransport::Listen(config.port, std::min<std::size_t>(config.maxClients + 16, net::EnetTransport::kMaxPeers));
+  // Messages longer than a client may send are refused by ENet before reassembly.
+  auto transport = net::EnetTransport::Listen(config.port, std::min<std::size_t>(config.maxClients + 16, net::EnetTransport::kMaxPeers),
+                                              config.MaxIncomingMessage());
   if (!transport) return false;
   net::SteadyClock clock;
   RelayServer server(*transport, clock, config);

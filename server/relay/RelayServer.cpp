@@ -3,6 +3,7 @@
 #include "platform/engine/Log.h"
 #include "platform/net/Messages.h"
 #include "platform/net/StateCodec.h"
+#include "server/relay/detail/ValueChecks.h"
 
 #include <fmt/format.h>
 
@@ -13,8 +14,14 @@ namespace relay {
 using net::ErrorCode;
 using net::MessageReader;
 using net::Op;
+using detail::SaneTable;
+using detail::ValidUtf8;
 
 namespace {
+
+// How often the send queues are looked at; between two looks a queue can grow by what this much
+// traffic adds.
+constexpr std::uint64_t kQueueCheckMs = 100;
 
 net::WireLimits LimitsFor(const RelayConfig& c) {
   net::WireLimits limits;
@@ -65,6 +72,10 @@ void RelayServer::Service(std::uint32_t waitMs) {
     CloseSilentConnections(now);
     m_LastHelloCheck = now;
   }
+  if (now - m_LastQueueCheck >= kQueueCheckMs) {
+    DropSlowReaders();
+    m_LastQueueCheck = now;
+  }
   if (m_Config.statusIntervalMs > 0 && now - m_LastStatus >= m_Config.statusIntervalMs)
     engine::Log::Info("relay: {0}", StatusLine());
   m_Transport.Flush();
@@ -76,6 +87,7 @@ void RelayServer::Shutdown() {
   for (const auto& [id, peer] : m_Peers) ids.push_back(id);
   for (net::PeerId id : ids) m_Transport.Disconnect(id, static_cast<std::uint32_t>(net::DisconnectReason::ServerShutdown));
   m_Peers.clear();
+  m_PerAddress.clear();
   m_Rooms.clear();
   m_Listed.clear();
   m_ListingChanged.clear();
@@ -111,16 +123,46 @@ void RelayServer::OnConnected(net::PeerId id) {
   }
   Peer peer;
   peer.id = id;
+  peer.address = m_Transport.PeerHost(id);
+  if (m_Config.maxConnectionsPerAddress > 0 && !peer.address.empty() &&
+      m_PerAddress[peer.address] >= m_Config.maxConnectionsPerAddress) {
+    engine::Log::Warning("relay: refused a connection from {0}: it holds {1} already", peer.address,
+                         m_Config.maxConnectionsPerAddress);
+    m_Transport.Disconnect(id, static_cast<std::uint32_t>(net::DisconnectReason::MaxCcuReached));
+    return;
+  }
+  if (!peer.address.empty()) ++m_PerAddress[peer.address];
   peer.budget = detail::TokenBucket(m_Config.messageBurst);
   peer.connectedAt = m_Clock.NowMs();
+  peer.lastActivity = peer.connectedAt;
   m_Peers[id] = std::move(peer);
 }
 
 void RelayServer::CloseSilentConnections(std::uint64_t now) {
-  std::vector<net::PeerId> silent;
-  for (const auto& [id, peer] : m_Peers)
+  std::vector<net::PeerId> silent, idle;
+  for (const auto& [id, peer] : m_Peers) {
     if (!peer.greeted && now - peer.connectedAt >= m_Config.helloTimeoutMs) silent.push_back(id);
+    else if (peer.greeted && peer.room.empty() && m_Config.idleTimeoutMs > 0 &&
+             now - peer.lastActivity >= m_Config.idleTimeoutMs)
+      idle.push_back(id);
+  }
   for (net::PeerId id : silent) Drop(m_Peers.at(id), net::DisconnectReason::ProtocolViolation, "no hello in time");
+  for (net::PeerId id : idle)
+    Drop(m_Peers.at(id), net::DisconnectReason::ServerLogic,
+         fmt::format("idle outside any room for {} s", m_Config.idleTimeoutMs / 1000));
+}
+
+void RelayServer::DropSlowReaders() {
+  std::vector<std::pair<net::PeerId, std::size_t>> slow;
+  for (const auto& [id, peer] : m_Peers) {
+    const std::size_t queued = m_Transport.QueuedBytes(id);
+    if (queued > m_Config.maxQueuedBytesPerClient) slow.emplace_back(id, queued);
+  }
+  for (const auto& [id, queued] : slow)
+    Drop(m_Peers.at(id), net::DisconnectReason::ServerLogic,
+         fmt::format("{} bytes wait to be sent, above the bound of {}: it reads too slowly", queued,
+                     m_Config.maxQueuedBytesPerClient),
+         true);
 }
 
 void RelayServer::OnDisconnected(net::PeerId id) {
@@ -130,15 +172,17 @@ void RelayServer::OnDisconnected(net::PeerId id) {
 void RelayServer::Forget(Peer& peer) {
   const net::PeerId id = peer.id;  // not a reference into the node being erased
   LeaveRoom(peer, false);
+  if (auto it = m_PerAddress.find(peer.address); it != m_PerAddress.end() && --it->second == 0) m_PerAddress.erase(it);
   m_Peers.erase(id);
 }
 
-void RelayServer::Drop(Peer& peer, net::DisconnectReason reason, const std::string& why) {
+void RelayServer::Drop(Peer& peer, net::DisconnectReason reason, const std::string& why, bool now) {
   engine::Log::Warning("relay: dropped client {0}: {1}", peer.id, why);
   ++m_Stats.dropped;
   const net::PeerId id = peer.id;
   Forget(peer);
-  m_Transport.Disconnect(id, static_cast<std::uint32_t>(reason));
+  if (now) m_Transport.DisconnectNow(id, static_cast<std::uint32_t>(reason));
+  else m_Transport.Disconnect(id, static_cast<std::uint32_t>(reason));
 }
 
 void RelayServer::Refuse(Peer& peer, Op op, ErrorCode code) {
@@ -170,16 +214,17 @@ void RelayServer::OnReceived(net::PeerId id, net::Channel channel, std::span<con
   m_Stats.bytesIn += data.size();
   if (!peer->budget.Take(m_Clock.NowMs(), m_Config.messagesPerSecond, m_Config.messageBurst))
     return Drop(*peer, net::DisconnectReason::ProtocolViolation, "message rate above the bound");
-  const std::size_t bound = channel == net::Channel::Reliable ? m_Config.maxMessageBytes
-                                                              : std::max(m_Config.maxStateBytes, m_Config.maxMessageBytes / 4);
+  // A state body may use its whole bound whatever its framing; other unreliable messages
+  // (events) get a quarter of the reliable bound.
+  const std::size_t bound = channel == net::Channel::Reliable
+                                ? m_Config.maxMessageBytes
+                                : std::max(m_Config.maxStateBytes + RelayConfig::kStateFrameBytes, m_Config.maxMessageBytes / 4);
   if (data.size() > bound)
     return Drop(*peer, net::DisconnectReason::ProtocolViolation, fmt::format("message of {} bytes", data.size()));
-  // The hot path: a state message [State, bin8 body] is checked and relayed without decoding.
+  // The hot path: a state message [State, bin8 body] is relayed without the message reader.
   const auto stateBody = channel == net::Channel::Unreliable ? net::msg::PeekStateBody(data) : std::nullopt;
   if (stateBody) {
     if (!peer->greeted) return Drop(*peer, net::DisconnectReason::ProtocolViolation, "state before hello");
-    if (data.size() > m_Config.maxStateBytes)
-      return Drop(*peer, net::DisconnectReason::ProtocolViolation, fmt::format("state of {} bytes", data.size()));
     if (!OnStateMessage(*peer, data, *stateBody))
       Drop(*peer, net::DisconnectReason::ProtocolViolation, "malformed state");
     return;
@@ -209,12 +254,17 @@ bool RelayServer::Dispatch(Peer& peer, MessageReader& r, net::Channel channel) {
     if (channel != net::Channel::Unreliable || !net::msg::Decode(r, state)) return false;
     return OnStateMessage(peer, net::msg::Encode(state), state.body);
   }
+  peer.lastActivity = m_Clock.NowMs();  // pings and states keep no idle connection open
   if (channel != net::Channel::Reliable && op != Op::RaiseEvent) return false;
 
   switch (op) {
     case Op::SetNickName: {
       net::msg::SetNickName m;
       if (!net::msg::Decode(r, m) || m.nickName.size() > m_Config.maxNameLength) return false;
+      if (!ValidUtf8(m.nickName)) {
+        Refuse(peer, Op::SetNickName, ErrorCode::InvalidArguments);
+        return true;
+      }
       peer.nickName = std::move(m.nickName);
       auto room = m_Rooms.find(peer.room);
       if (!peer.room.empty() && room != m_Rooms.end()) {
@@ -226,9 +276,11 @@ bool RelayServer::Dispatch(Peer& peer, MessageReader& r, net::Channel channel) {
     case Op::JoinLobby: {
       net::msg::JoinLobby m;
       if (!net::msg::Decode(r, m) || !peer.room.empty()) return false;
+      // A member asking again is told it is in; it has the list and its changes already.
+      const bool first = !peer.inLobby;
       peer.inLobby = true;
       Send(peer.id, net::msg::Encode(net::msg::LobbyJoined{}));
-      SendFullRoomList(peer);
+      if (first) SendFullRoomList(peer);
       return true;
     }
     case Op::LeaveLobby: {
@@ -274,6 +326,10 @@ bool RelayServer::OnHello(Peer& peer, MessageReader& r) {
     Drop(peer, net::DisconnectReason::ProtocolViolation, fmt::format("protocol version {}", m.version));
     return true;
   }
+  if (!ValidUtf8(m.nickName)) {  // not greeted: it may say hello again, or is closed in time
+    Refuse(peer, Op::Hello, ErrorCode::InvalidArguments);
+    return true;
+  }
   peer.greeted = true;
   peer.nickName = std::move(m.nickName);
   Send(peer.id, net::msg::Encode(net::msg::Welcome{static_cast<std::int64_t>(ServerTimeMs())}));
@@ -285,7 +341,7 @@ bool RelayServer::ValidTable(const net::PropertyTable& table) const {
     if (key.size() > m_Config.maxKeyLength) return false;
     if (const auto* s = value.As<std::string>(); s && s->size() > m_Config.maxStringLength) return false;
   }
-  return true;
+  return SaneTable(table);
 }
 
 void RelayServer::LeaveLobby(Peer& peer) { peer.inLobby = false; }

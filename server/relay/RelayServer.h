@@ -10,7 +10,11 @@
 // - a full, closed, hidden or missing room is refused with its code; random joins find only
 //   open, visible rooms that match the filter;
 // - a state stream, remote call or destruction is accepted only from the owner of its view;
-// - sizes, counts and rates are bounded (RelayConfig).
+// - sizes, counts and rates are bounded (RelayConfig), and so is what waits to be sent to one
+//   client: a client that reads too slowly is dropped, its queue freed at once;
+// - text is valid UTF-8, positions and rotations are finite and a rotation is not zero;
+// - one address holds a bounded number of connections, and a connection in no room that
+//   sends nothing but pings is closed after a while.
 // Refusals are answered with OpFailed. A malformed, oversized or out-of-place message, or a
 // sender over its message rate, drops that sender only; the room and the server go on.
 //
@@ -77,6 +81,8 @@ class RelayServer {
     net::PeerId id = 0;
     bool greeted = false;
     std::uint64_t connectedAt = 0;
+    std::uint64_t lastActivity = 0;  // the last message other than a ping
+    std::string address;             // the transport's host part, for the per-address bound
     std::string nickName;
     bool inLobby = false;
     std::string room;  // empty when in no room
@@ -91,7 +97,8 @@ class RelayServer {
   void OnDisconnected(net::PeerId id);
   // Takes the peer out of its room (telling the others) and off the server; peer is gone after.
   void Forget(Peer& peer);
-  void Drop(Peer& peer, net::DisconnectReason reason, const std::string& why);
+  // now: what is queued for the peer is discarded rather than delivered first.
+  void Drop(Peer& peer, net::DisconnectReason reason, const std::string& why, bool now = false);
   void Refuse(Peer& peer, net::Op op, net::ErrorCode code);
 
   // Operations; each returns false when the message was malformed or out of place.
@@ -123,8 +130,13 @@ class RelayServer {
   void MarkListing(const std::string& room) { m_ListingChanged.insert(room); }
   void SendRoomListChanges();
   void SendFullRoomList(Peer& peer);
+  // The entries (a null room: removed) as RoomList messages of at most maxRoomListBytes each.
+  std::vector<std::vector<std::uint8_t>> RoomListMessages(
+      const std::vector<std::pair<std::string, const detail::RelayRoom*>>& entries) const;
   void FlushBatches();
+  // Connections that never said hello, and those idle outside any room.
   void CloseSilentConnections(std::uint64_t now);
+  void DropSlowReaders();
   void FlushBatch(Peer& peer);
   Peer* FindPeer(net::PeerId id);
 
@@ -146,6 +158,8 @@ class RelayServer {
   std::uint64_t m_LastBatchFlush = 0;
   std::uint64_t m_LastRoomList = 0;
   std::uint64_t m_LastHelloCheck = 0;
+  std::uint64_t m_LastQueueCheck = 0;
+  std::map<std::string, std::size_t> m_PerAddress;  // connections by address
 };
 
 }  // namespace relay

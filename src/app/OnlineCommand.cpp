@@ -5,7 +5,6 @@
 // by the autopilot. The player's view of the race is printed like `countersteer race` prints it.
 
 #include "app/Command.h"
-#include "app/OnlineMeeting.h"
 #include "app/RaceOutput.h"
 #include "platform/engine/GameContext.h"
 #include "platform/engine/Log.h"
@@ -13,6 +12,7 @@
 #include "platform/kit/data/PlayerProfile.h"
 #include "platform/net/Address.h"
 #include "platform/net/Clock.h"
+#include "scenes/OnlineMeeting.h"
 #include "scenes/RaceSession.h"
 #include "server/relay/RelayRunner.h"
 #include "settings/AssetDatabase.h"
@@ -113,7 +113,7 @@ class LocalRelay {
 // One headless player: its race session and its way into the room.
 struct Player {
   std::unique_ptr<scenes::RaceSession> session;
-  std::unique_ptr<OnlineMeeting> meeting;
+  std::unique_ptr<scenes::OnlineMeeting> meeting;
 };
 
 // The regions to connect through: the relay given, or the settings' regions (one fixed by
@@ -211,20 +211,51 @@ bool MeetUntil(std::vector<Player>& players, Pred pred, WallClock::duration time
   return false;
 }
 
+// The race is over for every player; its result stands only if the relay still answers each
+// of them (a relay that died unnoticed would leave a table made of frozen copies). Waits at
+// most for the connection's time-out, which then reports the loss.
+bool ConfirmConnections(std::vector<Player>& players, std::string& error) {
+  const auto since = WallClock::now();
+  const auto until = since + std::chrono::seconds(30);
+  std::vector<bool> heard(players.size(), false);
+  while (WallClock::now() < until) {
+    const auto waited = static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(WallClock::now() - since).count());
+    bool all = true;
+    for (std::size_t i = 0; i < players.size(); ++i) {
+      players[i].meeting->Service();
+      if (const std::string cause = players[i].meeting->LostCause(); !cause.empty()) {
+        error = fmt::format("{0}: lost the connection to the relay ({1}); the race has no result",
+                            players[i].meeting->NickName(), cause);
+        return false;
+      }
+      if (!heard[i]) heard[i] = players[i].meeting->HeardWithin(waited);
+      all = all && heard[i];
+    }
+    if (all) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  error = "the relay stopped answering; the race has no result";
+  return false;
+}
+
 nlohmann::json ClientsJson(std::vector<Player>& players) {
   nlohmann::json clients = nlohmann::json::array();
   for (auto& p : players) {
     const scenes::RaceSnapshot snap = p.session->Snapshot();
     int finished = 0, laps = 0;
+    nlohmann::json places = nlohmann::json::array();
     for (const auto& c : snap.cars) {
       finished += c.finished ? 1 : 0;
       if (c.player) laps = c.lapsCompleted;
+      places.push_back(c.name);
     }
     clients.push_back({{"name", p.meeting->NickName()},
                        {"car", p.session->CarName()},
                        {"laps", laps},  // of its own car, as it drove them
                        {"cars", snap.cars.size()},
                        {"cars_finished", finished},
+                       {"places", places},  // the standings as this client has them
                        {"error", p.session->Error()}});
   }
   return clients;
@@ -273,10 +304,10 @@ int Run(const OnlineArgs& args) {
     std::cerr << error << "\n";
     return kExitBadInput;
   }
-  const MeetingPlan plan{args.random ? std::string() : (args.room.empty() ? std::string("countersteer") : args.room),
+  const scenes::MeetingPlan plan{args.random ? std::string() : (args.room.empty() ? std::string("countersteer") : args.room),
                          static_cast<int>(players.size()), args.track};
   for (std::size_t i = 0; i < players.size(); ++i) {
-    players[i].meeting = std::make_unique<OnlineMeeting>(*players[i].session, *connection,
+    players[i].meeting = std::make_unique<scenes::OnlineMeeting>(*players[i].session, *connection,
                                                           NickOf(args, *players[i].session, static_cast<int>(i)), plan);
     if (!players[i].meeting->Connect()) {
       std::cerr << players[i].meeting->Error() << "\n";
@@ -350,6 +381,10 @@ int Run(const OnlineArgs& args) {
     simulated.Advance(kFrameMs);
   }
   for (auto& p : players) p.meeting->FollowClock(nullptr);
+  if (!ConfirmConnections(players, error)) {
+    std::cerr << error << "\n";
+    return kExitFailure;
+  }
   const scenes::RaceSnapshot result = mine.Snapshot();
   const double wall = std::chrono::duration<double>(WallClock::now() - wallStart).count();
   progress.Done(result);

@@ -1,5 +1,7 @@
 #include "app/RaceOutput.h"
 
+#include "platform/engine/Prefs.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -99,6 +101,14 @@ namespace {
 double Rounded(double value, double unit) { return std::round(value / unit) * unit; }
 }  // namespace
 
+// Where the player's stored preferences lived during the race: "file" when they were saved as
+// usual; "reset" when the profile was corrupt and started again from defaults; "read-only" or
+// "memory-only" when nothing of this run was saved.
+std::string ProfileStorage(const scenes::RaceSession& session) {
+  const engine::Prefs* prefs = session.Context().Find<engine::Prefs>();
+  return engine::Prefs::StorageName(prefs ? prefs->Status() : engine::Prefs::Storage::Memory);
+}
+
 nlohmann::json Json(const scenes::RaceSession& session, const scenes::RaceSnapshot& snap, double wall) {
   nlohmann::json cars = nlohmann::json::array();
   for (const auto& c : snap.cars) {
@@ -118,7 +128,7 @@ nlohmann::json Json(const scenes::RaceSession& session, const scenes::RaceSnapsh
   }
   return {{"track", session.TrackName()}, {"regime", session.RegimeName()}, {"seed", session.Seed()},
           {"race_seconds", Rounded(snap.raceSeconds, 0.001)}, {"wall_seconds", wall},
-          {"called_off", snap.calledOff}, {"cars", cars}};
+          {"called_off", snap.calledOff}, {"cars", cars}, {"profile", ProfileStorage(session)}};
 }
 
 // When a car completed its latest lap: the sum of its lap times, or its total time once it

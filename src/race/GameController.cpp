@@ -96,6 +96,9 @@ class GameController::OnlineHost final : public OnlineRaceHost {
   void LoadScene(const std::string& sceneName) override {
     kit::LoadingScreenUI::LoadScene(sceneName, engine::LoadSceneMode::Single);
   }
+  bool HasScene(const std::string& sceneName) const override {
+    return m_Controller.world().scenes().IsRegistered(sceneName);
+  }
   void ShowMessage(const std::string& text) override {
     // No message box in a headless game: the player reads it in the log.
     engine::Log::Warning("{0}", text);

@@ -78,6 +78,11 @@ bool MultiplayerCarController::IsMine() const {
   return view && view->IsMine();
 }
 
+int MultiplayerCarController::OwnerActor() const {
+  const net::NetworkView* view = NetworkView();
+  return view ? view->OwnerActor() : 0;
+}
+
 physics::Rigidbody* MultiplayerCarController::RB() const { return m_Car ? m_Car->RB() : nullptr; }
 
 void MultiplayerCarController::Start() {

@@ -83,6 +83,7 @@ class MultiplayerCarController : public net::NetworkBehaviour, public kit::IMult
   net::NetworkView* NetworkView() const { return m_NetworkView.Get(); }
   std::string NickName() const override;
   bool IsMine() const override;
+  int OwnerActor() const override;
   float SqrDistanceFastLerp() const { return m_SqrDistanceFastLerp; }
   float SqrDistanceTeleport() const { return m_SqrDistanceTeleport; }
   kit::CarStatisticsDriftRegime* StatisticsDrift() const { return m_StatisticsDrift; }

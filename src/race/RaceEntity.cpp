@@ -18,8 +18,9 @@ RaceEntity::RaceEntity(kit::RaceHost& controller) : kit::BaseRaceEntity(controll
   m_RatingSubscription = Controller.FixedUpdateAction().Subscribe([this] { CheckRatingOfPlayers(); });
 }
 
-kit::CarStatistic& RaceEntity::Add(kit::CarController* car, std::string name, bool isLocal) {
+kit::CarStatistic& RaceEntity::Add(kit::CarController* car, std::string name, bool isLocal, int tieKey) {
   Entry entry;
+  entry.tieKey = tieKey;
   entry.statistic = std::make_unique<kit::CarStatistic>(car, std::move(name), car ? car->m_carimage : kit::CarStatistic::CarImage{},
                                                         isLocal);
   entry.lastProgress = entry.statistic->ProgressDistance();
@@ -48,7 +49,7 @@ float RaceEntity::LastKnownProgress(const kit::CarStatistic& statistic) const {
 
 void RaceEntity::AddMultiplayerCar(kit::IMultiplayerCar& car) {
   kit::BaseRaceEntity::AddMultiplayerCar(car);
-  kit::CarStatistic& statistic = Add(car.Car(), car.NickName(), car.IsMine());
+  kit::CarStatistic& statistic = Add(car.Car(), car.NickName(), car.IsMine(), car.OwnerActor());
   if (car.IsMine()) m_PlayerStatistics = &statistic;
   CheckRatingOfPlayers();
   MultiplayerCarAdded.Raise();
@@ -74,7 +75,7 @@ void RaceEntity::CheckRatingOfPlayers() {
   Observe();
   const bool changed = detail::SortStandings(m_CarsStatistics, [this](const kit::CarStatistic* s) {
     const Entry* e = EntryOf(s);
-    return detail::StandingKey{e->finishOrder > 0, e->finishOrder, e->lastProgress};
+    return detail::StandingKey{e->finishOrder > 0, e->finishOrder, e->lastProgress, s->TotalRaceTime(), e->tieKey};
   });
   if (changed) Controller.RaiseRatingOfPlayersChanged();
 }

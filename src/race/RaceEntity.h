@@ -8,8 +8,10 @@
 //   All are local (computer cars run on this device).
 // - CheckRatingOfPlayers (on each physics step) leaves the list as it is while nobody is ahead
 //   of the car before it; otherwise it re-sorts stably (level cars keep their order) and raises
-//   the host's RatingOfPlayersChanged once. Finished cars rank first, in the order they
-//   finished; the others follow by progress.
+//   the host's RatingOfPlayersChanged once. Finished cars rank first, by race time (for a
+//   networked copy its owner's, once it arrived), equal times by the owner's actor number
+//   online, then in the order they finished here; the others follow by progress
+//   (detail/StandingOrder.h).
 // - A car whose object is destroyed keeps its statistic and its last known progress.
 // - AddMultiplayerCar appends a networked car's statistic, makes it the player's when it is
 //   this device's, evaluates the rating at once and raises MultiplayerCarAdded.
@@ -41,9 +43,10 @@ class RaceEntity : public kit::BaseRaceEntity {
     std::unique_ptr<kit::CarStatistic> statistic;
     float lastProgress = 0.0f;
     int finishOrder = 0;  // 0 until seen finished
+    int tieKey = 0;       // the owner's actor number of a networked car
   };
 
-  kit::CarStatistic& Add(kit::CarController* car, std::string name, bool isLocal);
+  kit::CarStatistic& Add(kit::CarController* car, std::string name, bool isLocal, int tieKey = 0);
   Entry* EntryOf(const kit::CarStatistic* statistic);
   const Entry* EntryOf(const kit::CarStatistic* statistic) const;
   void Observe();

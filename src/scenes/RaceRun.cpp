@@ -71,12 +71,15 @@ void RaceRun::Follow() {
 void RaceRun::Observe() {
   const kit::BaseRaceEntity* entity = race::GameController::RaceEntity();
   if (!Started()) return;
+  // In the race regime a networked copy's time is its owner's: the race is over once each has
+  // arrived, so that every client ranks the same times.
+  const bool byTime = entity && entity->Kind() == GameBalance::RegimeKind::Race;
   bool allFinished = false;
   if (entity) {
     const std::vector<kit::Standing> standings = entity->Standings();
     allFinished = !standings.empty();
     for (const kit::Standing& line : standings)
-      if (!line.laps || !line.laps->IsFinished()) allFinished = false;
+      if (!line.laps || !(byTime ? line.laps->Settled() : line.laps->IsFinished())) allFinished = false;
   }
   if (allFinished) {
     m_Over = true;
@@ -106,6 +109,9 @@ bool RaceRun::Step(float seconds) {
     Observe();
   }
   if (m_Online) CheckConnection();
+  // Times that arrived with this frame's messages count in the final rating.
+  if (m_Over && m_Online)
+    if (kit::BaseRaceEntity* entity = race::GameController::RaceEntity()) entity->CheckRatingOfPlayers();
   return !m_Over;
 }
 

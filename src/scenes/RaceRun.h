@@ -9,8 +9,9 @@
 //   race must have been chosen (RaceChoice) and the race scenes registered.
 // - Begin loads the chosen track's scene with its regime's scene. Step(seconds) runs one frame
 //   of that much game time (0.02 s, one fixed step, by default) and answers false once the race
-//   is over: every car has finished, or it ran past TimeLimit() (CalledOff(): some car had
-//   not finished), or (Error() set) the race
+//   is over: every car has finished (in the race regime with its time settled: a networked
+//   copy's time is its owner's, once it has arrived), or it ran past TimeLimit() (CalledOff():
+//   some car had not finished), or (Error() set) the race
 //   scene never came up or, online, the connection to the room was lost.
 // - The driver (PlayerDriver.h) is attached to the player's car on the frame the car exists.
 // - The race is followed from the frame the race controller is up (online: once the race is on

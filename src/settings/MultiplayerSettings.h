@@ -5,7 +5,7 @@
 #include "platform/engine/Color.h"
 #include "platform/engine/KeyCode.h"
 #include "settings/Asset.h"
-#include "settings/DisconnectCause.h"
+#include "platform/net/DisconnectCause.h"
 #include "settings/NamedRef.h"
 #include "settings/ServerName.h"
 

@@ -21,6 +21,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <chrono>
 
 namespace fs = std::filesystem;
 
@@ -69,6 +71,14 @@ class OnlineCommand : public ::testing::Test {
     }
     return port;
   }
+  // The relay dies without a word, as a killed process or a lost host does.
+  void KillRelay() {
+    if (m_Relay <= 0) return;
+    ::kill(m_Relay, SIGKILL);
+    int status = 0;
+    ::waitpid(m_Relay, &status, 0);
+    m_Relay = -1;
+  }
   void StopRelay() {
     if (m_Relay <= 0) return;
     ::kill(m_Relay, SIGTERM);
@@ -87,6 +97,10 @@ class OnlineCommand : public ::testing::Test {
     ASSERT_EQ(result["cars"].size(), players) << run.out;
     for (const auto& car : result["cars"]) EXPECT_TRUE(car["finished"].get<bool>()) << car.dump();
     ASSERT_EQ(result["clients"].size(), players);
+    // Every client ranks the same agreed times with the same tie rule: one table for all.
+    nlohmann::json places = nlohmann::json::array();
+    for (const auto& car : result["cars"]) places.push_back(car["name"]);
+    for (const auto& client : result["clients"]) EXPECT_EQ(client["places"], places) << client.dump();
     for (const auto& client : result["clients"]) {
       EXPECT_EQ(client["cars"].get<std::size_t>(), players) << client.dump();
       EXPECT_EQ(client["cars_finished"].get<std::size_t>(), players) << client.dump();
@@ -127,6 +141,31 @@ TEST_F(OnlineCommand, ARelayThatDropsThePlayersFailsTheRun) {
   EXPECT_EQ(run.code, 1);
   EXPECT_NE(run.err.find("lost the connection to the room"), std::string::npos) << run.err;
   EXPECT_TRUE(run.out.empty()) << run.out;
+}
+
+// Killed at any moment of a fast run (meeting, racing, the last messages), the relay takes the
+// result with it: the run fails with the cause, never a table of frozen copies.
+TEST_F(OnlineCommand, ALostRelayFailsTheRunWhateverTheTiming) {
+  for (const int delayMs : {300, 600, 900, 1200}) {
+    const int port = StartRelay(R"({"messagesPerSecond": 1e6, "messageBurst": 1e6})");
+    ASSERT_GT(port, 0);
+    std::thread killer([this, delayMs] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+      KillRelay();
+    });
+    const CommandRun run = Online("--relay 127.0.0.1:" + std::to_string(port) + " --room test --bots 2 --json");
+    killer.join();
+    if (run.code == 0) {
+      // Only a race that was over, with its messages delivered, before the kill may stand.
+      ExpectEveryCarFinished(run, 3);
+      continue;
+    }
+    EXPECT_EQ(run.code, 1) << "killed after " << delayMs << " ms: " << run.err;
+    // The cause: lost during the race, or already while meeting.
+    EXPECT_TRUE(run.err.find("connection") != std::string::npos || run.err.find("disconnected") != std::string::npos)
+        << run.err;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+  }
 }
 
 TEST_F(OnlineCommand, TwoPlayersInARandomRoomOnTheRelayItStartsItself) {

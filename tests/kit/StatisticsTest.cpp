@@ -131,6 +131,24 @@ TEST_F(StatisticsTest, ResetsAfterTheFinishAndCountdownFinishesAreTold) {
   EXPECT_LT(forced.LapTimes().size(), 2u);
 }
 
+// A networked copy runs on over the line until its owner's finish event comes: the laps past the
+// race's last are no laps of the race, and the owner's time, once given, stays.
+TEST_F(StatisticsTest, ACopyThatRunsOnRecordsNoLapBeyondTheRaceAndKeepsItsOwnersTime) {
+  cars[0]->SetIsLocal(false);
+  kit::CarStatistic stat(Car(0), "Remote", {}, false);
+  host.started = true;
+  const float length = route.Length();
+  Run((3.0f * length + 10.0f) / 20.0f + 1.0f, {20.0f});  // three laps of a two-lap race
+  EXPECT_FALSE(stat.IsFinished());
+  EXPECT_EQ(stat.LapTimes().size(), 2u);
+  EXPECT_FALSE(stat.Settled());
+  stat.SetRaceTime(50.0f);
+  cars[0]->ForceFinish();
+  Run(1.0f, {20.0f});
+  EXPECT_TRUE(stat.Settled());
+  EXPECT_EQ(stat.TotalRaceTime(), 50.0f);
+}
+
 TEST_F(StatisticsTest, AStatisticOutlivesItsCar) {
   kit::CarStatistic stat(Car(1), "Emma(b)", {}, true);
   host.started = true;

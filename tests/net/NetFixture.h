@@ -151,6 +151,7 @@ class RawPeer {
     return n;
   }
   void Poll() {
+    if (!reading) return;  // a slow reader: what the server sends waits in its queue
     std::vector<net::TransportEvent> events;
     m_Host->Poll(events);
     for (auto& e : events) {
@@ -163,6 +164,7 @@ class RawPeer {
     }
   }
 
+  bool reading = true;
   bool connected = false;
   bool disconnected = false;
   std::uint32_t reason = 0;

@@ -49,11 +49,16 @@ TEST(StateCodec, CarStateFitsTheBudgetAndRoundTrips) {
   const net::Vector3 position(1234.567f, 0.25f, -987.654f);
   const net::Quaternion rotation = glm::angleAxis(0.7f, net::Vector3(0, 1, 0));
   const net::Vector3 velocity(23.4f, 0.0f, -11.2f);
-  net::StateMessage m{net::kMaxActorNumber * net::kViewsPerActor + 63, 0xBEEF,
-                      {position, rotation, velocity, 1.25f, -0.5f, 1.0f, true}};
+  // The last view of actor 255: a room's first 255 actors' view ids take two varint bytes, the
+  // highest actor's (32767) three.
+  net::StateMessage m{255 * net::kViewsPerActor + 63, 0xBEEF, {position, rotation, velocity, 1.25f, -0.5f, 1.0f, true}};
   const auto body = net::EncodeState(m);
   const auto message = net::MessageWriter(net::Op::State, 1).Bin(body).Take();
   EXPECT_LE(message.size(), 40u);
+  net::StateMessage highest = m;
+  highest.viewId = net::kMaxActorNumber * net::kViewsPerActor + 63;
+  EXPECT_EQ(net::EncodeState(highest).size(), body.size() + 1);
+  EXPECT_EQ(net::DecodeState(net::EncodeState(highest))->viewId, highest.viewId);
 
   auto decoded = net::DecodeState(body);
   ASSERT_TRUE(decoded);

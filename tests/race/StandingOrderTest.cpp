@@ -22,7 +22,9 @@ std::string Names(const std::vector<Entry>& list) {
 }
 
 StandingKey Running(float progress) { return {false, 0, progress}; }
-StandingKey Finished(int order, float progress) { return {true, order, progress}; }
+StandingKey Finished(int order, float progress) { return {true, order, progress, static_cast<float>(order), 0}; }
+// A finisher seen here as the order-th, with the race time its owner measured and its actor.
+StandingKey Timed(int order, float time, int actor) { return {true, order, 0.0f, time, actor}; }
 
 TEST(StandingOrder, SortsOnlyWhenSomeoneIsAheadAndKeepsTiesInPlace) {
   struct Case {
@@ -45,6 +47,22 @@ TEST(StandingOrder, SortsOnlyWhenSomeoneIsAheadAndKeepsTiesInPlace) {
     const std::string before = Names(c.list);
     EXPECT_EQ(race::detail::SortStandings(c.list, [](const Entry& e) { return e.key; }), c.sorted) << before;
     EXPECT_EQ(Names(c.list), c.order) << before;
+  }
+}
+
+// Online each client sees the finishes in its own order (its own car at its crossing, the others
+// when their finish events arrive); the standings go by the owners' times and, for equal times,
+// by actor number, so every client gets the same table.
+TEST(StandingOrder, FinishersRankByRaceTimeThenActorWhateverOrderTheyWereSeenIn) {
+  const std::vector<std::vector<Entry>> views = {
+      {{"a", Timed(1, 101.5f, 3)}, {"b", Timed(2, 100.0f, 2)}, {"c", Timed(3, 100.0f, 1)}},
+      {{"b", Timed(1, 100.0f, 2)}, {"c", Timed(2, 100.0f, 1)}, {"a", Timed(3, 101.5f, 3)}},
+      {{"c", Timed(1, 100.0f, 1)}, {"a", Timed(2, 101.5f, 3)}, {"b", Timed(3, 100.0f, 2)}},
+  };
+  for (auto view : views) {
+    const std::string seen = Names(view);
+    race::detail::SortStandings(view, [](const Entry& e) { return e.key; });
+    EXPECT_EQ(Names(view), "cba") << "seen as " << seen;
   }
 }
 

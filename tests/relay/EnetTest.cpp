@@ -63,3 +63,46 @@ TEST(Enet, RoomFlowOverLoopback) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Enet, AMessageLongerThanTheHostTakesIsRefusedAndOurOwnLongOnesStillGo) {
+  auto server = net::EnetTransport::Listen(0, 4, 4096);
+  auto client = net::EnetTransport::CreateClient();
+  ASSERT_TRUE(server && client);
+  const net::PeerId toServer = client->Connect("127.0.0.1:" + std::to_string(server->Port()));
+  std::vector<net::TransportEvent> atServer, atClient;
+  net::PeerId toClient = 0;
+  auto pump = [&](const std::function<bool()>& pred, int ms = 3000) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until && !pred()) {
+      server->Wait(atServer, 1);
+      client->Wait(atClient, 1);
+    }
+    return pred();
+  };
+  auto received = [](const std::vector<net::TransportEvent>& events, std::size_t size) {
+    for (const auto& e : events)
+      if (e.kind == net::TransportEvent::Kind::Received && e.data.size() == size) return true;
+    return false;
+  };
+  ASSERT_TRUE(pump([&] {
+    for (const auto& e : atServer)
+      if (e.kind == net::TransportEvent::Kind::Connected) toClient = e.peer;
+    return toClient != 0 && !atClient.empty();
+  }));
+  const std::vector<std::uint8_t> huge(1 << 20, 0x55), fits(4000, 0x66), ours(200000, 0x77);
+  // A refused reliable message is never acknowledged: it holds up its sender's own channel
+  // until that sender times out, and nobody else's.
+  ASSERT_TRUE(client->Send(toServer, net::Channel::Reliable, fits));
+  ASSERT_TRUE(client->Send(toServer, net::Channel::Unreliable, huge));
+  ASSERT_TRUE(client->Send(toServer, net::Channel::Reliable, huge));
+  EXPECT_TRUE(pump([&] { return received(atServer, fits.size()); }));
+  pump([] { return false; }, 300);
+  EXPECT_FALSE(received(atServer, huge.size()));
+  EXPECT_TRUE(server->Send(toClient, net::Channel::Reliable, ours));
+  EXPECT_TRUE(pump([&] { return received(atClient, ours.size()); }));
+  EXPECT_EQ(server->PeerHost(toClient), "127.0.0.1");
+}
+
+}  // namespace

@@ -24,6 +24,12 @@ struct CachedEvent {
   std::vector<net::Value> content;
   int sender = 0;
   net::EventCaching caching = net::EventCaching::DoNotCache;
+  std::size_t bytes = 0;  // as sent to players
+};
+
+struct CachedObject {
+  net::InstantiateData data;
+  std::size_t bytes = 0;  // as sent to players
 };
 
 struct RelayRoom {
@@ -36,15 +42,44 @@ struct RelayRoom {
   int master = 0;
   int nextActor = 1;
   std::map<int, RoomPlayer> players;             // ascending actor numbers
-  std::vector<net::InstantiateData> objects;     // in creation order
+  std::vector<CachedObject> objects;             // in creation order
   std::vector<CachedEvent> events;               // in sending order
+  std::size_t cacheBytes = 0;                    // of objects and events
 
   bool Listed() const { return isOpen && isVisible && !players.empty(); }
   bool Full() const { return static_cast<int>(players.size()) >= maxPlayers; }
   const net::InstantiateData* FindObject(std::int32_t viewId) const {
     for (const auto& o : objects)
-      if (o.viewId == viewId) return &o;
+      if (o.data.viewId == viewId) return &o.data;
     return nullptr;
+  }
+
+  // The actor number for a player who enters. Numbers count up from 1 and, after
+  // net::kMaxActorNumber, start again from 1, skipping those in use: churn never exhausts a
+  // room, and a number comes back only once every other free number has been handed out since
+  // it was last used. 0 when every number is in use (a room holds far fewer players).
+  int TakeActor() {
+    for (int tries = 0; tries < net::kMaxActorNumber; ++tries) {
+      const int actor = nextActor;
+      nextActor = nextActor % net::kMaxActorNumber + 1;
+      if (!players.contains(actor)) return actor;
+    }
+    return 0;
+  }
+
+  // Takes out the objects and events that match; keeps cacheBytes.
+  template <class ObjectPred, class EventPred>
+  void EraseCached(ObjectPred object, EventPred event) {
+    std::erase_if(objects, [&](const CachedObject& o) {
+      if (!object(o.data)) return false;
+      cacheBytes -= o.bytes;
+      return true;
+    });
+    std::erase_if(events, [&](const CachedEvent& e) {
+      if (!event(e)) return false;
+      cacheBytes -= e.bytes;
+      return true;
+    });
   }
 };
 

@@ -1,8 +1,9 @@
 #pragma once
-// The engine's public face in one include: objects, components, transforms, references,
-// the World and its frame, time, input, routines, scenes, layers, platform facts, events,
-// colours, main-thread service pumps, log. Stored preferences (Prefs.h) and the UI state
-// (ui/) have their own headers.
+// The engine's core in one include: objects, components, transforms, references, the World and
+// its frame, time, input, routines, scenes, layers, platform facts, the physics hooks, events,
+// colours, main-thread service pumps, the log. The rest of the engine's public headers (stored
+// preferences, animation curves, the camera shaker, the consent dialog, the UI state under ui/,
+// the render state under render/) are included by name where they are used.
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Collision.h"

@@ -21,7 +21,9 @@
 //   race's.
 // - ProgressDistance is the car's progress now, or, once its car is gone, where it was last
 //   seen on a physics step.
-// - SetRaceTime overwrites TotalRaceTime (a networked car's owner measured it).
+// - SetRaceTime overwrites TotalRaceTime for good (a networked car's owner measured it; the
+//   statistic's own count no longer changes it). Settled() says the race time is final: the
+//   car finished, and a car simulated elsewhere (not local) has its owner's time.
 // - A statistic whose car is destroyed keeps its values and stops counting.
 
 #include "platform/engine/Event.h"
@@ -68,6 +70,7 @@ class CarStatistic {
   void MarkFinishedBy(bool countdown) { m_FinishKind = countdown ? FinishKind::Countdown : FinishKind::Line; }
 
   void SetRaceTime(float seconds) { m_Clock.SetRaceTime(seconds); }
+  bool Settled() const { return IsFinished() && (m_IsLocalCar || m_Clock.RaceTimeSet()); }
 
  private:
   void OnFixedUpdate(const RaceHost& host);

@@ -108,6 +108,8 @@ class Client {
   // server's clock. The clock must outlive its use here.
   void SetSimulatedClock(const Clock* clock);
   DisconnectCause LastDisconnectCause() const { return m_LastCause; }
+  // Milliseconds of the connection's clock since the server was last heard from.
+  std::uint64_t MsSinceHeard() const { return m_Clock.NowMs() - m_LastHeard; }
   // Silence from the server after which the connection counts as lost (ClientTimeout).
   void SetDisconnectTimeout(std::uint32_t ms) { m_Settings.disconnectTimeoutMs = ms; }
 

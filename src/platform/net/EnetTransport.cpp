@@ -43,7 +43,8 @@ static std::shared_ptr<EnetLibrary> Library() { return std::make_shared<EnetLibr
 
 EnetTransport::EnetTransport(ENetHost* host) : m_Host(host), m_Peers(std::make_unique<Peers>()) {}
 
-std::unique_ptr<EnetTransport> EnetTransport::Listen(std::uint16_t port, std::size_t maxPeers) {
+std::unique_ptr<EnetTransport> EnetTransport::Listen(std::uint16_t port, std::size_t maxPeers,
+                                                     std::size_t maxIncomingBytes) {
   auto lib = Library();
   if (!lib->ok) {
     engine::Log::Error("ENet could not be initialised");
@@ -60,6 +61,13 @@ std::unique_ptr<EnetTransport> EnetTransport::Listen(std::uint16_t port, std::si
   if (!host) {
     engine::Log::Error("Cannot listen on UDP port {0}: is it in use?", port);
     return nullptr;
+  }
+  if (maxIncomingBytes > 0) {
+    // ENet checks a fragmented message's announced length against this before it allocates
+    // the reassembly buffer, and refuses the fragment; the peer's waiting data (reassembling or
+    // not yet handed over) is capped too. Both are 32 MiB by default.
+    host->maximumPacketSize = maxIncomingBytes;
+    host->maximumWaitingData = maxIncomingBytes * kWaitingMessages;
   }
   auto t = std::unique_ptr<EnetTransport>(new EnetTransport(host));
   t->m_Peers->library = lib;
@@ -113,7 +121,7 @@ bool EnetTransport::Send(PeerId id, Channel channel, std::span<const std::uint8_
   const enet_uint32 flags = channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
   ENetPacket* packet = enet_packet_create(data.data(), data.size(), flags);
   if (!packet) return false;
-  if (enet_peer_send(peer, static_cast<enet_uint8>(channel), packet) != 0) {
+  if (SendPacket(peer, static_cast<enet_uint8>(channel), packet) != 0) {
     enet_packet_destroy(packet);
     return false;
   }
@@ -128,10 +136,21 @@ std::size_t EnetTransport::SendToMany(std::span<const PeerId> ids, Channel chann
   for (PeerId id : ids) {
     ENetPeer* peer = Find(id);
     if (!peer || peer->state != ENET_PEER_STATE_CONNECTED) continue;
-    if (enet_peer_send(peer, static_cast<enet_uint8>(channel), packet) == 0) ++sent;
+    if (SendPacket(peer, static_cast<enet_uint8>(channel), packet) == 0) ++sent;
   }
   if (packet->referenceCount == 0) enet_packet_destroy(packet);  // nobody took it
   return sent;
+}
+
+int EnetTransport::SendPacket(ENetPeer* peer, std::uint8_t channel, ENetPacket* packet) {
+  // The host's maximumPacketSize bounds what peers send to us; ENet reads it for outgoing
+  // messages only inside enet_peer_send, where it splits them into fragments, so a longer
+  // message of our own (a room snapshot) goes out with the bound lifted for that call.
+  const std::size_t bound = m_Host->maximumPacketSize;
+  if (packet->dataLength > bound) m_Host->maximumPacketSize = packet->dataLength;
+  const int rc = enet_peer_send(peer, channel, packet);
+  m_Host->maximumPacketSize = bound;
+  return rc;
 }
 
 void EnetTransport::Handle(const ENetEvent& event, std::vector<TransportEvent>& events) {
@@ -190,6 +209,35 @@ void EnetTransport::Disconnect(PeerId id, std::uint32_t reason) {
   peer->data = nullptr;
   // Reason 0 would read as a timeout on the other side; send "no reason" as 0xFFFFFFFE.
   enet_peer_disconnect_later(peer, reason == 0 ? 0xFFFFFFFEu : reason);
+}
+
+void EnetTransport::DisconnectNow(PeerId id, std::uint32_t reason) {
+  ENetPeer* peer = Find(id);
+  if (!peer) return;
+  m_Peers->byId.erase(id);
+  peer->data = nullptr;
+  // Frees the peer's queues at once and sends the notice ahead of them.
+  enet_peer_disconnect(peer, reason == 0 ? 0xFFFFFFFEu : reason);
+}
+
+std::size_t EnetTransport::QueuedBytes(PeerId id) const {
+  const ENetPeer* peer = Find(id);
+  if (!peer) return 0;
+  // Commands not sent yet and reliable ones sent but not acknowledged; each holds its share
+  // (a fragment or a whole message) of a packet.
+  std::size_t bytes = 0;
+  for (const ENetList* list : {&peer->outgoingCommands, &peer->sentReliableCommands})
+    for (const ENetListNode* node = list->sentinel.next; node != &list->sentinel; node = node->next)
+      bytes += reinterpret_cast<const ENetOutgoingCommand*>(node)->fragmentLength;
+  return bytes;
+}
+
+std::string EnetTransport::PeerHost(PeerId id) const {
+  const ENetPeer* peer = Find(id);
+  if (!peer) return {};
+  char text[64] = {};
+  if (enet_address_get_host_ip(&peer->address, text, sizeof text) != 0) return {};
+  return text;
 }
 
 void EnetTransport::Flush() { enet_host_flush(m_Host); }

@@ -15,6 +15,7 @@
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
 typedef struct _ENetEvent ENetEvent;
+typedef struct _ENetPacket ENetPacket;
 
 namespace net {
 
@@ -24,7 +25,13 @@ class EnetTransport final : public Transport {
   static constexpr std::size_t kMaxPeers = 4095;
 
   // nullptr (and a logged error) when the port cannot be bound or maxPeers is above kMaxPeers.
-  static std::unique_ptr<EnetTransport> Listen(std::uint16_t port, std::size_t maxPeers);
+  // maxIncomingBytes (0: ENet's default of 32 MiB) is the largest message a peer may send: a
+  // longer one is refused at its first fragment, before anything is reassembled, and a peer
+  // holds at most kWaitingMessages of that size in incoming buffers. Messages this host sends
+  // may be longer.
+  static std::unique_ptr<EnetTransport> Listen(std::uint16_t port, std::size_t maxPeers,
+                                               std::size_t maxIncomingBytes = 0);
+  static constexpr std::size_t kWaitingMessages = 16;
   static std::unique_ptr<EnetTransport> CreateClient(std::size_t maxPeers = 8);
   ~EnetTransport() override;
 
@@ -33,6 +40,9 @@ class EnetTransport final : public Transport {
   void Poll(std::vector<TransportEvent>& events) override;
   std::size_t SendToMany(std::span<const PeerId> peers, Channel channel, std::span<const std::uint8_t> data) override;
   void Disconnect(PeerId peer, std::uint32_t reason) override;
+  void DisconnectNow(PeerId peer, std::uint32_t reason) override;
+  std::size_t QueuedBytes(PeerId peer) const override;
+  std::string PeerHost(PeerId peer) const override;
   void Flush() override;
   std::uint64_t BytesSent() const override;
   // The bound port of a listening host.
@@ -43,6 +53,8 @@ class EnetTransport final : public Transport {
   explicit EnetTransport(ENetHost* host);
   ENetPeer* Find(PeerId peer) const;
   void Handle(const ENetEvent& event, std::vector<TransportEvent>& events);
+  // enet_peer_send with the host's size bound lifted for this one message when it is longer.
+  int SendPacket(ENetPeer* peer, std::uint8_t channel, ENetPacket* packet);
 
   ENetHost* m_Host;
   PeerId m_NextId = 1;

@@ -1,7 +1,7 @@
 #pragma once
 // Codes the service answers failed operations with, and the causes of a lost connection.
 
-#include "settings/DisconnectCause.h"
+#include "platform/net/DisconnectCause.h"
 
 #include <cstdint>
 #include <string_view>
@@ -36,9 +36,6 @@ enum class DisconnectReason : std::uint32_t {
   MaxCcuReached = 6,     // the server holds its maximum number of clients
   ProtocolViolation = 8, // the server dropped the client for a malformed or out-of-place message or a flood
 };
-
-// The game's disconnect causes are the client's (see settings/DisconnectCause.h).
-using DisconnectCause = ::DisconnectCause;
 
 // The cause a client reports for a reason its server gave.
 DisconnectCause CauseOf(DisconnectReason reason);

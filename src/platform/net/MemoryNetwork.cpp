@@ -109,8 +109,40 @@ class MemoryNetwork::Host final : public Transport {
       std::pop_heap(m_Inbox.begin(), m_Inbox.end(), std::greater<>());
       Packet p = std::move(m_Inbox.back());
       m_Inbox.pop_back();
+      Untrack(p);
       Handle(std::move(p), events);
     }
+  }
+
+  void DisconnectNow(PeerId peer, std::uint32_t reason) override {
+    auto it = m_Links.find(peer);
+    if (it == m_Links.end()) return;
+    const Link link = it->second;
+    m_Links.erase(it);
+    if (link.remotePeer == 0) return;
+    // What the other side has not taken yet is dropped; the notice goes out after the delay.
+    if (Host* remote = m_Network.HostOf(link.remoteHost)) remote->DropWaiting(link.remotePeer);
+    Packet p;
+    p.kind = Packet::Kind::Disconnect;
+    p.peer = link.remotePeer;
+    p.reason = reason;
+    p.deliverAt = m_Network.m_Clock.NowMs() + m_Network.OneWayDelay(m_Network.ConditionsBetween(m_Id, link.remoteHost));
+    m_Network.Deliver(link.remoteHost, std::move(p));
+  }
+
+  // Bytes sent to peer that its host has not polled yet: a host that polls slowly is a slow reader.
+  std::size_t QueuedBytes(PeerId peer) const override {
+    auto it = m_Links.find(peer);
+    if (it == m_Links.end() || it->second.remotePeer == 0) return 0;
+    const Host* remote = m_Network.HostOf(it->second.remoteHost);
+    return remote ? remote->WaitingBytes(it->second.remotePeer) : 0;
+  }
+
+  // A memory host has no IP address; its peers are told apart by host ("host 3"), so several
+  // connections of one host count as one address.
+  std::string PeerHost(PeerId peer) const override {
+    auto it = m_Links.find(peer);
+    return it == m_Links.end() ? std::string() : "host " + std::to_string(it->second.remoteHost);
   }
 
   void Disconnect(PeerId peer, std::uint32_t reason) override {
@@ -133,11 +165,31 @@ class MemoryNetwork::Host final : public Transport {
 
   void Enqueue(Packet p) {
     p.order = m_NextOrder++;
+    if (p.kind == Packet::Kind::Data) m_Waiting[p.peer] += p.data.size();
     m_Inbox.push_back(std::move(p));
     std::push_heap(m_Inbox.begin(), m_Inbox.end(), std::greater<>());
   }
 
+  std::size_t WaitingBytes(PeerId peer) const {
+    auto it = m_Waiting.find(peer);
+    return it == m_Waiting.end() ? 0 : it->second;
+  }
+
+  void DropWaiting(PeerId peer) {
+    std::erase_if(m_Inbox, [&](const Packet& p) { return p.kind == Packet::Kind::Data && p.peer == peer; });
+    std::make_heap(m_Inbox.begin(), m_Inbox.end(), std::greater<>());
+    m_Waiting.erase(peer);
+  }
+
  private:
+  void Untrack(const Packet& p) {
+    if (p.kind != Packet::Kind::Data) return;
+    auto it = m_Waiting.find(p.peer);
+    if (it == m_Waiting.end()) return;
+    it->second -= std::min(it->second, p.data.size());
+    if (it->second == 0) m_Waiting.erase(it);
+  }
+
   struct Link {
     std::uint32_t remoteHost = 0;
     PeerId remotePeer = 0;  // 0 until the connection is accepted
@@ -218,6 +270,7 @@ class MemoryNetwork::Host final : public Transport {
   // A min-heap on delivery time (std::push_heap / pop_heap), so that a due packet can be moved
   // out: std::priority_queue only lends its top as const.
   std::vector<Packet> m_Inbox;
+  std::map<PeerId, std::size_t> m_Waiting;  // bytes of data packets in m_Inbox, by receiving peer
 };
 
 MemoryNetwork::MemoryNetwork(LinkConditions conditions, std::uint32_t seed)
@@ -252,6 +305,11 @@ void MemoryNetwork::Unregister(std::uint32_t hostId) {
   if (it == m_Hosts.end()) return;
   if (!it->second->address.empty()) m_Listeners.erase(it->second->address);
   m_Hosts.erase(it);
+}
+
+MemoryNetwork::Host* MemoryNetwork::HostOf(std::uint32_t hostId) const {
+  auto it = m_Hosts.find(hostId);
+  return it == m_Hosts.end() ? nullptr : it->second->host;
 }
 
 void MemoryNetwork::Deliver(std::uint32_t hostId, Packet packet) {

@@ -59,6 +59,7 @@ class MemoryNetwork {
   std::uint32_t Register(Host* host, const std::string& address, std::size_t maxPeers);
   void Unregister(std::uint32_t hostId);
   void Deliver(std::uint32_t hostId, Packet packet);
+  Host* HostOf(std::uint32_t hostId) const;
   const LinkConditions& ConditionsBetween(std::uint32_t a, std::uint32_t b) const;
   std::uint32_t OneWayDelay(const LinkConditions& c);
   bool Roll(double chance);

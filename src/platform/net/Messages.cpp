@@ -467,8 +467,14 @@ std::optional<std::span<const std::uint8_t>> PeekStateBody(std::span<const std::
 }
 
 void StateBatchBuilder::Add(std::span<const std::uint8_t> body) {
-  m_Framed.push_back(0xC4);  // msgpack bin8: state bodies are at most 255 bytes
-  m_Framed.push_back(static_cast<std::uint8_t>(body.size()));
+  if (body.size() <= 0xFF) {  // msgpack bin8
+    m_Framed.push_back(0xC4);
+    m_Framed.push_back(static_cast<std::uint8_t>(body.size()));
+  } else {  // bin16, big-endian length
+    m_Framed.push_back(0xC5);
+    m_Framed.push_back(static_cast<std::uint8_t>(body.size() >> 8));
+    m_Framed.push_back(static_cast<std::uint8_t>(body.size() & 0xFF));
+  }
   m_Framed.insert(m_Framed.end(), body.begin(), body.end());
   ++m_Count;
 }

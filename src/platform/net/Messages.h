@@ -30,6 +30,16 @@
 
 namespace net::msg {
 
+// The bounds a client reads its server's messages with: roomier than the relay's bounds for
+// clients (RelayConfig), since one message may hold a whole room.
+inline WireLimits ServerMessageLimits() {
+  WireLimits limits;
+  limits.maxTableEntries = 256;
+  limits.maxArray = 8192;
+  limits.maxDepth = 6;
+  return limits;
+}
+
 // --- client to server ----------------------------------------------------------------------
 
 struct Hello {
@@ -375,8 +385,9 @@ std::optional<std::span<const std::uint8_t>> PeekStateBody(std::span<const std::
 // A StateBatch built body by body, for a receiver's batching window.
 class StateBatchBuilder {
  public:
-  // Bytes a body adds to the batch: its bin frame and itself.
-  static std::size_t FramedSize(std::span<const std::uint8_t> body) { return body.size() + 2; }
+  // Bytes a body adds to the batch: its bin frame (bin8 up to 255 bytes, bin16 above) and itself.
+  static std::size_t FramedSize(std::span<const std::uint8_t> body) { return body.size() + (body.size() <= 0xFF ? 2 : 3); }
+  // A body of at most 65535 bytes.
   void Add(std::span<const std::uint8_t> body);
   std::size_t Count() const { return m_Count; }
   std::size_t Bytes() const { return m_Framed.size(); }

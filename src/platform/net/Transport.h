@@ -13,10 +13,13 @@
 // - Disconnect(peer, reason) ends a connection gracefully: messages sent before it are still
 //   delivered, then the other side sees Disconnected with that reason. No event follows for the
 //   peer on this side.
+// - DisconnectNow(peer, reason) ends a connection at once: what is still queued for the peer is
+//   discarded (a server uses it for a peer that reads too slowly), then the peer is told.
 // - A peer that stops answering is reported as Disconnected with reason kTimeoutReason.
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -57,6 +60,13 @@ class Transport {
     return sent;
   }
   virtual void Disconnect(PeerId peer, std::uint32_t reason) = 0;
+  virtual void DisconnectNow(PeerId peer, std::uint32_t reason) { Disconnect(peer, reason); }
+  // Bytes queued for the peer that it has not yet taken (sent and unacknowledged, or not sent
+  // yet); 0 where the transport cannot tell.
+  virtual std::size_t QueuedBytes(PeerId /*peer*/) const { return 0; }
+  // The peer's network address without its port ("127.0.0.1"), to count connections per
+  // address; empty when unknown.
+  virtual std::string PeerHost(PeerId /*peer*/) const { return {}; }
   // Sends what is queued now, without waiting for the next Poll.
   virtual void Flush() = 0;
   // Bytes this host has put on the wire so far (payload and transport headers, where known).

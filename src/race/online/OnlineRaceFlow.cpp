@@ -20,6 +20,8 @@
 #include "settings/MultiplayerSettings.h"
 #include "settings/PE.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 namespace race {
@@ -272,13 +274,22 @@ void OnlineRaceFlow::HideTimer() {
 std::string OnlineRaceFlow::EndGameText() const { return m_TimerLabel ? m_TimerLabel->text : std::string(); }
 
 void OnlineRaceFlow::OnDisconnected(net::DisconnectCause cause) {
-  engine::Log::Warning("Online race: connection lost ({0}); back to the main menu", DisconnectCauseName(cause));
   StopAllRoutines();  // nothing more goes out for this race
-  if (!m_Host) return;
+  std::optional<std::string> text;
   if (GameBalance::MultiplayerSettings* settings = GameBalance::B::MultiplayerSettings())
-    if (std::optional<std::string> text = settings->ShowDisconnectCause(cause)) m_Host->ShowMessage(*text);
+    text = settings->ShowDisconnectCause(cause);
+  const std::string why = text ? fmt::format("{0}: {1}", DisconnectCauseName(cause), *text)
+                               : std::string(DisconnectCauseName(cause));
   GameBalance::GameSettings* game = GameBalance::B::GameSettings();
-  m_Host->LoadScene(game ? game->MainMenuSceneName() : std::string(kDefaultMainMenuSceneName));
+  const std::string menu = game ? game->MainMenuSceneName() : std::string(kDefaultMainMenuSceneName);
+  // A game without a main menu (a headless player) has nowhere to go: one line says so.
+  if (!m_Host || !m_Host->HasScene(menu)) {
+    engine::Log::Warning("Online race: connection lost ({0}); no main menu to return to, the race stops here", why);
+    return;
+  }
+  engine::Log::Warning("Online race: connection lost ({0}); back to the main menu", why);
+  if (text) m_Host->ShowMessage(*text);
+  m_Host->LoadScene(menu);
 }
 
 }  // namespace race

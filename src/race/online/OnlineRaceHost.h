@@ -51,6 +51,11 @@ class OnlineRaceHost {
   virtual void RaiseEndGame() = 0;
   // Loads a scene on its own, through the loading screen.
   virtual void LoadScene(const std::string& sceneName) = 0;
+  // Whether the game has that scene to load (a headless player has no main menu).
+  virtual bool HasScene(const std::string& sceneName) const {
+    (void)sceneName;
+    return true;
+  }
   // Shows the player a message (the lost connection's cause).
   virtual void ShowMessage(const std::string& text) = 0;
 };

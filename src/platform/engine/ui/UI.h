@@ -17,3 +17,19 @@
 #include "platform/engine/ui/Rect.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
+// Controls and their driver:
+//   Selectable.h     the base of controls: state, tint, navigation by geometry
+//   Button.h, Toggle.h, Dropdown.h, InputField.h, UIEvent.h (their listeners)
+//   EventSystem.h    selection, keyboard and pad navigation, Submit, Cancel, pointer clicks
+//   Animator.h       triggers, bools, states with behaviours, clips with events
+//   UIFactory.h      building the usual objects by code
+
+#include "platform/engine/ui/Animator.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Dropdown.h"
+#include "platform/engine/ui/EventSystem.h"
+#include "platform/engine/ui/InputField.h"
+#include "platform/engine/ui/Selectable.h"
+#include "platform/engine/ui/Toggle.h"
+#include "platform/engine/ui/UIEvent.h"
+#include "platform/engine/ui/UIFactory.h"

@@ -4,7 +4,7 @@ namespace kit::detail {
 
 void LapClock::Step(float dt) {
   if (m_Finished) return;
-  m_Total += static_cast<double>(dt);
+  if (!m_Pinned) m_Total += static_cast<double>(dt);
   m_Lap += static_cast<double>(dt);
 }
 

@@ -17,8 +17,13 @@ class LapClock {
   void LapCompleted();
   // The car finished: the clock stops.
   void Finish() { m_Finished = true; }
-  // The race time measured elsewhere (a networked car's owner) replaces ours.
-  void SetRaceTime(float seconds) { m_Total = static_cast<double>(seconds); }
+  // The race time measured elsewhere (a networked car's owner) replaces ours for good: the
+  // clock's own count no longer changes it.
+  void SetRaceTime(float seconds) {
+    m_Total = static_cast<double>(seconds);
+    m_Pinned = true;
+  }
+  bool RaceTimeSet() const { return m_Pinned; }
 
   float TotalRaceTime() const { return static_cast<float>(m_Total); }
   float CurrentLapTime() const { return static_cast<float>(m_Lap); }
@@ -32,6 +37,7 @@ class LapClock {
   float m_Best = 0.0f;
   std::vector<float> m_Laps;
   bool m_Finished = false;
+  bool m_Pinned = false;
 };
 
 }  // namespace kit::detail

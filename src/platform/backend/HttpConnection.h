@@ -1,0 +1,41 @@
+#pragma once
+// The back-end over HTTP, to a `countersteer backend` at a URL ("http://host:port"). A server
+// that cannot be reached or does not answer gives status 0 after at most the connect timeout
+// plus the read timeout, never a hang.
+
+#include "platform/backend/Connection.h"
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace httplib {
+class Client;
+}
+
+namespace backend {
+
+struct HttpTimeouts {
+  std::chrono::milliseconds connect{3000};
+  std::chrono::milliseconds read{5000};
+};
+
+class HttpConnection final : public Connection {
+ public:
+  HttpConnection(std::string url, HttpTimeouts timeouts = {});
+  ~HttpConnection() override;
+
+  Response Exchange(const Request& request) override;
+  std::string Describe() const override { return m_Url; }
+
+  // True when the URL is "http://host:port" or "http://host" (https is not offered).
+  static bool IsValidUrl(const std::string& url);
+
+ private:
+  std::string m_Url;
+  std::mutex m_Mutex;
+  std::unique_ptr<httplib::Client> m_Client;
+};
+
+}  // namespace backend
