@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -46,13 +47,20 @@ TEST(Event, HandlerMayUnsubscribeItselfAndOthersDuringRaise) {
 }
 
 TEST(Event, SubscriptionOutlivingEventIsHarmless) {
+  const auto token = std::make_shared<int>(0);  // held by the handler while the event keeps it
   engine::Subscription s;
   {
     engine::Event<> e;
-    s = e.Subscribe([] {});
+    s = e.Subscribe([token] { ++*token; });
+    e.Raise();
+    EXPECT_EQ(token.use_count(), 2);
   }
+  EXPECT_EQ(token.use_count(), 1);  // the handler went with the event, not with the subscription
+  EXPECT_TRUE(s.Active());
   s.Reset();
-  SUCCEED();
+  EXPECT_FALSE(s.Active());
+  s.Reset();  // a second reset does nothing either
+  EXPECT_EQ(*token, 1);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -229,6 +230,7 @@ TEST_F(PhysicsComponents, QueriesAndLayerMatrix) {
 
 TEST(PhysicsSceneLifetime, ContextShutsDownWithBodiesStillAlive) {
   auto context = std::make_unique<engine::GameContext>();
+  std::weak_ptr<PhysicsWorld> box2d;
   {
     engine::ContextScope scope(*context);
     engine::World& world = context->Get<engine::World>();
@@ -236,9 +238,13 @@ TEST(PhysicsSceneLifetime, ContextShutsDownWithBodiesStillAlive) {
     go.AddComponent<Rigidbody>();
     go.AddComponent<BoxCollider>();
     world.Step(0.02f);
+    box2d = PhysicsScene::Current().SharedWorld();
+    EXPECT_EQ(box2d.lock()->BodyCount(), 1);
   }
-  context.reset();  // the physics scene goes before the world and its components: no crash
-  SUCCEED();
+  // The physics scene goes before the world and its components; the components that still
+  // point at the Box2D world find it gone, and none of them brings a new one up on the way out.
+  context.reset();
+  EXPECT_TRUE(box2d.expired());
 }
 
 }  // namespace

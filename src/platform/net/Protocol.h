@@ -142,6 +142,21 @@ enum class EventCaching : std::uint8_t {
   AddToRoomCacheGlobal = 2,  // kept for the room's life
 };
 
+// What the relay does beyond the table, as a client meets it:
+// - JoinLobby from a client already in the lobby is answered with LobbyJoined alone: the client
+//   keeps the list it has and the changes that follow. The first list after LobbyJoined, and
+//   any later change, may come as several RoomList messages (each within the relay's
+//   maxRoomListBytes); every RoomList is a set of entries to merge, removals included.
+// - Text that is not valid UTF-8 (names, keys, string values), a vector or quaternion with a
+//   non-finite component, and a zero quaternion are refused with OpFailed InvalidArguments; in
+//   a state body they keep that state from being relayed.
+// - A state body is bounded by its own length (maxStateBytes), however it is framed; a
+//   StateBatch frames each body as bin8 up to 255 bytes and as bin16 above.
+// - A client is dropped with reason ServerLogic when more than maxQueuedBytesPerClient wait to
+//   be sent to it (it reads too slowly), or when it has been in no room for idleTimeoutMs
+//   sending nothing but pings; a connection beyond maxConnectionsPerAddress from one address
+//   is refused with MaxCcuReached.
+//
 // Actor numbers: the relay numbers the players of a room from 1 in the order they enter, up to
 // kMaxActorNumber (a positive 16-bit value, for peers that hold numbers as 16 bits, as they do
 // error codes); after it the count starts again from 1 and skips the numbers in use, so a room
