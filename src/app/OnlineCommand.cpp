@@ -225,7 +225,7 @@ bool ConfirmConnections(std::vector<Player>& players, std::string& error) {
     for (std::size_t i = 0; i < players.size(); ++i) {
       players[i].meeting->Service();
       if (const std::string cause = players[i].meeting->LostCause(); !cause.empty()) {
-        error = fmt::format("{0}: lost the connection to the relay ({1}); the race has no result",
+        error = fmt::format("{0}: lost the connection to the room ({1}); the race has no result",
                             players[i].meeting->NickName(), cause);
         return false;
       }
@@ -235,7 +235,7 @@ bool ConfirmConnections(std::vector<Player>& players, std::string& error) {
     if (all) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  error = "the relay stopped answering; the race has no result";
+  error = "lost the connection to the room: the relay stopped answering; the race has no result";
   return false;
 }
 
@@ -372,7 +372,13 @@ int Run(const OnlineArgs& args) {
   }
   for (auto& p : players)
     if (!p.session->Error().empty()) {
-      std::cerr << p.meeting->NickName() << ": " << p.session->Error() << "\n";
+      // A relay that died unnoticed shows first as a race that cannot go on (the others never
+      // load, nobody finishes): a lost connection is then the cause to report.
+      std::string lost;
+      if (!ConfirmConnections(players, lost))
+        std::cerr << lost << "\n";
+      else
+        std::cerr << p.meeting->NickName() << ": " << p.session->Error() << "\n";
       return kExitFailure;
     }
   // The last messages (finish events, race times) leave before the players go.
