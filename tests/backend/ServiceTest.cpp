@@ -159,6 +159,18 @@ TEST_F(ServiceTest, BadRequestsGetAClearCodeAndChangeNothing) {
       {P::kLeaderboard, R"({"statistic":"DriftScore","start":"0","max":10})", true, Code::kInvalidRequest},
       {P::kLeaderboard, R"({"statistic":"Unknown","start":0,"max":10})", true, Code::kUnknownStatistic},
       {P::kAroundPlayer, R"({"statistic":"DriftScore"})", true, Code::kInvalidRequest},
+      {P::kAroundPlayer, R"({"statistic":7,"max":1})", true, Code::kInvalidRequest},
+      {P::kAroundPlayer, R"({"statistic":"DriftScore","max":1})", false, Code::kNotLoggedIn},
+      {P::kProfile, R"({"playerId":5})", true, Code::kInvalidRequest},
+      {P::kProfile, R"({"playerId":"' OR 1=1 --"})", true, Code::kNotAllowed},
+      {P::kLeaderboard, R"({"start":0,"max":10})", true, Code::kInvalidRequest},
+      {P::kLeaderboard, R"({"statistic":"DriftScore","start":0,"max":10})", false, Code::kNotLoggedIn},
+      {P::kDisplayName, "{\"displayName\":\"\xc0\xafoverlong\"}", true, Code::kInvalidRequest},
+      {P::kDisplayName, "{\"displayName\":\"\xed\xa0\x80surrogate\"}", true, Code::kInvalidRequest},
+      {P::kDisplayName, R"({"displayName":"\ud800 lone"})", true, Code::kInvalidRequest},
+      {P::kDisplayName, R"({"displayName":"Nul\u0000Name"})", true, Code::kInvalidDisplayName},
+      {P::kDisplayName, "{\"displayName\":\"" + std::string(20000, 'n') + "\"}", true, Code::kBodyTooLarge},
+      {P::kStatistics, R"({"statistics":[{"name":"DriftScore","value":1}],)", true, Code::kInvalidRequest},
   };
   for (const Case& c : cases) {
     const Response r = Send(c.path, c.body, c.withTicket ? t : std::string());
