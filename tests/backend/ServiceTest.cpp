@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <random>
+
 namespace backendtest {
 namespace {
 
@@ -210,6 +212,50 @@ TEST_F(ServiceTest, RateLimitsPerTicketAndPerAddress) {
   EXPECT_EQ(send(P::kLogin, R"({"deviceId":"r"})", "", "10.0.0.9"), 0);
   steady += 10.0;
   EXPECT_EQ(send(P::kLogin, R"({"deviceId":"r"})", "", "10.0.0.1"), 0);
+}
+
+}  // namespace
+}  // namespace backendtest
+
+namespace backendtest {
+namespace {
+
+// Mangled copies of good bodies at every request: each answer is JSON with data or a code, and
+// the one player's score and name stay as they were.
+TEST_F(ServiceTest, GarbageAtEveryRequestIsAnsweredAndChangesNothing) {
+  const std::string t = Login("owner");
+  Data(Send(P::kDisplayName, R"({"displayName":"Owner"})", t));
+  Data(Send(P::kStatistics, R"({"statistics":[{"name":"DriftScore","value":77}]})", t));
+  const std::string good[] = {R"({"deviceId":"abc","deviceModel":"m","createAccount":false})",
+                              R"({"statistics":[{"name":"DriftScore","value":5}]})",
+                              R"({"statistic":"DriftScore","start":0,"max":10})", R"({"displayName":"Owner"})"};
+  const std::string_view paths[] = {P::kLogin, P::kProfile, P::kDisplayName, P::kStatistics, P::kLeaderboard,
+                                    P::kAroundPlayer};
+  std::mt19937 rng(42);
+  for (int i = 0; i < 3000; ++i) {
+    std::string body = good[rng() % 4];
+    const int edits = 1 + static_cast<int>(rng() % 6);
+    for (int e = 0; e < edits; ++e) {
+      const std::size_t at = rng() % body.size();
+      switch (rng() % 3) {
+        case 0: body[at] = static_cast<char>(rng() % 256); break;
+        case 1: body.erase(at, 1); break;
+        default: body.insert(at, 1, static_cast<char>(rng() % 256)); break;
+      }
+      if (body.empty()) body = "{";
+    }
+    // Read-only requests go with the real ticket; writes with none or a forged one.
+    const std::string_view path = paths[rng() % 6];
+    const bool reads = path == P::kProfile || path == P::kLeaderboard || path == P::kAroundPlayer;
+    const Response r = Send(path, body, reads ? t : rng() % 2 ? "" : std::string(64, 'b'));
+    const json answer = json::parse(r.body, nullptr, false);
+    ASSERT_FALSE(answer.is_discarded()) << r.body;
+    ASSERT_TRUE(answer.contains("error") || answer.contains("data")) << r.body;
+  }
+  const json page = Data(Send(P::kLeaderboard, R"({"statistic":"DriftScore","start":0,"max":100})", t));
+  ASSERT_EQ(page["entries"].size(), 1u);
+  EXPECT_EQ(page["entries"][0]["value"], 77);
+  EXPECT_EQ(page["entries"][0]["displayName"], "Owner");
 }
 
 }  // namespace
