@@ -135,7 +135,7 @@ std::vector<Example> Examples() {
 
   const Bytes body = net::EncodeState(CarState());
   std::vector<Example> examples = {
-      Of("Hello", msg::Hello{1, "Ann"}),
+      Of("Hello", msg::Hello{net::kProtocolVersion, "Ann"}),
       Of("Ping", msg::Ping{1000}),
       Of("SetNickName", msg::SetNickName{"Bob"}),
       Of("JoinLobby", msg::JoinLobby{}),
@@ -175,6 +175,7 @@ std::vector<Example> Examples() {
                                            {"b", true},
                                            {"i", -200},
                                            {"f", 0.5f},
+                                           {"w", 2.0f},
                                            {"s", "é"},
                                            {"v", net::Vector3(1.0f, 2.0f, 3.0f)},
                                            {"q", net::Quaternion(1.0f, 0.0f, 0.0f, 0.0f)}}}),
@@ -214,7 +215,8 @@ TEST(ProtocolDocument, EveryExampleDecodesToItsMessageAndEncodesBackToItsBytes) 
                                    << Hex(e.bytes);
     EXPECT_TRUE(e.decodesTo(it->second)) << e.name << "'s example does not decode to its message";
   }
-  for (const auto& [name, bytes] : blocks) {
+  for (const auto& block : blocks) {
+    const std::string& name = block.first;
     const bool known = std::any_of(examples.begin(), examples.end(), [&](const Example& e) { return e.name == name; });
     EXPECT_TRUE(known) << "docs/protocol.md has an example no test checks: " << name;
   }
