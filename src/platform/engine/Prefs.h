@@ -94,8 +94,6 @@ class Prefs {
   // The file in use; empty in memory (or when the file could not be used at all).
   const std::filesystem::path& File() const;
   Storage Status() const;
-  // Whether writes reach a file.
-  bool Saved() const { return Status() == Storage::File || Status() == Storage::Reset; }
 
  private:
   std::unique_ptr<detail::PrefsStore> m_Store;
