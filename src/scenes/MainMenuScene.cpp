@@ -9,6 +9,7 @@
 #include "platform/engine/render/MeshBuilder.h"
 #include "platform/engine/render/MeshRenderer.h"
 #include "platform/engine/ui/UI.h"
+#include "platform/kit/data/PlayerProfile.h"
 #include "settings/AssetDatabase.h"
 #include "settings/B.h"
 #include "settings/CarPreset.h"
@@ -84,10 +85,12 @@ engine::Button& Btn(engine::Transform& parent, const char* name, std::string cap
   return button;
 }
 
-// A window filling the canvas, faded in and out by its animator.
+// A window filling the canvas, faded in and out by its animator. It is built switched off, so
+// that its components wake once their fields are set (BuildMainMenuScene switches it on).
 template <class W>
 W& MakeWindow(engine::Transform& canvas, const char* name) {
   engine::GameObject& go = UIFactory::CreateObject(canvas, name);
+  go.SetActive(false);
   RectOf(go).Stretch();
   auto& animator = go.AddComponent<engine::Animator>();
   animator.controller = engine::AnimatorController::ShowHide(0.2f, 0.15f);
@@ -375,6 +378,9 @@ void BuildMainMenuScene(engine::World& world) {
   menu.AvatarWindow = engine::Ref<ui::Window>(&avatar);
   menu.MultiplayerWindow = engine::Ref<ui::Window>(&online);
   tracks.CarWindow = engine::Ref<ui::Window>(&cars);
+  // Awake now, with every field set; the window system switches them off again at its creation.
+  for (ui::Window* window : std::initializer_list<ui::Window*>{&menu, &tracks, &cars, &settings, &leader, &avatar, &online})
+    window->gameObject().SetActive(true);
 
   // Always on top of the windows: the money, the version and the back button.
   engine::Image& moneyPanel = Panel(canvas, "MoneyPanel", {1.0f, 0.0f}, {-120.0f, 34.0f}, {290.0f, 64.0f}, kPanelLight);
@@ -383,6 +389,7 @@ void BuildMainMenuScene(engine::World& world) {
   money.bold = true;
   auto& moneyText = moneyPanel.gameObject().AddComponent<ui::MoneyText>();
   moneyText.Label = RefTo(money);
+  moneyText.Show(kit::PlayerProfile::Money());
   engine::Text& version = Label(canvas, "VersionText", "", 22.0f, {0.0f, 1.0f}, {24.0f, -14.0f}, {600.0f, 30.0f}, kDim,
                                 engine::TextAnchor::MiddleLeft);
   version.gameObject().AddComponent<ui::VersionText>().m_VersionText = RefTo(version);
