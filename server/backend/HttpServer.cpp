@@ -29,6 +29,8 @@ bool HttpServer::Start(std::string& error) {
   server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   server.set_payload_max_length(m_Service.Config().maxBodyBytes);
   server.set_keep_alive_max_count(10000);
+  server.set_tcp_nodelay(true);
+  server.set_keep_alive_timeout(1);  // an idle connection closes soon, so a stop need not wait for it
   server.set_read_timeout(5, 0);
   server.set_write_timeout(5, 0);
 

@@ -92,6 +92,7 @@ class RaceSession {
   RaceSnapshot Snapshot();
 
   engine::GameContext& Context() { return m_Context; }
+  const engine::GameContext& Context() const { return m_Context; }
 
  private:
   bool PrepareSingle();

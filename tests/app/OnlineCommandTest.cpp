@@ -161,7 +161,9 @@ TEST_F(OnlineCommand, ALostRelayFailsTheRunWhateverTheTiming) {
       continue;
     }
     EXPECT_EQ(run.code, 1) << "killed after " << delayMs << " ms: " << run.err;
-    EXPECT_NE(run.err.find("connection"), std::string::npos) << run.err;
+    // The cause: lost during the race, or already while meeting.
+    EXPECT_TRUE(run.err.find("connection") != std::string::npos || run.err.find("disconnected") != std::string::npos)
+        << run.err;
     EXPECT_TRUE(run.out.empty()) << run.out;
   }
 }

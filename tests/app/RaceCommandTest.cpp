@@ -85,6 +85,16 @@ TEST_F(RaceCommand, SameSeedSameResultToTheLastDigit) {
   EXPECT_NE(strip(a.out), strip(c.out));
 }
 
+TEST_F(RaceCommand, TheJsonSaysWhenTheProfileWasReset) {
+  const CommandRun saved = Race("--json --seed 3 --track DriftPark");
+  ASSERT_EQ(saved.code, 0) << saved.all();
+  EXPECT_EQ(nlohmann::json::parse(saved.out)["profile"], "file");
+  std::ofstream(home / "countersteer" / "default.db", std::ios::trunc) << "not a database: a crash left this";
+  const CommandRun reset = Race("--json --seed 3 --track DriftPark");
+  ASSERT_EQ(reset.code, 0) << reset.all();
+  EXPECT_EQ(nlohmann::json::parse(reset.out)["profile"], "reset");
+}
+
 TEST_F(RaceCommand, InAPipeItPrintsChangesThenTheResultTable) {
   const CommandRun run = Race("--seed 2 --track DriftPark --color 1");
   ASSERT_EQ(run.code, 0) << run.all();

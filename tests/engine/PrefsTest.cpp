@@ -9,8 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 namespace fs = std::filesystem;
 using engine::LogCapture;
@@ -199,12 +203,126 @@ TEST_F(PrefsFile, CorruptFileIsMovedAsideAndDefaultsStart) {
   }
   LogCapture log;
   Prefs prefs(File());
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "is corrupt or unreadable"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "is corrupt"));
+  EXPECT_EQ(prefs.Status(), Prefs::Storage::Reset);
   EXPECT_EQ(prefs.GetInt("Money", 0), 0);
   EXPECT_EQ(FilesStartingWith("profile.db.corrupt-"), 1);  // kept, never deleted
   prefs.SetInt("Money", 5);
   Prefs again(File());
   EXPECT_EQ(again.GetInt("Money"), 5);  // the fresh file works
+}
+
+// Processes that open one profile together, released at the same moment; each writes its own
+// keys and exits 0 when every write it made reads back.
+std::vector<int> RunTogether(const fs::path& file, int processes, int keysEach) {
+  int gate[2];
+  if (::pipe(gate) != 0) return {};
+  std::vector<pid_t> children;
+  for (int n = 0; n < processes; ++n) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(gate[1]);
+      char c;
+      (void)!::read(gate[0], &c, 1);  // returns when the parent closes the gate
+      engine::Log::SetPrinting(false);
+      Prefs prefs(file);
+      bool ok = prefs.File() == file;
+      for (int k = 0; k < keysEach; ++k) prefs.SetInt("p" + std::to_string(n) + "-" + std::to_string(k), k);
+      for (int k = 0; k < keysEach; ++k) ok = ok && prefs.GetInt("p" + std::to_string(n) + "-" + std::to_string(k), -1) == k;
+      ::_exit(ok ? 0 : 1);
+    }
+    children.push_back(child);
+  }
+  ::close(gate[0]);
+  ::close(gate[1]);
+  std::vector<int> codes;
+  for (pid_t child : children) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    codes.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  }
+  return codes;
+}
+
+TEST_F(PrefsFile, TwoProcessesStartingTogetherOnANewProfileKeepItAndEveryWrite) {
+  for (int round = 0; round < 20; ++round) {
+    fs::remove_all(m_Dir);
+    fs::create_directories(m_Dir);
+    const auto codes = RunTogether(File(), 2, 5);
+    EXPECT_EQ(codes, (std::vector<int>{0, 0})) << "round " << round;
+    EXPECT_EQ(FilesStartingWith("profile.db.corrupt-"), 0) << "round " << round;
+    Prefs prefs(File());
+    for (int n = 0; n < 2; ++n)
+      for (int k = 0; k < 5; ++k)
+        ASSERT_EQ(prefs.GetInt("p" + std::to_string(n) + "-" + std::to_string(k), -1), k) << "round " << round;
+  }
+}
+
+TEST_F(PrefsFile, ABusyProfileIsWaitedForNotMovedAside) {
+  { Prefs(File()).SetInt("Money", 7); }
+  // Another connection holds the write lock for a moment.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  });
+  LogCapture log;
+  Prefs prefs(File());
+  release.join();
+  sqlite3_close(other);
+  EXPECT_FALSE(log.Contains(LogLevel::Error, "corrupt"));
+  EXPECT_EQ(FilesStartingWith("profile.db.corrupt-"), 0);
+  EXPECT_EQ(prefs.GetInt("Money"), 7);
+  prefs.SetInt("Money", 8);
+  EXPECT_EQ(Prefs(File()).GetInt("Money"), 8);
+}
+
+TEST_F(PrefsFile, AReadOnlyFolderReadsTheProfileAndSaysNothingWillBeSaved) {
+  { Prefs(File()).SetInt("Money", 42); }
+  // Root may write anywhere: the reading side runs as nobody when the test runs as root.
+  fs::permissions(m_Dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::geteuid() == 0 && ::setuid(65534) != 0) ::_exit(3);
+    engine::Log::SetPrinting(false);
+    LogCapture log;
+    Prefs prefs(File());
+    int code = 0;
+    if (prefs.GetInt("Money") != 42) code = 10;                              // the healthy profile is read
+    else if (log.Count(LogLevel::Error) != 0) code = 11;                     // nothing is corrupt
+    else if (!log.Contains(LogLevel::Warning, "nothing will be saved")) code = 12;
+    else if (prefs.Status() != Prefs::Storage::ReadOnly) code = 13;
+    prefs.SetInt("Money", 5);
+    if (code == 0 && prefs.GetInt("Money") != 5) code = 14;                  // this run still sees its writes
+    ::_exit(code);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  fs::permissions(m_Dir, fs::perms::owner_all);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(FilesStartingWith("profile.db.corrupt-"), 0);
+  EXPECT_EQ(Prefs(File()).GetInt("Money"), 42);  // nothing was saved
+}
+
+TEST_F(PrefsFile, TheWriteAheadLogStaysShortAndIsFoldedInOnClose) {
+  const fs::path wal = File().string() + "-wal";
+  {
+    Prefs prefs(File());
+    const std::string text(4000, 'x');
+    // 10 commits of 30 pages and more: 1.2 MB of log had it grown to SQLite's default checkpoint.
+    for (int batch = 0; batch < 10; ++batch)
+      prefs.Batch([&] {
+        for (int i = 0; i < 30; ++i) prefs.SetString("k" + std::to_string(i), text + std::to_string(batch));
+        return true;
+      });
+    EXPECT_LT(fs::exists(wal) ? fs::file_size(wal) : 0, 800u * 1024);
+  }
+  EXPECT_TRUE(!fs::exists(wal) || fs::file_size(wal) == 0);
+  EXPECT_EQ(Prefs(File()).GetString("k29").substr(4000), "9");
 }
 
 TEST(PrefsProfile, PathFollowsXdgAndRefusesUnsafeNames) {

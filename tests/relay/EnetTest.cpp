@@ -103,6 +103,14 @@ TEST(Enet, AMessageLongerThanTheHostTakesIsRefusedAndOurOwnLongOnesStillGo) {
   EXPECT_TRUE(server->Send(toClient, net::Channel::Reliable, ours));
   EXPECT_TRUE(pump([&] { return received(atClient, ours.size()); }));
   EXPECT_EQ(server->PeerHost(toClient), "127.0.0.1");
+
+  // What a client does not take stays queued and is counted; dropping it at once frees it.
+  const std::vector<std::uint8_t> chunk(1000, 0x11);
+  for (int i = 0; i < 300; ++i) server->Send(toClient, net::Channel::Reliable, chunk);
+  server->Flush();
+  EXPECT_GE(server->QueuedBytes(toClient), 200u * chunk.size());
+  server->DisconnectNow(toClient, 4);
+  EXPECT_EQ(server->QueuedBytes(toClient), 0u);
 }
 
 }  // namespace

@@ -4,22 +4,15 @@
 #include "platform/backend/HttpConnection.h"
 #include "platform/backend/service/Secrets.h"
 #include "platform/engine/GameContext.h"
-#include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
-#include "platform/engine/SceneManager.h"
+#include "platform/engine/ServicePumps.h"
 #include "platform/engine/World.h"
 
 #include <sys/utsname.h>
 
 namespace backend {
 namespace {
-
-// Delivers the back-end's answers once a frame.
-class BackendPump final : public engine::Component {
- public:
-  void Update() override { BackendService::Current().Poll(); }
-};
 
 std::unique_ptr<Connection> DefaultConnection() {
   const std::string url = engine::Prefs::Current().GetString(BackendService::kUrlKey);
@@ -63,13 +56,8 @@ bool BackendService::UseHttp(const std::string& url) {
 int BackendService::Poll() { return m_Client ? m_Client->Poll() : 0; }
 
 void BackendService::InstallPump() {
-  if (m_Pump) return;
-  engine::World* world = engine::Context().Find<engine::World>();
-  if (!world) return;
-  engine::GameObject& pump = world->CreateObject("BackendPump");
-  pump.AddComponent<BackendPump>();
-  engine::DontDestroyOnLoad(pump);
-  m_Pump = engine::Ref<engine::GameObject>(&pump);
+  if (m_Pump.Active() || !engine::Context().Find<engine::World>()) return;
+  m_Pump = engine::ServicePumps::Add("the back-end client", [this] { Poll(); });
 }
 
 std::string BackendService::DeviceId() {

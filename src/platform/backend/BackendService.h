@@ -6,23 +6,19 @@
 //   preference "backend_url" names a server, and when it is empty the back-end is embedded:
 //   the server's own code in this process on "backend.db" beside the profile's preference
 //   file (in memory when the preferences are, as in tests), so the game works offline.
-// - The pump: the first GetClient() with a World in the context creates an object that
-//   survives scene loads and whose Update calls Poll(), so answers arrive in the Update phase
-//   of a frame. Poll() may also be called by hand (commands without a frame loop).
+// - The pump: the first GetClient() with a World in the context registers Poll() with the
+//   engine's ServicePumps, so answers arrive in the Update phase of a frame, on the main
+//   thread. Poll() may also be called by hand (commands without a frame loop).
 // - The device id: off phones there is no device bridge, so each install generates a random
 //   id on first use and keeps it in the stored preference "backend_device_id". Tests can
 //   replace the source (an empty id means "none").
 
 #include "platform/backend/Client.h"
-#include "platform/engine/Ref.h"
+#include "platform/engine/Event.h"
 
 #include <functional>
 #include <memory>
 #include <string>
-
-namespace engine {
-class GameObject;
-}
 
 namespace backend {
 
@@ -55,7 +51,7 @@ class BackendService {
 
   std::unique_ptr<Client> m_Client;
   std::function<std::string()> m_DeviceIdSource;
-  engine::Ref<engine::GameObject> m_Pump;
+  engine::Subscription m_Pump;
 };
 
 }  // namespace backend

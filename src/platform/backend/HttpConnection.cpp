@@ -19,6 +19,7 @@ HttpConnection::HttpConnection(std::string url, HttpTimeouts timeouts)
   m_Client->set_read_timeout(rs, rus);
   m_Client->set_write_timeout(rs, rus);
   m_Client->set_keep_alive(true);
+  m_Client->set_tcp_nodelay(true);
 }
 
 HttpConnection::~HttpConnection() = default;

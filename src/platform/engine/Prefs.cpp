@@ -6,8 +6,11 @@
 
 #include <fmt/chrono.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 #include <system_error>
 
 namespace engine {
@@ -17,6 +20,16 @@ namespace detail {
 class PrefsStore {
  public:
   explicit PrefsStore(std::filesystem::path file) : m_File(std::move(file)) { OpenOrRecover(); }
+  ~PrefsStore() {
+    // Fold the log into the file, so the next start replays nothing; another process that
+    // still reads the log keeps it, and SQLite checkpoints once that one closes.
+    if (m_Storage == Prefs::Storage::File || m_Storage == Prefs::Storage::Reset) {
+      m_Get = {};
+      m_Set = {};
+      m_Delete = {};
+      m_Db.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    }
+  }
 
   // Looks a key up; on a hit calls read with the row and returns true.
   template <class F>
@@ -95,6 +108,7 @@ class PrefsStore {
   }
 
   const std::filesystem::path& File() const { return m_File; }
+  Prefs::Storage Storage() const { return m_Storage; }
 
  private:
   void Fail(const std::string& what) {
@@ -104,56 +118,147 @@ class PrefsStore {
 
   std::string Where() const { return m_File.empty() ? std::string("memory") : m_File.string(); }
 
+  // How an attempt to open the file ended.
+  enum class Opened { Ok, Busy, ReadOnly, Corrupt, Failed };
+
+  static Opened Classify(int rc) {
+    switch (rc & 0xFF) {  // the primary code of an extended one
+      case SQLITE_OK: return Opened::Ok;
+      case SQLITE_BUSY:
+      case SQLITE_LOCKED: return Opened::Busy;
+      case SQLITE_READONLY:
+      case SQLITE_CANTOPEN:
+      case SQLITE_PERM:
+      case SQLITE_AUTH: return Opened::ReadOnly;
+      case SQLITE_CORRUPT:
+      case SQLITE_NOTADB: return Opened::Corrupt;
+      default: return Opened::Failed;
+    }
+  }
+
   void OpenOrRecover() {
     if (m_File.empty()) {
-      if (!TryOpen(":memory:")) Log::Error("Preferences: could not open an in-memory store");
+      if (!TryOpenMemory()) Log::Error("Preferences: could not open an in-memory store");
       return;
     }
     std::error_code ec;
     std::filesystem::create_directories(m_File.parent_path(), ec);
     std::string fault;
-    if (TryOpen(m_File.string(), &fault)) return;
-
-    Log::Error("Preferences file {0} is corrupt or unreadable ({1}); starting from defaults", m_File.string(), fault);
+    switch (TryOpenWaiting(&fault)) {
+      case Opened::Ok: m_Storage = Prefs::Storage::File; return;
+      case Opened::Corrupt: break;
+      case Opened::ReadOnly:
+        if (OpenReadOnlyCopy()) {
+          Log::Warning("Preferences file {0} cannot be written ({1}); using its preferences, but nothing will be saved",
+                       m_File.string(), fault);
+          m_Storage = Prefs::Storage::ReadOnly;
+          m_File.clear();
+          return;
+        }
+        return MemoryOnly(fault);
+      case Opened::Busy:
+      case Opened::Failed: return MemoryOnly(fault);
+    }
+    Log::Error("Preferences file {0} is corrupt ({1}); starting from defaults", m_File.string(), fault);
     m_Db.Close();
     if (MoveAside()) {
-      if (TryOpen(m_File.string(), &fault)) return;
+      if (TryOpenWaiting(&fault) == Opened::Ok) {
+        m_Storage = Prefs::Storage::Reset;
+        return;
+      }
       Log::Error("Preferences: could not create a fresh file {0} ({1})", m_File.string(), fault);
     }
-    Log::Error("Preferences: keeping this run's preferences in memory only; nothing will be saved");
-    m_File.clear();
-    TryOpen(":memory:");
+    MemoryOnly(fault);
   }
 
-  // Opens, checks and prepares; false with the reason when the file cannot serve.
-  bool TryOpen(const std::string& path, std::string* fault = nullptr) {
-    auto reason = [&](const std::string& r) {
-      if (fault) *fault = r;
+  void MemoryOnly(const std::string& fault) {
+    Log::Warning("Preferences file {0} cannot be used ({1}); keeping this run's preferences in memory only; "
+                 "nothing will be saved",
+                 m_File.string(), fault);
+    m_File.clear();
+    m_Storage = Prefs::Storage::MemoryOnly;
+    TryOpenMemory();
+  }
+
+  // Opens, checks and prepares the file; says how it went, with the reason when it failed.
+  Opened TryOpen(std::string* fault) {
+    auto failed = [&](int rc, const std::string& why) {
+      if (fault) *fault = why;
+      m_Db.Close();
+      return Classify(rc) == Opened::Ok ? Opened::Failed : Classify(rc);
+    };
+    const int rc = m_Db.Open(m_File.string());
+    if (rc != SQLITE_OK) return failed(rc, sqlite3_errstr(rc));
+    sqlite3_busy_timeout(m_Db.Handle(), Prefs::kBusyTimeoutMs);
+    if (sqlite3_db_readonly(m_Db.Handle(), "main") == 1) return failed(SQLITE_READONLY, "the file is read-only");
+    // A busy answer here has already waited out the time-out.
+    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
+                               "PRAGMA wal_autocheckpoint=100", "PRAGMA journal_size_limit=1048576"})
+      if (m_Db.Exec(pragma) != SQLITE_OK) return failed(m_Db.LastErrorCode(), m_Db.LastError());
+    if (const int check = QuickCheck(); check != SQLITE_OK)
+      return failed(check, check == SQLITE_CORRUPT ? std::string("integrity check failed") : m_Db.LastError());
+    if (!Prepare()) return failed(m_Db.LastErrorCode(), m_Db.LastError());
+    return Opened::Ok;
+  }
+
+  // TryOpen, again while the file is busy, up to the busy time-out: switching a new file to WAL
+  // needs a moment alone with it, and SQLite answers busy there at once rather than wait, as a
+  // wait could deadlock with a reader that wants to write too.
+  Opened TryOpenWaiting(std::string* fault) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(Prefs::kBusyTimeoutMs);
+    Opened result = TryOpen(fault);
+    for (int n = 1; result == Opened::Busy && std::chrono::steady_clock::now() < until; ++n) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::min(5 * n, 50)));
+      result = TryOpen(fault);
+    }
+    return result;
+  }
+
+  bool TryOpenMemory() {
+    if (m_Db.Open(":memory:") != SQLITE_OK) return false;
+    if (Prepare()) return true;
+    m_Db.Close();
+    return false;
+  }
+
+  // The file's values copied into memory, read without writing anything next to the file.
+  bool OpenReadOnlyCopy() {
+    SqliteDb file;
+    bool read = false;
+    for (const bool immutable : {false, true}) {
+      if (file.OpenReadOnly(m_File.string(), immutable) != SQLITE_OK) continue;
+      sqlite3_busy_timeout(file.Handle(), Prefs::kBusyTimeoutMs);
+      if (m_Db.Open(":memory:") == SQLITE_OK && file.CopyInto(m_Db) == SQLITE_OK && QuickCheck() == SQLITE_OK) {
+        read = true;
+        break;
+      }
+      m_Db.Close();
+    }
+    if (!read || !Prepare()) {
       m_Db.Close();
       return false;
-    };
-    const int rc = m_Db.Open(path);
-    if (rc != SQLITE_OK) return reason(sqlite3_errstr(rc));
-    if (path != ":memory:") {
-      if (m_Db.Exec("PRAGMA journal_mode=WAL") != SQLITE_OK) return reason(m_Db.LastError());
-      if (m_Db.Exec("PRAGMA synchronous=FULL") != SQLITE_OK) return reason(m_Db.LastError());
-      if (!QuickCheck()) return reason("integrity check failed");
     }
+    return true;
+  }
+
+  bool Prepare() {
     if (m_Db.Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, "
                   "type INTEGER NOT NULL, value)") != SQLITE_OK)
-      return reason(m_Db.LastError());
+      return false;
     m_Get = m_Db.Prepare("SELECT type, value FROM prefs WHERE key = ?1");
     m_Set = m_Db.Prepare("INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
                          "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
     m_Delete = m_Db.Prepare("DELETE FROM prefs WHERE key = ?1");
-    if (!m_Get.Valid() || !m_Set.Valid() || !m_Delete.Valid()) return reason(m_Db.LastError());
-    return true;
+    return m_Get.Valid() && m_Set.Valid() && m_Delete.Valid();
   }
 
-  bool QuickCheck() {
+  // SQLITE_OK, SQLITE_CORRUPT when the check finds damage, or the code that stopped it (busy).
+  int QuickCheck() {
     SqliteStatement check = m_Db.Prepare("PRAGMA quick_check");
-    if (!check.Valid()) return false;
-    return check.Step() == SQLITE_ROW && check.ColumnText(0) == "ok";
+    if (!check.Valid()) return m_Db.LastErrorCode();
+    const int rc = check.Step();
+    if (rc == SQLITE_ROW) return check.ColumnText(0) == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
+    return rc == SQLITE_DONE ? SQLITE_CORRUPT : m_Db.LastErrorCode();
   }
 
   // Renames the file (and its journal side files) to <name>.corrupt-<UTC time>[-n].
@@ -186,6 +291,7 @@ class PrefsStore {
   SqliteStatement m_Delete;
   int m_Depth = 0;
   bool m_BatchFailed = false;
+  Prefs::Storage m_Storage = Prefs::Storage::Memory;
 };
 
 }  // namespace detail
@@ -295,5 +401,18 @@ void Prefs::DeleteAll() { m_Store->DeleteAll(); }
 bool Prefs::Batch(const std::function<bool()>& writes) { return m_Store->Batch(writes); }
 
 const std::filesystem::path& Prefs::File() const { return m_Store->File(); }
+
+Prefs::Storage Prefs::Status() const { return m_Store->Storage(); }
+
+const char* Prefs::StorageName(Storage storage) {
+  switch (storage) {
+    case Storage::Memory: return "memory";
+    case Storage::File: return "file";
+    case Storage::Reset: return "reset";
+    case Storage::ReadOnly: return "read-only";
+    case Storage::MemoryOnly: return "memory-only";
+  }
+  return "memory";
+}
 
 }  // namespace engine

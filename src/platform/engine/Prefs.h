@@ -5,13 +5,29 @@
 // - One Prefs per GameContext (Prefs::Current()). A default-made Prefs lives in memory, which is
 //   what tests use; the game opens its profile's file with Prefs::ForProfile.
 // - The file is SQLite in WAL mode with full sync: every write is its own transaction and is
-//   durable when the call returns.
+//   durable when the call returns. What SQLite guarantees there: a commit is on disk in the
+//   write-ahead log before the call returns, and the database file itself is only changed by a
+//   checkpoint, which copies whole committed transactions from the log. Each log frame carries a
+//   checksum chained over the frames before it; after a crash SQLite replays the log up to the
+//   first frame that fails its checksum and drops the rest. A damaged frame therefore loses
+//   the transactions from it to the log's end, never the database file's content and never
+//   half a transaction. So the log is kept short: checkpointed after about 400 KiB of writes
+//   (and cut back to 1 MiB on disk) and folded into the file on close, so that only the
+//   writes since the last checkpoint ever stand in the log.
+// - Several processes may use one profile at once (two game windows): a connection waits up to
+//   kBusyTimeoutMs for another's lock, and each keeps every write it acknowledged.
 // - Batch runs several writes as one transaction: all of them land or none does, even if the
 //   process dies half way (a purchase lowers the money and marks the car bought at once).
 // - Reading a key stored with another type answers the default and logs a warning; a missing
 //   key answers the default. Nothing is ever thrown.
-// - A corrupt or unreadable file is logged, moved aside under a timestamped name (never
-//   deleted) and replaced by a fresh one, so the game starts from defaults.
+// - Only a file that fails SQLite's integrity check (or is not a database at all) counts as
+//   corrupt: it is logged, moved aside under a timestamped name (never deleted) and replaced by
+//   a fresh one, so the game starts from defaults (Storage::Reset). A file that is busy past
+//   the time-out, or cannot be opened for another reason, is left as it is.
+// - A profile that can be read but not written (a read-only file or folder) is read into
+//   memory: this run sees its values and its own writes, and one warning line says that
+//   nothing will be saved (Storage::ReadOnly). With no usable file at all the run keeps its
+//   preferences in memory only, also said once (Storage::MemoryOnly).
 // - Keys only ever reach SQL as bound parameters.
 
 #include <filesystem>
@@ -29,6 +45,19 @@ class PrefsStore;
 class Prefs {
  public:
   enum class Type { Int = 0, Float = 1, String = 2 };
+
+  // Where the values live.
+  enum class Storage {
+    Memory,      // in memory by design (a default-made Prefs)
+    File,        // the profile's file
+    Reset,       // the profile's file was corrupt: moved aside, a fresh one is in use
+    ReadOnly,    // the profile's values, read into memory; nothing is saved
+    MemoryOnly,  // no usable file: defaults in memory; nothing is saved
+  };
+  // "memory", "file", "reset", "read-only", "memory-only".
+  static const char* StorageName(Storage storage);
+
+  static constexpr int kBusyTimeoutMs = 5000;
 
   Prefs();  // in memory
   explicit Prefs(const std::filesystem::path& file);
@@ -64,6 +93,7 @@ class Prefs {
 
   // The file in use; empty in memory (or when the file could not be used at all).
   const std::filesystem::path& File() const;
+  Storage Status() const;
 
  private:
   std::unique_ptr<detail::PrefsStore> m_Store;

@@ -6,7 +6,6 @@
 #include "platform/engine/Log.h"
 #include "platform/net/ServerTime.h"
 #include "platform/net/StateCodec.h"
-#include "platform/net/detail/ServerLimits.h"
 
 namespace net {
 
@@ -18,7 +17,7 @@ void Client::Dispatch(MessageReader& r, const char* what, void (Client::*handler
 }
 
 void Client::HandleMessage(const std::vector<std::uint8_t>& data, Channel channel) {
-  MessageReader r(data, detail::ServerMessageLimits());
+  MessageReader r(data, msg::ServerMessageLimits());
   if (!r.Ok()) return ProtocolError("undecodable");
   switch (r.Code()) {
     case Op::Welcome: return Dispatch(r, "welcome", &Client::OnWelcome);

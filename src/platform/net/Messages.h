@@ -30,6 +30,16 @@
 
 namespace net::msg {
 
+// The bounds a client reads its server's messages with: roomier than the relay's bounds for
+// clients (RelayConfig), since one message may hold a whole room.
+inline WireLimits ServerMessageLimits() {
+  WireLimits limits;
+  limits.maxTableEntries = 256;
+  limits.maxArray = 8192;
+  limits.maxDepth = 6;
+  return limits;
+}
+
 // --- client to server ----------------------------------------------------------------------
 
 struct Hello {

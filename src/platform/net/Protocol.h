@@ -1,32 +1,41 @@
 #pragma once
-// The wire protocol between the client and the relay server.
+// The wire protocol between the client and the relay server: the operation codes, and the
+// numbers both sides share (receiver groups, event caching, view-id ranges).
+//
+// docs/protocol.md is the full description, for outside client authors as much as for us: the
+// layout of every message with a worked byte-level example (checked against the codec by
+// tests/net/ProtocolDocTest.cpp), the value and state-body encodings, which channel carries
+// what, the bounds, and which breaches are refused or drop the sender. Messages.h is the codec
+// that writes and reads each message.
 //
 // Every message is one msgpack array whose first item is the operation code; the items after it
-// are the operation's fields, in the order listed here. Reliable operations (channel 0) use the
-// codes below 100; the state stream (channel 1) uses kStateOp and kStateBatchOp, whose body is a
-// compact quantised layout (see StateCodec.h) carried as one msgpack bin item.
+// are the operation's fields, in the order listed here. Channel 0 (reliable) carries the codes
+// below 100; State and StateBatch travel on channel 1 (unreliable sequenced), their bodies a
+// compact layout (StateCodec.h) in msgpack bin items. RaiseEvent may use either channel.
 //
 // Client to server                                  Server to client
-//   Hello [version, nickname]                         Welcome [serverTimeMs, actorHint]
+//   Hello [version, nickname]                         Welcome [serverTimeMs]
 //   Ping [clientTimeMs]                               Pong [clientTimeMs, serverTimeMs]
 //   SetNickName [name]                                LobbyJoined [] / LobbyLeft []
-//   JoinLobby [] / LeaveLobby []                      RoomList [[room info]...]
-//   CreateRoom [name, options]                        OpFailed [op, code, message]
-//   JoinRoom [name]                                   Joined [room snapshot]
-//   JoinRandom [filter, maxPlayers]                   LeftRoom []
-//   LeaveRoom [becomeInactive]                        PlayerJoined [actor, nick, props]
-//   SetPlayerProperties [actor, props]                PlayerLeft [actor]
-//   SetRoomProperties [props]                         MasterChanged [actor]
-//   SetRoomState [open, visible]                      PlayerProperties [actor, props]
-//   RaiseEvent [code, content, receivers, caching]    RoomProperties [props]
-//   Instantiate [view, template, pos, rot, group, data]  RoomState [open, visible]
-//   Destroy [view]                                    Event [code, content, sender]
-//   Rpc [view, method, targets, args]                 Instantiated [view, owner, template, pos, rot, group, data]
-//   CloseConnection [actor]                           Destroyed [view]
-//                                                     Rpc [view, method, args, sender, serverTimeMs]
+//   JoinLobby [] / LeaveLobby []                      RoomList [[room entry]...]
+//   CreateRoom [name, [visible, open, maxPlayers,     OpFailed [op, code, message]
+//               properties, lobbyKeys]]               Joined [room snapshot: 11 fields]
+//   JoinRoom [name]                                   LeftRoom []
+//   JoinRandom [filter, maxPlayers]                   PlayerJoined [actor, nick, props]
+//   LeaveRoom []                                      PlayerLeft [actor]
+//   SetPlayerProperties [actor, props]                MasterChanged [actor]
+//   SetRoomProperties [props]                         PlayerProperties [actor, props]
+//   SetRoomState [open, visible]                      RoomProperties [props]
+//   RaiseEvent [code, content, receivers, caching]    RoomState [open, visible]
+//   Instantiate [view, template, pos, rot, group, data]  EventRaised [code, content, sender]
+//   Destroy [view]                                    Instantiated [view, owner, template, pos, rot, group, data]
+//   Rpc [view, method, targets, args]                 Destroyed [view]
+//   CloseConnection [actor]                           RpcCalled [view, method, args, sender, serverTimeMs]
 //                                                     PlayerRenamed [actor, nick]
+// Both ways: State [body]; server to client: StateBatch [body, body, ...]
 
 #include <cstdint>
+#include <string_view>
 
 namespace net {
 
@@ -77,6 +86,52 @@ enum class Op : std::uint8_t {
   StateBatch = 101,
 };
 
+// The operation's name as this header and docs/protocol.md write it; empty for a code that is
+// no operation.
+constexpr std::string_view OpName(Op op) {
+  switch (op) {
+    case Op::Hello: return "Hello";
+    case Op::Ping: return "Ping";
+    case Op::SetNickName: return "SetNickName";
+    case Op::JoinLobby: return "JoinLobby";
+    case Op::LeaveLobby: return "LeaveLobby";
+    case Op::CreateRoom: return "CreateRoom";
+    case Op::JoinRoom: return "JoinRoom";
+    case Op::JoinRandom: return "JoinRandom";
+    case Op::LeaveRoom: return "LeaveRoom";
+    case Op::SetPlayerProperties: return "SetPlayerProperties";
+    case Op::SetRoomProperties: return "SetRoomProperties";
+    case Op::SetRoomState: return "SetRoomState";
+    case Op::RaiseEvent: return "RaiseEvent";
+    case Op::Instantiate: return "Instantiate";
+    case Op::Destroy: return "Destroy";
+    case Op::Rpc: return "Rpc";
+    case Op::CloseConnection: return "CloseConnection";
+    case Op::Welcome: return "Welcome";
+    case Op::Pong: return "Pong";
+    case Op::LobbyJoined: return "LobbyJoined";
+    case Op::LobbyLeft: return "LobbyLeft";
+    case Op::RoomList: return "RoomList";
+    case Op::OpFailed: return "OpFailed";
+    case Op::Joined: return "Joined";
+    case Op::LeftRoom: return "LeftRoom";
+    case Op::PlayerJoined: return "PlayerJoined";
+    case Op::PlayerLeft: return "PlayerLeft";
+    case Op::MasterChanged: return "MasterChanged";
+    case Op::PlayerProperties: return "PlayerProperties";
+    case Op::RoomProperties: return "RoomProperties";
+    case Op::RoomState: return "RoomState";
+    case Op::EventRaised: return "EventRaised";
+    case Op::Instantiated: return "Instantiated";
+    case Op::Destroyed: return "Destroyed";
+    case Op::RpcCalled: return "RpcCalled";
+    case Op::PlayerRenamed: return "PlayerRenamed";
+    case Op::State: return "State";
+    case Op::StateBatch: return "StateBatch";
+  }
+  return {};
+}
+
 // Who receives an event or a remote call.
 enum class ReceiverGroup : std::uint8_t { Others = 0, All = 1, MasterClient = 2 };
 
@@ -87,6 +142,21 @@ enum class EventCaching : std::uint8_t {
   AddToRoomCacheGlobal = 2,  // kept for the room's life
 };
 
+// What the relay does beyond the table, as a client meets it:
+// - JoinLobby from a client already in the lobby is answered with LobbyJoined alone: the client
+//   keeps the list it has and the changes that follow. The first list after LobbyJoined, and
+//   any later change, may come as several RoomList messages (each within the relay's
+//   maxRoomListBytes); every RoomList is a set of entries to merge, removals included.
+// - Text that is not valid UTF-8 (names, keys, string values), a vector or quaternion with a
+//   non-finite component, and a zero quaternion are refused with OpFailed InvalidArguments; in
+//   a state body they keep that state from being relayed.
+// - A state body is bounded by its own length (maxStateBytes), however it is framed; a
+//   StateBatch frames each body as bin8 up to 255 bytes and as bin16 above.
+// - A client is dropped with reason ServerLogic when more than maxQueuedBytesPerClient wait to
+//   be sent to it (it reads too slowly), or when it has been in no room for idleTimeoutMs
+//   sending nothing but pings; a connection beyond maxConnectionsPerAddress from one address
+//   is refused with MaxCcuReached.
+//
 // Actor numbers: the relay numbers the players of a room from 1 in the order they enter, up to
 // kMaxActorNumber (a positive 16-bit value, for peers that hold numbers as 16 bits, as they do
 // error codes); after it the count starts again from 1 and skips the numbers in use, so a room

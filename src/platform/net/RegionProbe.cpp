@@ -1,7 +1,6 @@
 #include "platform/net/RegionProbe.h"
 
 #include "platform/net/Messages.h"
-#include "platform/net/detail/ServerLimits.h"
 
 #include <algorithm>
 
@@ -26,7 +25,7 @@ bool RegionProbe::Handle(Transport& transport, const TransportEvent& event, std:
       transport.Send(event.peer, Channel::Reliable, msg::Encode(msg::Ping{static_cast<std::int64_t>(nowMs)}));
       break;
     case TransportEvent::Kind::Received: {
-      MessageReader r(event.data, detail::ServerMessageLimits());
+      MessageReader r(event.data, msg::ServerMessageLimits());
       msg::Pong pong;
       if (!r.Ok() || r.Code() != Op::Pong || !msg::Decode(r, pong)) break;
       const auto sent = static_cast<std::uint64_t>(pong.clientTimeMs);

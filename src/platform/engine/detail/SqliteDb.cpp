@@ -1,5 +1,9 @@
 #include "platform/engine/detail/SqliteDb.h"
 
+#include <fmt/format.h>
+
+#include <cctype>
+
 #include <utility>
 
 namespace engine::detail {
@@ -54,6 +58,31 @@ int SqliteDb::Open(const std::string& path) {
   const int rc = sqlite3_open_v2(path.c_str(), &m_Db, flags, nullptr);
   if (rc != SQLITE_OK) Close();
   return rc;
+}
+
+int SqliteDb::OpenReadOnly(const std::string& path, bool immutable) {
+  Close();
+  // A URI names the file, so its characters are escaped as a URI needs.
+  std::string uri = "file:";
+  for (const char ch : path) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') uri += ch;
+    else uri += fmt::format("%{:02X}", static_cast<unsigned>(c));
+  }
+  uri += immutable ? "?mode=ro&immutable=1" : "?mode=ro";
+  const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+  const int rc = sqlite3_open_v2(uri.c_str(), &m_Db, flags, nullptr);
+  if (rc != SQLITE_OK) Close();
+  return rc;
+}
+
+int SqliteDb::CopyInto(SqliteDb& target) {
+  if (!m_Db || !target.m_Db) return SQLITE_MISUSE;
+  sqlite3_backup* backup = sqlite3_backup_init(target.m_Db, "main", m_Db, "main");
+  if (!backup) return sqlite3_errcode(target.m_Db);
+  const int step = sqlite3_backup_step(backup, -1);
+  const int finish = sqlite3_backup_finish(backup);
+  return step == SQLITE_DONE ? finish : step;
 }
 
 void SqliteDb::Close() {

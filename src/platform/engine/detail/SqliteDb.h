@@ -48,6 +48,11 @@ class SqliteDb {
   // Opens (creating if needed) the file, or an in-memory database for ":memory:".
   // Returns an SQLite result code; on failure the connection is closed.
   int Open(const std::string& path);
+  // Opens the file for reading only; immutable: SQLite takes it as unchanging and needs no
+  // side files (a folder where nothing can be created). Returns an SQLite result code.
+  int OpenReadOnly(const std::string& path, bool immutable);
+  // Copies the whole database into target (open); returns an SQLite result code.
+  int CopyInto(SqliteDb& target);
   void Close();
   bool IsOpen() const { return m_Db != nullptr; }
 
@@ -55,6 +60,7 @@ class SqliteDb {
   int Exec(const char* sql);
   SqliteStatement Prepare(std::string_view sql) const { return SqliteStatement(m_Db, sql); }
   std::string LastError() const;
+  int LastErrorCode() const { return m_Db ? sqlite3_extended_errcode(m_Db) : SQLITE_MISUSE; }
   sqlite3* Handle() const { return m_Db; }
 
  private:

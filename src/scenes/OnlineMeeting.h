@@ -21,15 +21,14 @@
 #include <cstdint>
 #include <string>
 
-namespace scenes {
-class RaceSession;
-}
 namespace net {
 class Client;
 class Clock;
 }
 
-namespace app {
+namespace scenes {
+
+class RaceSession;
 
 struct MeetingPlan {
   std::string room;  // empty: random matchmaking
@@ -41,7 +40,7 @@ struct MeetingPlan {
 
 class OnlineMeeting final : public net::Callbacks {
  public:
-  OnlineMeeting(scenes::RaceSession& session, net::ConnectionSettings connection, std::string nickName,
+  OnlineMeeting(RaceSession& session, net::ConnectionSettings connection, std::string nickName,
                 MeetingPlan plan);
   ~OnlineMeeting() override;
   OnlineMeeting(const OnlineMeeting&) = delete;
@@ -88,7 +87,7 @@ class OnlineMeeting final : public net::Callbacks {
   void StartWhenAllReady();
   void BeginRace();
 
-  scenes::RaceSession& m_Session;
+  RaceSession& m_Session;
   net::ConnectionSettings m_Connection;
   std::string m_NickName;
   MeetingPlan m_Plan;
@@ -100,4 +99,4 @@ class OnlineMeeting final : public net::Callbacks {
   std::string m_Error;
 };
 
-}  // namespace app
+}  // namespace scenes

@@ -1,4 +1,4 @@
-#include "app/OnlineMeeting.h"
+#include "scenes/OnlineMeeting.h"
 
 #include "lobby/CustomPropertyExtentions.h"
 #include "lobby/RoomProtocol.h"
@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace app {
+namespace scenes {
 namespace {
 
 // The asset name of the first multiplayer track, the track of a room that names none.
@@ -27,7 +27,7 @@ std::optional<std::string> FirstMultiplayerTrack() {
 
 }  // namespace
 
-OnlineMeeting::OnlineMeeting(scenes::RaceSession& session, net::ConnectionSettings connection, std::string nickName,
+OnlineMeeting::OnlineMeeting(RaceSession& session, net::ConnectionSettings connection, std::string nickName,
                              MeetingPlan plan)
     : m_Session(session), m_Connection(std::move(connection)), m_NickName(std::move(nickName)), m_Plan(std::move(plan)) {
   engine::ContextScope scope(m_Session.Context());
@@ -211,4 +211,4 @@ void OnlineMeeting::BeginRace() {
   m_Began = true;
 }
 
-}  // namespace app
+}  // namespace scenes
