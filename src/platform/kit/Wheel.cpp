@@ -25,6 +25,8 @@ void Wheel::ReportSlip() {
   if (car && effects) {
     if (slipping) effects->WheelSlipping(*car, *this);
     else if (m_WasSlipping) effects->WheelStoppedSlipping(*car, *this);
+  } else if (car && slipping) {
+    NoteNoCarEffects();
   }
   m_WasSlipping = slipping;
 }
