@@ -63,6 +63,7 @@ engine::TrailRenderer* FXController::GetTrail(const glm::vec3& startPosition) {
   trail->transform().SetPosition(startPosition);
   trail->Clear();  // the move above must not draw a streak from where it lay
   trail->emitting = true;
+  trail->SetEnabled(true);
   trail->gameObject().SetActive(true);
   return trail;
 }
@@ -74,7 +75,10 @@ void FXController::SetFreeTrail(engine::TrailRenderer* trail) {
 
 engine::Routine FXController::WaitVisibleTrail(engine::Ref<engine::TrailRenderer> trail) {
   trail->transform().SetParent(TrailsHolder ? &TrailsHolder->transform() : nullptr, /*worldPositionStays=*/true);
-  trail->emitting = false;  // it lies where it was drawn: nothing more to add, only to fade
+  // It lies where it was drawn: nothing more to add, only to fade, which its drawing does by
+  // the points' age; switched off, it costs nothing per frame meanwhile.
+  trail->emitting = false;
+  trail->SetEnabled(false);
   co_await engine::WaitForSeconds(trail->time);
   if (!trail) co_return;
   trail->Clear();

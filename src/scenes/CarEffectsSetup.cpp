@@ -21,6 +21,8 @@
 #include "settings/CarPreset.h"
 #include "settings/LayerSettings.h"
 
+#include <algorithm>
+
 namespace scenes {
 
 namespace {
@@ -79,13 +81,18 @@ void RaceCarDresser::Dress(kit::CarController& car) {
 }
 
 void RaceCarDresser::Update() {
-  // Cars come at the race's set-up and, online, as players' cars arrive: a look a few times a
-  // second is soon enough, and keeps the headless race fast.
-  const double now = world().time().unscaledTime();
-  if (now < m_NextLook) return;
-  m_NextLook = now + kLookSeconds;
-  for (kit::CarController* car : world().FindObjectsOfType<kit::CarController>())
+  // Cars come at the race's set-up and, online, as players' cars arrive: a look every few
+  // frames is soon enough, and keeps the headless race fast.
+  if (m_FramesToLook-- > 0) return;
+  m_FramesToLook = kFramesBetweenLooks;
+  std::erase_if(*m_Dressed, [](const engine::Ref<kit::CarController>& c) { return !c; });
+  for (kit::CarController* car : world().FindObjectsOfType<kit::CarController>()) {
+    const bool known = std::any_of(m_Dressed->begin(), m_Dressed->end(),
+                                   [car](const engine::Ref<kit::CarController>& c) { return c.Get() == car; });
+    if (known) continue;
     if (!car->GetComponent<presentation::BodyTilt>()) Dress(*car);
+    m_Dressed->emplace_back(*car);
+  }
 }
 
 engine::GameObject& BuildCarEffects(engine::World& world) {

@@ -8,13 +8,17 @@
 //   (dust) particle systems, the trail and collision-sound templates (kept inactive) with their
 //   holders, GroundMask from the layer settings' braking ground, and a RaceCarDresser. When the
 //   sound library has no folder yet it is pointed at the content's sounds.
-// - RaceCarDresser, each frame, dresses every car that has no BodyTilt yet: BodyTilt on the car
+// - RaceCarDresser, every tenth frame (the first at once), dresses every car that has no BodyTilt yet: BodyTilt on the car
 //   rolling its "Body" child (with "Details" under it), a looping engine source "Engine" with a
 //   CarSoundController, and a "Shadow" child with a ShadowProjector the car's size, a
 //   ProjectorStabilizationTransform and a HideObjectIfShadowsEnabled. The tuning comes from the
 //   car preset whose template name is the car object's name (defaults otherwise).
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Fresh.h"
+#include "platform/engine/Ref.h"
+
+#include <vector>
 
 namespace engine {
 class GameObject;
@@ -35,8 +39,9 @@ class RaceCarDresser final : public engine::Component {
   static void Dress(kit::CarController& car);
 
  private:
-  static constexpr double kLookSeconds = 0.2;
-  double m_NextLook = 0.0;
+  static constexpr int kFramesBetweenLooks = 10;
+  int m_FramesToLook = 0;
+  engine::Fresh<std::vector<engine::Ref<kit::CarController>>> m_Dressed;  // cars seen already
 };
 
 engine::GameObject& BuildCarEffects(engine::World& world);

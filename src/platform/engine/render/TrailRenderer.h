@@ -1,8 +1,8 @@
 #pragma once
 // engine::TrailRenderer: a ribbon left behind by a moving object (a skid mark behind a wheel).
-// Headless it is state; a front end draws every active, enabled trail with two points or more
+// Headless it is state; a front end draws every trail with two points or more
 // as a triangle strip lying flat on the ground (normal up), `WidthOf` wide and `ColorOf`
-// coloured at each point.
+// coloured at each point; that is every trail on an active object, enabled or not (below).
 //
 // Contract:
 // - While the object is active and `emitting` is set, each frame (LateUpdate, after whatever
@@ -13,6 +13,9 @@
 // - Over a point's life t = age / time (0..1) its width goes from startWidth to endWidth and
 //   its colour from startColor to endColor (alpha too).
 // - Clear() drops every point at once. A copy (Instantiate) starts with none.
+// - A disabled trail on an active object neither adds nor drops points and is still drawn (a
+//   point past its time is drawn fully faded): a mark left to fade where it lies costs nothing
+//   per frame.
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Fresh.h"
