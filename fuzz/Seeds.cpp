@@ -5,6 +5,7 @@
 #include "platform/net/Messages.h"
 #include "platform/net/StateCodec.h"
 
+#include <limits>
 #include <string>
 
 namespace fuzzseeds {
@@ -118,6 +119,13 @@ InputWriter States(bool batching) {
     w.Message(1, CarState(ViewOf(3), stamp, 30.0f + static_cast<float>(i)), true, 1);
   }
   w.Message(0, CarState(ViewOf(1), 2000, 5.0f), true);  // a view it does not own
+  // Every item kind of the state stream, and numbers no client can use (not relayed).
+  const net::StateMessage kinds{ViewOf(2), 2001,
+                                {net::Vector3(1e5f, 0.0f, -2.0f), 5000.0f, -123456, std::string("ok"), net::Value(),
+                                 false, true}};
+  w.Message(0, msg::Encode(msg::State{net::EncodeState(kinds)}), true);
+  const net::StateMessage unusable{ViewOf(2), 2001, {net::Vector3(std::numeric_limits<float>::infinity(), 0.0f, 0.0f)}};
+  w.Message(0, msg::Encode(msg::State{net::EncodeState(unusable)}), true);
   // A state still in Bob's batching window when he leaves: it must not follow him out.
   w.Message(0, CarState(ViewOf(2), 2002, 6.0f), true, 0).Message(1, msg::Encode(msg::LeaveRoom{}), false, 0);
   w.Message(0, CarState(ViewOf(2), 2003, 7.0f), true, 3);

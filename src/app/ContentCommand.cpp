@@ -166,7 +166,9 @@ int RunCheck(const std::string& dir) {
 }
 
 const CommandRegistration registration(10, [](CLI::App& parent) {
-  auto* cmd = parent.add_subcommand("content", "Load and check every settings asset, track and car; list them");
+  auto* cmd = parent.add_subcommand(
+      "content", "Load and check every settings asset, track and car; list them (exit 2 on any fault). TRACK is a "
+                 "track preset's name, a scene name or a track file's path; content/README.md tells how to add a track");
   auto args = std::make_shared<ContentArgs>();
   cmd->add_option("--dir", args->dir, "Content folder to check")->capture_default_str();
   cmd->add_option("--suggest-zones", args->suggestTrack,

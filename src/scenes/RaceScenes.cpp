@@ -12,6 +12,7 @@
 #include "platform/kit/TrackCheck.h"
 #include "platform/kit/TrackFile.h"
 #include "platform/kit/TrackScene.h"
+#include "scenes/CarEffectsSetup.h"
 #include "presentation/CameraController.h"
 #include "presentation/CameraTrigger.h"
 #include "race/GameController.h"
@@ -98,6 +99,7 @@ engine::GameObject& BuildRaceObjects(engine::World& world, engine::GameObject& t
   sun.transform().SetEulerAngles({55.0f, -35.0f, 0.0f});
   sun.AddComponent<engine::Light>();
   if (track) kit::AddTrackRenderers(world, trackRoot, track->Data());
+  BuildCarEffects(world);  // smoke, skid trails, collision sounds; each car's tilt, engine and shadow
 
   // The heads-up display: readout, clock, countdown, the race's names until the start.
   auto& hud = world.CreateObject("Race HUD").AddComponent<RaceHud>();

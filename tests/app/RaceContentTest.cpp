@@ -66,6 +66,18 @@ TEST_F(RaceContent, APresetMissingFromTheTrackListSaysWhereToListIt) {
       << run.err;
 }
 
+TEST_F(RaceContent, OnlineATrackMissingFromTheMultiplayerListSaysWhereToListIt) {
+  Edit("settings/MultiplayerSettings.json",
+       [](nlohmann::json& d) { d["m_AvailableTracksForMultiplayer"].erase(2); });  // HairpinValley
+  const CommandRun run = RunCountersteer("online --track HairpinValley --content " + (root / "content").string(),
+                                         "XDG_DATA_HOME=" + (root / "home").string());
+  EXPECT_EQ(run.code, 2) << run.all();
+  EXPECT_NE(run.err.find("track preset \"HairpinValley\" (trackpresets/HairpinValley.json) exists but is not listed "
+                         "in m_AvailableTracksForMultiplayer of settings/MultiplayerSettings.json"),
+            std::string::npos)
+      << run.err;
+}
+
 }  // namespace
 
 namespace {
