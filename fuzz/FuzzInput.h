@@ -87,8 +87,9 @@ class InputWriter {
 
  private:
   InputWriter& Head(std::size_t client, bool unreliable, Kind kind, int advance) {
-    m_Bytes.push_back(static_cast<std::uint8_t>((client & 7) | (unreliable ? 8 : 0) |
-                                                (static_cast<int>(kind) << 4) | ((advance & 3) << 6)));
+    const auto head = (client & 7u) | (unreliable ? 8u : 0u) | (static_cast<std::size_t>(kind) << 4) |
+                      ((static_cast<std::size_t>(advance) & 3u) << 6);
+    m_Bytes.push_back(static_cast<std::uint8_t>(head));
     return *this;
   }
   std::vector<std::uint8_t> m_Bytes;

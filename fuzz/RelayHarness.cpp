@@ -2,7 +2,6 @@
 
 #include "FuzzInput.h"
 
-#include "platform/engine/Log.h"
 #include "platform/net/MemoryNetwork.h"
 #include "platform/net/Messages.h"
 #include "platform/net/StateCodec.h"
@@ -25,8 +24,16 @@ namespace msg = net::msg;
 constexpr net::PeerId kGood = 1;
 constexpr net::PeerId PeerOf(std::size_t client) { return static_cast<net::PeerId>(client + 2); }
 
+// The message being checked, shown when an invariant breaks.
+std::span<const std::uint8_t> g_Current;
+
 [[noreturn]] void Broken(const char* what, net::PeerId peer, int op) {
   std::fprintf(stderr, "relay invariant broken: %s (peer %u, op %d)\n", what, peer, op);
+  if (!g_Current.empty()) {
+    std::fprintf(stderr, "message:");
+    for (const std::uint8_t b : g_Current) std::fprintf(stderr, " %02x", b);
+    std::fprintf(stderr, "\n");
+  }
   std::abort();
 }
 
@@ -160,10 +167,9 @@ class Harness {
     CheckOutput();
     if (!pong || !properties) Broken("the well-behaved client is no longer served", kGood, 0);
     m_Server->Shutdown();
-    if (std::getenv("FUZZ_HARNESS_VERBOSE"))
-      std::fprintf(stderr, "checked %zu messages, %zu relayed state bodies, %zu peers dropped\n", m_Messages,
-                   m_StateBodies, m_Drops);
   }
+
+  Summary Seen() const { return {m_Messages, m_StateBodies, m_Drops}; }
 
  private:
   void GreetGoodClient() {
@@ -253,6 +259,7 @@ class Harness {
       m_Views.erase(s.peer);
       return;
     }
+    g_Current = s.bytes;
     if (!s.toConnected) Broken("a message to a peer that is not connected", s.peer, -1);
     ++m_Messages;
     net::MessageReader r(s.bytes, msg::ServerMessageLimits());
@@ -346,16 +353,16 @@ class Harness {
 
 }  // namespace
 
-void Run(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = [] {
-    engine::Log::SetPrinting(false);
-    return true;
-  }();
-  (void)quiet;
+Summary Run(const std::uint8_t* data, std::size_t size) {
   fuzzinput::InputReader input({data, size});
   Harness harness(input.Batching());
   while (const auto record = input.Next()) harness.Apply(*record);
   harness.Finish();
+  const Summary seen = harness.Seen();
+  if (std::getenv("FUZZ_HARNESS_VERBOSE"))
+    std::fprintf(stderr, "checked %zu messages, %zu relayed state bodies, %zu peers dropped\n", seen.messages,
+                 seen.stateBodies, seen.drops);
+  return seen;
 }
 
 }  // namespace fuzzharness

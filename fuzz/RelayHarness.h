@@ -20,7 +20,14 @@
 
 namespace fuzzharness {
 
-// Runs the input; returns normally when every invariant held.
-void Run(const std::uint8_t* data, std::size_t size);
+// What a run saw of the relay.
+struct Summary {
+  std::size_t messages = 0;     // messages the relay sent, all checked
+  std::size_t stateBodies = 0;  // state bodies among them (alone or in batches)
+  std::size_t drops = 0;        // connections the relay closed
+};
+
+// Runs the input; returns when every invariant held, aborts with a message when one broke.
+Summary Run(const std::uint8_t* data, std::size_t size);
 
 }  // namespace fuzzharness

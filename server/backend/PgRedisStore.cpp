@@ -223,12 +223,27 @@ void PgRedisStore::RebuildBoard(const std::string& statistic) {
     return w.exec_params("SELECT account, value FROM scores WHERE statistic = $1", statistic);
   });
   const std::string key = BoardKey(statistic);
+  // Pipelined: a thousand ZADDs go out before their answers are read.
+  auto lease = m_Redis->Take();
+  redisContext* c = lease.get();
+  std::size_t pending = 0;
+  auto drain = [&] {
+    for (; pending > 0; --pending) {
+      void* raw = nullptr;
+      if (redisGetReply(c, &raw) != REDIS_OK) {
+        lease.Broken();
+        throw StoreError(std::string("Redis: ") + c->errstr);
+      }
+      freeReplyObject(raw);
+    }
+  };
   for (const auto& row : rows) {
-    Reply reply;
     const std::string score = std::to_string(-row[1].as<std::int64_t>());
-    Redis::Command(*m_Redis, reply, "ZADD %s LT %s %s", key.c_str(), score.c_str(),
-                   Member(row[0].as<std::int64_t>()).c_str());
+    const std::string member = Member(row[0].as<std::int64_t>());
+    redisAppendCommand(c, "ZADD %s LT %s %s", key.c_str(), score.c_str(), member.c_str());
+    if (++pending == 1000) drain();
   }
+  drain();
 }
 
 std::optional<backend::Account> PgRedisStore::LoginDevice(const std::string& deviceKey, bool create) {
@@ -241,9 +256,7 @@ std::optional<backend::Account> PgRedisStore::LoginDevice(const std::string& dev
     }
     if (!create) return std::nullopt;
     for (int attempt = 0; attempt < 8; ++attempt) {
-      std::string playerId = backend::RandomHex(8);
-      std::transform(playerId.begin(), playerId.end(), playerId.begin(),
-                     [](char ch) { return static_cast<char>(ch >= 'a' && ch <= 'f' ? ch - 'a' + 'A' : ch); });
+      const std::string playerId = backend::NewPlayerId();
       try {
         pqxx::work w(c);
         const auto r = w.exec_params(
@@ -295,6 +308,15 @@ std::optional<std::int64_t> PgRedisStore::AccountOfTicket(const std::string& tic
     w.commit();
     if (r.empty()) return std::nullopt;
     return r[0][0].as<std::int64_t>();
+  });
+}
+
+void PgRedisStore::PruneTickets(std::int64_t now) {
+  WithPg(*m_Pg, [&](pqxx::connection& c) {
+    pqxx::work w(c);
+    w.exec_params("DELETE FROM tickets WHERE expires <= $1", now);
+    w.commit();
+    return 0;
   });
 }
 

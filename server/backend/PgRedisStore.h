@@ -41,6 +41,7 @@ class PgRedisStore final : public backend::Store {
   std::optional<backend::Account> AccountByNumber(std::int64_t number) override;
   void AddTicket(const std::string& ticketHash, std::int64_t account, std::int64_t expiresAt) override;
   std::optional<std::int64_t> AccountOfTicket(const std::string& ticketHash, std::int64_t now) override;
+  void PruneTickets(std::int64_t now) override;
   backend::NameResult SetDisplayName(std::int64_t account, const std::string& name) override;
   std::int64_t SubmitScore(std::int64_t account, const std::string& statistic, std::int64_t value) override;
   std::optional<std::int64_t> ScoreOf(std::int64_t account, const std::string& statistic) override;

@@ -112,16 +112,16 @@ kit::ZoneSuggestionInputs ZoneInputs(const GameBalance::AssetDatabase& assets, c
   return in;
 }
 
-// --suggest-zones and --preview: one track of the folder, whether or not the rest is sound.
-int RunTrackTool(const ContentArgs& args) {
+// --suggest-zones (png empty) or --preview: one track of the folder, whether or not the rest is
+// sound.
+int RunTrackTool(const std::string& dir, const std::string& name, const std::string& png) {
   GameBalance::AssetDatabase assets;
-  (void)GameBalance::LoadContent(args.dir, assets);  // for the presets, cars and regimes; faults are `content`'s
-  const std::string& name = args.suggestTrack.empty() ? args.preview[0] : args.suggestTrack;
-  const std::optional<NamedTrack> track = FindTrack(assets, args.dir, name);
+  (void)GameBalance::LoadContent(dir, assets);  // for the presets, cars and regimes; faults are `content`'s
+  const std::optional<NamedTrack> track = FindTrack(assets, dir, name);
   if (!track) {
     std::cerr << fmt::format("error: no track \"{0}\": name a track preset, a scene with a file under {1}/tracks, or "
                              "a track file\n",
-                             name, args.dir);
+                             name, dir);
     return kExitBadInput;
   }
   const kit::TrackLoadResult loaded = kit::LoadTrackFile(track->file);
@@ -131,27 +131,44 @@ int RunTrackTool(const ContentArgs& args) {
   }
   for (const auto& fault : kit::CheckTrack(*loaded.Track, track->file.string()))
     std::cerr << "warning: " << fault << "\n";
-  if (!args.suggestTrack.empty()) {
+  if (png.empty()) {
     const kit::ZoneSuggestionInputs in = ZoneInputs(assets, track->preset);
     const auto zones = kit::SuggestSpeedLimitZones(*loaded.Track, in);
     std::cerr << fmt::format("{0}: {1} zone(s) for a tyre grip of {2:.2f} and computer drivers at {3:.0f} km/h; "
                              "replace the file's \"speedLimitZones\" with:\n",
                              track->file.string(), zones.size(), in.grip, in.topSpeedKph);
     std::cout << kit::SpeedLimitZonesToJson(zones) << "\n";
+    return kExitOk;
   }
-  if (!args.preview.empty()) {
-    const std::string error = DrawTrackPreview(*loaded.Track, args.preview[1]);
-    if (!error.empty()) {
-      std::cerr << "error: " << error << "\n";
-      return kExitFailure;
-    }
-    std::cerr << "drew " << track->file.string() << " to " << args.preview[1] << "\n";
+  const std::string error = DrawTrackPreview(*loaded.Track, png);
+  if (!error.empty()) {
+    std::cerr << "error: " << error << "\n";
+    return kExitFailure;
   }
+  std::cerr << "drew " << track->file.string() << " to " << png << "\n";
+  return kExitOk;
+}
+
+// The check: every fault and warning, and with none the tracks and cars on offer.
+int RunCheck(const std::string& dir) {
+  GameBalance::AssetDatabase assets;
+  const GameBalance::ContentReport report = scenes::CheckGameContent(dir, assets);
+  for (const auto& w : report.warnings) std::cerr << "warning: " << w.ToString() << "\n";
+  if (!report.Ok()) {
+    for (const auto& f : report.faults) std::cerr << "error: " << f.ToString() << "\n";
+    std::cerr << fmt::format("{0}: {1} fault(s) found\n", dir, report.faults.size());
+    return kExitBadInput;
+  }
+  PrintTracks(assets);
+  std::cout << "\n";
+  PrintCars(assets);
   return kExitOk;
 }
 
 const CommandRegistration registration(10, [](CLI::App& parent) {
-  auto* cmd = parent.add_subcommand("content", "Load and check every settings asset, track and car; list them");
+  auto* cmd = parent.add_subcommand(
+      "content", "Load and check every settings asset, track and car; list them (exit 2 on any fault). TRACK is a "
+                 "track preset's name, a scene name or a track file's path; content/README.md tells how to add a track");
   auto args = std::make_shared<ContentArgs>();
   cmd->add_option("--dir", args->dir, "Content folder to check")->capture_default_str();
   cmd->add_option("--suggest-zones", args->suggestTrack,
@@ -161,19 +178,11 @@ const CommandRegistration registration(10, [](CLI::App& parent) {
       ->expected(2)
       ->option_text("TRACK FILE.png");
   return [args]() {
-    if (!args->suggestTrack.empty() || !args->preview.empty()) return RunTrackTool(*args);
-    const std::string* dir = &args->dir;
-    GameBalance::AssetDatabase assets;
-    const GameBalance::ContentReport report = scenes::CheckGameContent(*dir, assets);
-    for (const auto& w : report.warnings) std::cerr << "warning: " << w.ToString() << "\n";
-    if (!report.Ok()) {
-      for (const auto& f : report.faults) std::cerr << "error: " << f.ToString() << "\n";
-      std::cerr << fmt::format("{0}: {1} fault(s) found\n", *dir, report.faults.size());
-      return kExitBadInput;
+    if (args->suggestTrack.empty() && args->preview.empty()) return RunCheck(args->dir);
+    if (!args->suggestTrack.empty()) {
+      if (const int code = RunTrackTool(args->dir, args->suggestTrack, ""); code != kExitOk) return code;
     }
-    PrintTracks(assets);
-    std::cout << "\n";
-    PrintCars(assets);
+    if (!args->preview.empty()) return RunTrackTool(args->dir, args->preview[0], args->preview[1]);
     return kExitOk;
   };
 });

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -162,6 +163,18 @@ std::unique_ptr<scenes::RaceSession> MakeSession(const OnlineArgs& args, int ind
   return std::make_unique<scenes::RaceSession>(options);
 }
 
+// The room capacity of the default content, for --help: read from its multiplayer settings
+// file alone (a few hundred bytes), the asset's default when that cannot be read.
+int ShippedRoomCapacity() {
+  static const int capacity = [] {
+    std::ifstream in(GameBalance::AssetDatabase::DefaultContentDir() / "settings" / "MultiplayerSettings.json");
+    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    const auto it = doc.is_object() ? doc.find("m_MaxPlayersInRoom") : doc.end();
+    return doc.is_object() && it != doc.end() && it->is_number_integer() ? it->get<int>() : 4;
+  }();
+  return capacity;
+}
+
 int RoomCapacity(scenes::RaceSession& session) {
   engine::ContextScope scope(session.Context());
   GameBalance::MultiplayerSettings* multiplayer = GameBalance::B::MultiplayerSettings();
@@ -212,7 +225,7 @@ bool ConfirmConnections(std::vector<Player>& players, std::string& error) {
     for (std::size_t i = 0; i < players.size(); ++i) {
       players[i].meeting->Service();
       if (const std::string cause = players[i].meeting->LostCause(); !cause.empty()) {
-        error = fmt::format("{0}: lost the connection to the relay ({1}); the race has no result",
+        error = fmt::format("{0}: lost the connection to the room ({1}); the race has no result",
                             players[i].meeting->NickName(), cause);
         return false;
       }
@@ -222,7 +235,7 @@ bool ConfirmConnections(std::vector<Player>& players, std::string& error) {
     if (all) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  error = "the relay stopped answering; the race has no result";
+  error = "lost the connection to the room: the relay stopped answering; the race has no result";
   return false;
 }
 
@@ -359,7 +372,13 @@ int Run(const OnlineArgs& args) {
   }
   for (auto& p : players)
     if (!p.session->Error().empty()) {
-      std::cerr << p.meeting->NickName() << ": " << p.session->Error() << "\n";
+      // A relay that died unnoticed shows first as a race that cannot go on (the others never
+      // load, nobody finishes): a lost connection is then the cause to report.
+      std::string lost;
+      if (!ConfirmConnections(players, lost))
+        std::cerr << lost << "\n";
+      else
+        std::cerr << p.meeting->NickName() << ": " << p.session->Error() << "\n";
       return kExitFailure;
     }
   // The last messages (finish events, race times) leave before the players go.
@@ -380,10 +399,10 @@ int Run(const OnlineArgs& args) {
     out["room"] = plan.room;
     out["clients"] = ClientsJson(players);
     std::cout << out.dump(2) << "\n";
-    return kExitOk;
+    return result.calledOff ? kExitFailure : kExitOk;
   }
   PrintResult(mine, result, wall);
-  return kExitOk;
+  return result.calledOff ? kExitFailure : kExitOk;
 }
 
 const CommandRegistration registration(25, [](CLI::App& parent) {
@@ -402,7 +421,12 @@ const CommandRegistration registration(25, [](CLI::App& parent) {
                   "the first multiplayer track for a new room)");
   cmd->add_option("--car", args->car, "Car asset name (default: the first unlocked multiplayer car; the bots take the next ones)");
   cmd->add_option("--color", args->color, "Index of the car's paint colour");
-  cmd->add_option("--bots", args->bots, "Extra headless players racing from this process")->check(CLI::Range(0, kMaxBots));
+  cmd->add_option("--bots", args->bots,
+                  fmt::format("Extra headless players racing from this process: 0 to the room's capacity less one "
+                              "(m_MaxPlayersInRoom of the content's MultiplayerSettings: {0}, so 0 to {1}), never more "
+                              "than {2}",
+                              ShippedRoomCapacity(), ShippedRoomCapacity() - 1, kMaxBots))
+      ->check(CLI::Range(0, kMaxBots).description(""));
   cmd->add_flag("--realtime", args->realtime,
                 "Run at wall-clock speed instead of as fast as possible (always so when players of other processes are in the "
                 "room; a fast run sends each car's state many times a wall-clock second, so a relay given with --relay or "

@@ -74,16 +74,20 @@ int Run(const RaceArgs& args) {
   const scenes::RaceSnapshot result = session.Snapshot();
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   progress.Done(result);
+  // A race called off at its time limit did not say who won: the result shows it, the exit too.
+  const int code = result.calledOff ? kExitFailure : kExitOk;
   if (args.json) {
     std::cout << Json(session, result, wall).dump(2) << "\n";
-    return kExitOk;
+    return code;
   }
   PrintResult(session, result, wall);
-  return kExitOk;
+  return code;
 }
 
 const CommandRegistration registration(20, [](CLI::App& parent) {
-  auto* cmd = parent.add_subcommand("race", "Run a single-player race on a track against computer cars");
+  auto* cmd = parent.add_subcommand(
+      "race", "Run a single-player race on a track against computer cars (exit 1 when it is called off at its time "
+              "limit with cars unfinished, 2 for bad content or choices)");
   auto args = std::make_shared<RaceArgs>();
   cmd->add_option("--content", args->content, "Content folder to race with (checked as `content` checks it)")
       ->capture_default_str();

@@ -27,6 +27,17 @@ std::string Gap(const scenes::RaceSnapshot& snap, const scenes::CarStanding& car
 
 std::string Who(const scenes::CarStanding& car) { return car.player ? car.name + " *" : car.name; }
 
+// How a car's race ended: at the line, by the online countdown, called off, or not yet.
+std::string Status(const scenes::RaceSnapshot& snap, const scenes::CarStanding& car) {
+  if (car.finished) return car.byCountdown ? "finished by the countdown" : "finished";
+  return snap.calledOff ? "called off" : "racing";
+}
+
+std::string Resets(const scenes::CarStanding& car) {
+  return car.resetsAfterFinish > 0 ? fmt::format("{0} (+{1} after)", car.resets, car.resetsAfterFinish)
+                                   : std::to_string(car.resets);
+}
+
 }  // namespace
 
 std::string Clock(float seconds) {
@@ -58,13 +69,29 @@ std::vector<std::string> LiveTable(const scenes::RaceSnapshot& snap) {
 void PrintResult(const scenes::RaceSession& session, const scenes::RaceSnapshot& snap, double wall) {
   std::cout << fmt::format("Result: {0} ({1}), {2} lap{3}\n", session.TrackName(), session.RegimeName(), snap.lapsCount,
                            snap.lapsCount == 1 ? "" : "s");
-  std::cout << fmt::format("{:>5}  {:<18} {:<16} {:>12}  {:>10}{}\n", "place", "name", "car", "total time", "best lap",
-                           snap.drift ? fmt::format("  {:>12}", "drift points") : "");
+  std::string header = fmt::format("{:>5}  {:<18} {:<16} {:>12}  {:>10}  {:>5}  {:<14}{}", "place", "name", "car",
+                                   "total time", "best lap", "laps", "resets",
+                                   snap.drift ? fmt::format("  {:>12}", "drift points") : "");
+  header.erase(header.find_last_not_of(' ') + 1);
+  std::cout << header << "\n";
+  int unfinished = 0, byCountdown = 0;
   for (const auto& c : snap.cars) {
-    const std::string total = c.finished ? Clock(c.totalTime) : "not finished";
-    std::cout << fmt::format("{:>5}  {:<18} {:<16} {:>12}  {:>10}{}\n", c.place, Who(c), c.car, total, Clock(c.bestLap),
-                             snap.drift ? fmt::format("  {:>12.0f}", c.driftPoints) : "");
+    std::string total = c.finished ? Clock(c.totalTime) : (snap.calledOff ? "called off" : "not finished");
+    if (c.byCountdown) total = "countdown";
+    if (!c.finished) ++unfinished;
+    if (c.byCountdown) ++byCountdown;
+    std::string line = fmt::format("{:>5}  {:<18} {:<16} {:>12}  {:>10}  {:>5}  {:<14}{}", c.place, Who(c), c.car, total,
+                                   Clock(c.bestLap), fmt::format("{0}/{1}", c.lapsCompleted, snap.lapsCount), Resets(c),
+                                   snap.drift ? fmt::format("  {:>12.0f}", c.driftPoints) : "");
+    line.erase(line.find_last_not_of(' ') + 1);
+    std::cout << line << "\n";
   }
+  if (byCountdown > 0)
+    std::cout << fmt::format("{0} car{1} finished by the end-of-game countdown, with the laps shown\n", byCountdown,
+                             byCountdown == 1 ? "" : "s");
+  if (snap.calledOff)
+    std::cout << fmt::format("Called off at the time limit of {0:.0f} s: {1} car{2} did not finish\n", snap.timeLimit,
+                             unfinished, unfinished == 1 ? "" : "s");
   std::cout << fmt::format("{0:.1f} s of racing in {1:.2f} s\n", snap.raceSeconds, wall);
 }
 
@@ -90,15 +117,18 @@ nlohmann::json Json(const scenes::RaceSession& session, const scenes::RaceSnapsh
                     {"car", c.car},
                     {"player", c.player},
                     {"finished", c.finished},
+                    {"status", Status(snap, c)},
+                    {"finished_by_countdown", c.byCountdown},
                     {"total_time", Rounded(c.totalTime, 0.001)},
                     {"best_lap", Rounded(c.bestLap, 0.001)},
                     {"laps", c.lapsCompleted},
                     {"drift_points", Rounded(c.driftPoints, 0.01)},
-                    {"resets", c.resets}});
+                    {"resets", c.resets},
+                    {"resets_after_finish", c.resetsAfterFinish}});
   }
   return {{"track", session.TrackName()}, {"regime", session.RegimeName()}, {"seed", session.Seed()},
-          {"race_seconds", Rounded(snap.raceSeconds, 0.001)}, {"wall_seconds", wall},          {"cars", cars},
-          {"profile", ProfileStorage(session)}};
+          {"race_seconds", Rounded(snap.raceSeconds, 0.001)}, {"wall_seconds", wall},
+          {"called_off", snap.calledOff}, {"cars", cars}, {"profile", ProfileStorage(session)}};
 }
 
 // When a car completed its latest lap: the sum of its lap times, or its total time once it

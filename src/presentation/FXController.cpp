@@ -154,19 +154,20 @@ void FXController::WheelSlipping(kit::CarController& car, kit::Wheel& wheel) {
       smoke->Emit(1);
     }
   }
-  if (!wheel.Trail) {
+  if (!*wheel.Trail) {
     if (engine::TrailRenderer* trail = GetTrail(state.GroundPoint)) {
       trail->transform().SetParent(&wheel.transform(), /*worldPositionStays=*/true);
       trail->transform().SetLocalPosition(wheel.TrailOffset);
-      wheel.Trail = trail->gameObject();
+      *wheel.Trail = trail->gameObject();
     }
   }
 }
 
 void FXController::WheelStoppedSlipping(kit::CarController& /*car*/, kit::Wheel& wheel) {
-  if (!wheel.Trail) return;
-  SetFreeTrail(wheel.Trail->GetComponent<engine::TrailRenderer>());
-  wheel.Trail = {};
+  engine::Ref<engine::GameObject>& trail = *wheel.Trail;
+  if (!trail) return;
+  SetFreeTrail(trail->GetComponent<engine::TrailRenderer>());
+  trail = {};
 }
 
 }  // namespace presentation

@@ -118,7 +118,10 @@ bool MultiplayerCarController::SetUp() {
   });
   m_NetworkView->RegisterRpc(kOnFinishRace, [this](const std::vector<net::Value>& args, const net::MessageInfo& info) {
     float value = 0.0f;
-    if (AcceptCall(kOnFinishRace, args, info, value)) RPCOnFinishRace(value);
+    if (!AcceptCall(kOnFinishRace, args, info, value)) return;
+    // A second value, 1, says the countdown finished the car (older owners send the time only).
+    const std::int32_t* byCountdown = args.size() > 1 ? args[1].As<std::int32_t>() : nullptr;
+    RPCOnFinishRace(value, byCountdown && *byCountdown == 1);
   });
   if (IsMine())
     TakeInput();
@@ -164,11 +167,13 @@ void MultiplayerCarController::HookStatistics() {
   if (kit::CarStatisticsDriftRegime* drift = standing.drift) {
     m_StatisticsDrift = drift;
     m_Subscriptions.push_back(drift->TotalScoreChanged.Subscribe([this](float) { UpdateTotalScore(); }));
-  } else if (kit::CarStatistic* laps = standing.laps) {
-    m_StatisticsRace = laps;
-    if (kit::PositioningCar* positioning = laps->PositioningCar())
-      m_Subscriptions.push_back(positioning->OnFinishRaceAction.Subscribe([this] { OnFinishRace(); }));
+  } else if (standing.laps) {
+    m_StatisticsRace = standing.laps;
   }
+  // Every regime tells the copies how the car finished; the race regime also its race time.
+  m_FinishStatistic = standing.laps;
+  if (kit::PositioningCar* positioning = m_FinishStatistic ? m_FinishStatistic->PositioningCar() : nullptr)
+    m_Subscriptions.push_back(positioning->OnFinishRaceAction.Subscribe([this] { OnFinishRace(); }));
 }
 
 void MultiplayerCarController::TakeSyncSettings() {
@@ -293,13 +298,16 @@ void MultiplayerCarController::UpdateTotalScore(float totalScore) {
 }
 
 void MultiplayerCarController::OnFinishRace() {
-  if (!IsMine() || !m_StatisticsRace) return;
-  m_NetworkView->Rpc(kOnFinishRace, net::ReceiverGroup::Others, {m_StatisticsRace->TotalRaceTime()});
+  if (!IsMine() || !m_FinishStatistic) return;
+  const std::int32_t byCountdown = m_FinishStatistic->FinishedByCountdown() ? 1 : 0;
+  m_NetworkView->Rpc(kOnFinishRace, net::ReceiverGroup::Others, {m_FinishStatistic->TotalRaceTime(), byCountdown});
 }
 
-void MultiplayerCarController::RPCOnFinishRace(float time) {
+void MultiplayerCarController::RPCOnFinishRace(float time, bool byCountdown) {
+  if (m_FinishStatistic) m_FinishStatistic->MarkFinishedBy(byCountdown);
+  if (!m_StatisticsRace) return;  // a drift car's copy keeps its own race time
   m_OwnerRaceTime = time;
-  if (m_StatisticsRace) m_StatisticsRace->SetRaceTime(time);
+  m_StatisticsRace->SetRaceTime(time);
 }
 
 void MultiplayerCarController::Update() {

@@ -22,7 +22,10 @@
 //   short way; velocity is taken over, of the angular velocity only the vertical part.
 // - "UpdateTotalScore" and "RPCOnFinishRace" (one float each) go from the owner to the others
 //   and are accepted only on a copy, only from the view's owner and only when finite. The race
-//   time received stays the copy's race time after the copy is finished too.
+//   time received stays the copy's race time after the copy is finished too (race regime; a
+//   drift car's copy keeps its own). "RPCOnFinishRace" carries a second value, the integer 1
+//   when the end-of-game countdown finished the car (0 when it crossed the line), which the
+//   copy's statistic records (MarkFinishedBy); it is sent in both regimes.
 // - The name label: the ShowNickNameCode key toggles it; while active it takes the rotation of
 //   the main camera (the active object tagged "MainCamera").
 
@@ -103,7 +106,7 @@ class MultiplayerCarController : public net::NetworkBehaviour, public kit::IMult
   // The owner's car finished: its race time to the other players.
   void OnFinishRace();
   // Receiving form, on a copy.
-  void RPCOnFinishRace(float time);
+  void RPCOnFinishRace(float time, bool byCountdown);
 
   void Start() override;
   void Update() override;
@@ -136,6 +139,7 @@ class MultiplayerCarController : public net::NetworkBehaviour, public kit::IMult
   float m_SqrDistanceTeleport = 0.0f;
   kit::CarStatisticsDriftRegime* m_StatisticsDrift = nullptr;
   kit::CarStatistic* m_StatisticsRace = nullptr;
+  kit::CarStatistic* m_FinishStatistic = nullptr;  // the car's laps, in either regime
   // The smoothing factors, taken with the thresholds at set-up (the settings' defaults when
   // none are loaded).
   float m_SlowPosSyncLerp = 0.1f;

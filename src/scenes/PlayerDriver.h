@@ -17,10 +17,10 @@
 //   * PlayerInput(): nothing changes; the car's UserControl reads the engine's input (the axes
 //     "Horizontal" and "Vertical", the hand-brake button "Jump"), which the front end feeds
 //     every frame through engine::Input before it steps the run.
-//   * ScriptedInput(script): the script is asked on every physics step of the car (before the
-//     car reads its input) what to steer, given the seconds of game time since the race
-//     started (negative during the countdown); its answer goes through the car's UserControl
-//     as an on-screen panel would, so the car sees it exactly as player input. For tests.
+//   * ScriptedInput(script): the script is asked once per physics step, as the car reads its
+//     input, what to steer, given the seconds of game time since the race started (negative
+//     before the start signal); its answer goes through the car's UserControl as an on-screen
+//     panel would, so the car sees it exactly as player input. For tests.
 // - Nothing here reads a wall clock.
 
 #include <functional>

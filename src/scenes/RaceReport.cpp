@@ -37,6 +37,8 @@ CarStanding StandingOf(const kit::Standing& line, const kit::CarController* play
   c.bestLap = s.BestLapTime();
   c.driftPoints = line.drift ? line.drift->TotalScore() : 0.0f;
   c.resets = s.Resets();
+  c.resetsAfterFinish = s.ResetsAfterFinish();
+  c.byCountdown = c.finished && s.FinishedByCountdown();
   return c;
 }
 
@@ -46,6 +48,8 @@ RaceSnapshot Standings(const kit::BaseRaceEntity* entity, const RaceClock& clock
   RaceSnapshot snap;
   snap.raceSeconds = clock.raceSeconds;
   snap.started = clock.started;
+  snap.calledOff = clock.calledOff;
+  snap.timeLimit = clock.timeLimit;
   snap.lapsCount = clock.lapsCount;
   snap.routeLength = clock.routeLength;
   if (!entity) return snap;

@@ -8,11 +8,14 @@
 //   rating order (place 1 first): the name, lap, laps, times and best lap from the car's
 //   CarStatistic, the drift points from its drift statistic (drift regime), the progress the
 //   statistic last saw. A car's caption is its preset's (by the car template's name), else the
-//   object's name; `player` marks the car driven on this device.
+//   object's name; `player` marks the car driven on this device. `byCountdown` marks a car an
+//   online race's end-of-game countdown finished (its laps are the ones it drove); `resets`
+//   are those during its race, `resetsAfterFinish` those after it.
 // - Times are the statistic's: seconds of fixed steps counted from the start signal (for a
 //   networked copy, the race time its owner measured, once it has arrived). Laps beyond the
 //   race's lap count are not laps of the race and do not appear.
-// - No entity: no cars. The clock's values are passed through as they are.
+// - No entity: no cars. The clock's values are passed through as they are (calledOff: the run
+//   stopped the race at its time limit with cars unfinished).
 
 #include <string>
 #include <vector>
@@ -29,6 +32,7 @@ struct CarStanding {
   std::string car;
   bool player = false;
   bool finished = false;
+  bool byCountdown = false;  // finished by the online end-of-game countdown, not at the line
   int lap = 1;             // the lap being driven (laps count once finished)
   int lapsCompleted = 0;
   float progress = 0.0f;   // metres over all laps
@@ -36,13 +40,16 @@ struct CarStanding {
   float bestLap = 0.0f;    // 0: no lap completed
   std::vector<float> lapTimes;
   float driftPoints = 0.0f;
-  int resets = 0;
+  int resets = 0;             // during its race
+  int resetsAfterFinish = 0;  // once it had finished
 };
 
 struct RaceSnapshot {
   double raceSeconds = 0.0;  // game time since the start signal
   bool started = false;
   bool drift = false;
+  bool calledOff = false;  // stopped at the time limit with cars unfinished
+  double timeLimit = 0.0;
   int lapsCount = 0;
   float routeLength = 0.0f;
   std::vector<CarStanding> cars;  // in place order
@@ -52,6 +59,8 @@ struct RaceSnapshot {
 struct RaceClock {
   double raceSeconds = 0.0;
   bool started = false;
+  bool calledOff = false;
+  double timeLimit = 0.0;
   int lapsCount = 0;
   float routeLength = 0.0f;
 };

@@ -81,7 +81,12 @@ void RaceRun::Observe() {
     for (const kit::Standing& line : standings)
       if (!line.laps || !(byTime ? line.laps->Settled() : line.laps->IsFinished())) allFinished = false;
   }
-  if (allFinished || RaceSeconds() > m_TimeLimit) m_Over = true;
+  if (allFinished) {
+    m_Over = true;
+  } else if (RaceSeconds() > m_TimeLimit) {
+    m_Over = true;
+    m_CalledOff = true;
+  }
 }
 
 bool RaceRun::Step(float seconds) {

@@ -10,7 +10,8 @@
 // - Begin loads the chosen track's scene with its regime's scene. Step(seconds) runs one frame
 //   of that much game time (0.02 s, one fixed step, by default) and answers false once the race
 //   is over: every car has finished (in the race regime with its time settled: a networked
-//   copy's time is its owner's, once it has arrived), or it ran past TimeLimit(), or (Error() set) the race
+//   copy's time is its owner's, once it has arrived), or it ran past TimeLimit() (CalledOff():
+//   some car had not finished), or (Error() set) the race
 //   scene never came up or, online, the connection to the room was lost.
 // - The driver (PlayerDriver.h) is attached to the player's car on the frame the car exists.
 // - The race is followed from the frame the race controller is up (online: once the race is on
@@ -40,6 +41,8 @@ class RaceRun {
   const std::string& Error() const { return m_Error; }
   // Game seconds after which a race still running is called off (0 until the race is followed).
   double TimeLimit() const { return m_TimeLimit; }
+  // Whether the race was stopped at TimeLimit() with a car still unfinished.
+  bool CalledOff() const { return m_CalledOff; }
   bool Started() const { return m_StartTime >= 0.0; }
   double RaceSeconds() const;
 
@@ -59,6 +62,7 @@ class RaceRun {
   bool m_Following = false;
   bool m_DriverAttached = false;
   bool m_Over = false;
+  bool m_CalledOff = false;
   int m_Frames = 0;
 };
 

@@ -17,7 +17,11 @@
 #include "presentation/CameraTrigger.h"
 #include "race/GameController.h"
 #include "race/online/TextLabel.h"
+#include "platform/kit/data/WorldLoading.h"
 #include "scenes/CountdownDisplay.h"
+#include "scenes/RaceHud.h"
+#include "settings/CarPreset.h"
+#include "settings/TrackPreset.h"
 #include "scenes/RaceStarter.h"
 #include "settings/AssetDatabase.h"
 #include "settings/B.h"
@@ -32,8 +36,8 @@ namespace scenes {
 
 namespace {
 // Where the chase camera sits on its holder, and how far down it looks (degrees).
-constexpr glm::vec3 kChaseCameraOffset{0.0f, 3.0f, -4.0f};
-constexpr float kChaseCameraPitch = 20.0f;
+constexpr glm::vec3 kChaseCameraOffset{0.0f, 6.0f, -11.0f};
+constexpr float kChaseCameraPitch = 22.0f;
 }  // namespace
 
 engine::GameObject& BuildRaceObjects(engine::World& world, engine::GameObject& trackRoot) {
@@ -70,15 +74,16 @@ engine::GameObject& BuildRaceObjects(engine::World& world, engine::GameObject& t
   // The chase camera: the rig follows the player's car, the holder carries the camera.
   engine::GameObject& rig = world.CreateObject("Camera Rig");
   engine::GameObject& holder = world.CreateObject("Camera Holder", &rig.transform());
-  holder.transform().SetLocalPosition({0.0f, 4.0f, -8.0f});
+  // The holder sits on the rig (it only turns); the camera hangs behind and above it.
+  holder.transform().SetLocalPosition({0.0f, 0.0f, 0.0f});
   auto& camera = rig.AddComponent<presentation::CameraController>();
   camera.CameraHolder = holder;
   camera.EnableRotation = true;
-  camera.SetPositionSpeed = 3.0f;
+  camera.SetPositionSpeed = 1.0f;  // trails a point 1 s ahead by about 1 s: stays near the car
   camera.SetRotationSpeed = 3.0f;
   rig.AddComponent<presentation::CameraTrigger>();
-  // The camera on the holder: high behind the rig and looking down the road, so that the car
-  // (which the rig leads by up to a second of its travel) stays in the lower half of the view.
+  // The camera on the holder: behind and above the rig, which stays near the car, looking down
+  // the road over the car's roof.
   engine::GameObject& view = world.CreateObject("Main Camera", &holder.transform());
   view.SetTag(engine::Camera::kMainCameraTag);
   view.transform().SetLocalPosition(kChaseCameraOffset);
@@ -95,6 +100,17 @@ engine::GameObject& BuildRaceObjects(engine::World& world, engine::GameObject& t
   sun.AddComponent<engine::Light>();
   if (track) kit::AddTrackRenderers(world, trackRoot, track->Data());
   BuildCarEffects(world);  // smoke, skid trails, collision sounds; each car's tilt, engine and shadow
+
+  // The heads-up display: readout, clock, countdown, the race's names until the start.
+  auto& hud = world.CreateObject("Race HUD").AddComponent<RaceHud>();
+  const GameBalance::TrackPreset* preset = kit::WorldLoading::LoadingTrack();
+  const GameBalance::RegimeSettings* regime = kit::WorldLoading::RegimeSettings();
+  const GameBalance::CarPreset* car = kit::WorldLoading::PlayerCar();
+  std::string info;
+  for (const std::string& part : {preset ? preset->TrackName() : std::string(), regime ? regime->RegimeCaption() : std::string(),
+                                  car ? car->CarCaption() : std::string()})
+    if (!part.empty()) info += (info.empty() ? "" : " \u00b7 ") + part;
+  hud.RaceInfo = info;
 
   object.SetActive(true);
   return object;

@@ -86,6 +86,8 @@ RaceSnapshot RaceSession::Snapshot() {
   engine::ContextScope scope(m_Context);
   RaceClock clock;
   clock.started = m_Run.Started();
+  clock.calledOff = m_Run.CalledOff();
+  clock.timeLimit = m_Run.TimeLimit();
   clock.raceSeconds = m_Run.RaceSeconds();
   clock.lapsCount = kit::WorldLoading::LapsCount();
   clock.routeLength = kit::PositioningSystem::PositioningAndAiPath().Length();

@@ -66,4 +66,43 @@ TEST_F(RaceContent, APresetMissingFromTheTrackListSaysWhereToListIt) {
       << run.err;
 }
 
+TEST_F(RaceContent, OnlineATrackMissingFromTheMultiplayerListSaysWhereToListIt) {
+  Edit("settings/MultiplayerSettings.json",
+       [](nlohmann::json& d) { d["m_AvailableTracksForMultiplayer"].erase(2); });  // HairpinValley
+  const CommandRun run = RunCountersteer("online --track HairpinValley --content " + (root / "content").string(),
+                                         "XDG_DATA_HOME=" + (root / "home").string());
+  EXPECT_EQ(run.code, 2) << run.all();
+  EXPECT_NE(run.err.find("track preset \"HairpinValley\" (trackpresets/HairpinValley.json) exists but is not listed "
+                         "in m_AvailableTracksForMultiplayer of settings/MultiplayerSettings.json"),
+            std::string::npos)
+      << run.err;
+}
+
+}  // namespace
+
+namespace {
+
+// The worked example of content/README.md: the shipped content with examples/PocketOval added
+// and listed checks clean and races to the end.
+TEST_F(RaceContent, TheWorkedExampleTrackChecksCleanAndRaces) {
+  fs::copy(fs::path(COUNTERSTEER_CONTENT_DIR).parent_path() / "examples" / "PocketOval", root / "content",
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  const CommandRun unlisted = RunCountersteer("content --dir " + (root / "content").string());
+  EXPECT_EQ(unlisted.code, 0) << unlisted.all();
+  EXPECT_NE(unlisted.err.find("warning: trackpresets/PocketOval.json: track preset \"PocketOval\" is listed neither"),
+            std::string::npos)
+      << unlisted.err;
+
+  Edit("settings/GameSettings.json", [](nlohmann::json& d) { d["m_Tracks"].push_back("PocketOval"); });
+  const CommandRun checked = RunCountersteer("content --dir " + (root / "content").string());
+  EXPECT_EQ(checked.code, 0) << checked.all();
+  EXPECT_EQ(checked.err, "") << checked.err;
+  const CommandRun run = Race("--track PocketOval");
+  ASSERT_EQ(run.code, 0) << run.all();
+  for (const auto& car : nlohmann::json::parse(run.out).at("cars")) {
+    EXPECT_EQ(car.at("status"), "finished") << car.dump();
+    EXPECT_EQ(car.at("laps"), 2) << car.dump();
+  }
+}
+
 }  // namespace

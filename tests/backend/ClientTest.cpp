@@ -8,6 +8,7 @@
 #include "server/backend/HttpServer.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -144,6 +145,34 @@ TEST(ClientTest, AnswersNotYetDeliveredDieWithTheClient) {
     client.WaitForAnswer(std::chrono::seconds(5));
   }
   EXPECT_EQ(calls, 0);
+}
+
+}  // namespace
+}  // namespace backendtest
+
+namespace backendtest {
+namespace {
+
+// What cpp-httplib refuses before the service sees it still answers with the service's codes.
+TEST(HttpServerTest, OversizedBodiesAndUnknownRequestsGetJsonCodes) {
+  TempDir dir;
+  backend::SqliteStore store(dir.Path() / "server.db");
+  backend::Service service(store, backend::ServiceConfig{});
+  backendserver::HttpServer server(service, {"127.0.0.1", 0, 2});
+  std::string error;
+  ASSERT_TRUE(server.Start(error)) << error;
+  backend::HttpConnection c("http://127.0.0.1:" + std::to_string(server.Port()));
+  auto codeOf = [](const backend::Response& r) { return nlohmann::json::parse(r.body)["error"]["code"].get<int>(); };
+
+  const auto huge = c.Exchange({"/v1/login", std::string(1 << 20, 'x'), "", ""});
+  EXPECT_EQ(huge.status, 413);
+  EXPECT_EQ(codeOf(huge), Code::kBodyTooLarge);
+  const auto unknown = c.Exchange({"/elsewhere", "{}", "", ""});
+  EXPECT_EQ(unknown.status, 404);
+  EXPECT_EQ(codeOf(unknown), Code::kNotFound);
+  const auto forged = c.Exchange({"/v1/profile", "{}", std::string(64, 'f'), ""});
+  EXPECT_EQ(codeOf(forged), Code::kNotLoggedIn);
+  EXPECT_EQ(store.BoardSize("DriftScore"), 0);
 }
 
 }  // namespace

@@ -51,6 +51,11 @@ TEST_P(StoreTest, TicketsLiveUntilTheyExpire) {
   EXPECT_EQ(store->AccountOfTicket("hash1", 999), a);
   EXPECT_FALSE(store->AccountOfTicket("hash1", 1000));
   EXPECT_FALSE(store->AccountOfTicket("other", 1));
+  store->AddTicket("hash2", a, 2000);
+  store->PruneTickets(1000);
+  EXPECT_EQ(store->AccountOfTicket("hash2", 1500), a);
+  store->AddTicket("hash1", a, 3000);  // a pruned hash may come again
+  EXPECT_EQ(store->AccountOfTicket("hash1", 2500), a);
 }
 
 TEST_P(StoreTest, DisplayNamesAreUniqueIgnoringAsciiCase) {

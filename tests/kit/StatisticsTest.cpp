@@ -108,6 +108,29 @@ TEST_F(StatisticsTest, LapAndRaceTimesFollowThePhysicsSteps) {
   EXPECT_EQ(stat.TotalRaceTime(), 99.5f);
 }
 
+// Resets once a car has finished (a computer car driving on past the line) are not resets of
+// its race; a car the countdown finished says so, with the laps it drove.
+TEST_F(StatisticsTest, ResetsAfterTheFinishAndCountdownFinishesAreTold) {
+  kit::CarStatistic finisher(Car(0), "Player 1", {}, true);
+  kit::CarStatistic forced(Car(1), "Emma(b)", {}, true);
+  host.started = true;
+  Car(0)->ResetPosition();
+  Run((2.0f * route.Length() + 20.0f) / 25.0f, {25.0f, 5.0f});
+  ASSERT_TRUE(finisher.IsFinished());
+  Car(0)->ResetPosition();
+  Car(0)->ResetPosition();
+  EXPECT_EQ(finisher.Resets(), 1);
+  EXPECT_EQ(finisher.ResetsAfterFinish(), 2);
+  EXPECT_FALSE(finisher.FinishedByCountdown());
+
+  ASSERT_FALSE(forced.IsFinished());
+  EXPECT_FALSE(forced.FinishedByCountdown());
+  cars[1]->ForceFinish();
+  EXPECT_TRUE(forced.IsFinished());
+  EXPECT_TRUE(forced.FinishedByCountdown());
+  EXPECT_LT(forced.LapTimes().size(), 2u);
+}
+
 // A networked copy runs on over the line until its owner's finish event comes: the laps past the
 // race's last are no laps of the race, and the owner's time, once given, stays.
 TEST_F(StatisticsTest, ACopyThatRunsOnRecordsNoLapBeyondTheRaceAndKeepsItsOwnersTime) {

@@ -106,6 +106,19 @@ TEST(TrackFile, AbsurdCoordinatesAreAFormatFault) {
   EXPECT_NE(result.Error.find("huge.json: waypoints[1]: points must lie within 100 km"), std::string::npos) << result.Error;
 }
 
+// A file past the point or size limit is refused with the limit, before its geometry is read.
+TEST(TrackFile, FilesBeyondTheLimitsAreRefused) {
+  std::string wall;
+  for (std::size_t i = 0; i <= kit::TrackFileLimits::kMaxPoints; ++i) wall += (i ? ",[" : "[") + std::to_string(i % 1000) + ",1]";
+  const auto many = kit::ParseTrack(R"({"sceneName": "Many", "borders": [{"points": [)" + wall +
+                                        R"(]}], "waypoints": [], "startPositions": [], "finishLine": {}})",
+                                    "many.json");
+  EXPECT_NE(many.Error.find("many.json: holds 250003 points; a track file may hold at most 250000"), std::string::npos)
+      << many.Error;
+  const auto big = kit::ParseTrack(std::string(kit::TrackFileLimits::kMaxFileBytes + 1, ' '), "big.json");
+  EXPECT_NE(big.Error.find("big.json: is 16.0 MiB; a track file may be at most 16 MiB"), std::string::npos) << big.Error;
+}
+
 TEST(TrackFile, VeryLongRoutesStayBounded) {
   // Waypoints far apart within the allowed range: the route is sampled more coarsely.
   const kit::WaypointCircuit circuit(std::vector<glm::vec2>{{-90000, -90000}, {90000, -90000}, {90000, 90000}, {-90000, 90000}});

@@ -3,6 +3,7 @@
 // encode back to the same bytes. Run with COUNTERSTEER_PRINT_PROTOCOL_EXAMPLES=1 to print the
 // blocks the document should hold.
 
+#include "net/NetFixture.h"
 #include "platform/net/Messages.h"
 #include "platform/net/StateCodec.h"
 
@@ -135,7 +136,7 @@ std::vector<Example> Examples() {
 
   const Bytes body = net::EncodeState(CarState());
   std::vector<Example> examples = {
-      Of("Hello", msg::Hello{1, "Ann"}),
+      Of("Hello", msg::Hello{net::kProtocolVersion, "Ann"}),
       Of("Ping", msg::Ping{1000}),
       Of("SetNickName", msg::SetNickName{"Bob"}),
       Of("JoinLobby", msg::JoinLobby{}),
@@ -175,6 +176,7 @@ std::vector<Example> Examples() {
                                            {"b", true},
                                            {"i", -200},
                                            {"f", 0.5f},
+                                           {"w", 2.0f},
                                            {"s", "é"},
                                            {"v", net::Vector3(1.0f, 2.0f, 3.0f)},
                                            {"q", net::Quaternion(1.0f, 0.0f, 0.0f, 0.0f)}}}),
@@ -214,7 +216,8 @@ TEST(ProtocolDocument, EveryExampleDecodesToItsMessageAndEncodesBackToItsBytes) 
                                    << Hex(e.bytes);
     EXPECT_TRUE(e.decodesTo(it->second)) << e.name << "'s example does not decode to its message";
   }
-  for (const auto& [name, bytes] : blocks) {
+  for (const auto& block : blocks) {
+    const std::string& name = block.first;
     const bool known = std::any_of(examples.begin(), examples.end(), [&](const Example& e) { return e.name == name; });
     EXPECT_TRUE(known) << "docs/protocol.md has an example no test checks: " << name;
   }
@@ -227,6 +230,45 @@ TEST(ProtocolDocument, HasAnExampleOfEveryOperation) {
     if (std::string(net::OpName(op)).empty()) continue;
     EXPECT_TRUE(blocks.contains(std::string(net::OpName(op)))) << "no example for operation " << code;
   }
+}
+
+// The document's client-to-server examples are one session that a real relay accepts, sent as
+// an outside client would send them: byte for byte from the document.
+TEST(ProtocolDocument, TheExamplesAreASessionTheRelayAccepts) {
+  auto blocks = ReadExamples(kDocument);
+  nettest::NetWorld world;
+  nettest::RawPeer ann(world);
+  nettest::RawPeer bob(world);
+  world.RunUntil([&] { return ann.connected && bob.connected; });
+  const auto step = [&](nettest::RawPeer& peer, const std::string& example, net::Op answer, nettest::RawPeer& to,
+                        net::Channel channel = net::Channel::Reliable) {
+    SCOPED_TRACE(example);
+    ASSERT_TRUE(blocks.contains(example));
+    const int before = to.Count(answer);
+    peer.Send(blocks[example], channel);
+    EXPECT_TRUE(world.RunUntil([&] { return to.Count(answer) > before; }, 2000));
+  };
+  step(ann, "Hello", net::Op::Welcome, ann);
+  step(bob, "Hello", net::Op::Welcome, bob);
+  step(ann, "Ping", net::Op::Pong, ann);
+  step(ann, "CreateRoom", net::Op::Joined, ann);      // room "r1", Ann is actor 1
+  step(bob, "JoinLobby", net::Op::RoomList, bob);
+  step(bob, "JoinRoom", net::Op::Joined, bob);        // Bob is actor 2
+  step(bob, "SetPlayerProperties", net::Op::PlayerProperties, ann);
+  step(bob, "Instantiate", net::Op::Instantiated, ann);  // view 129, Bob's first
+  step(bob, "Rpc", net::Op::RpcCalled, ann);
+  step(bob, "State", net::Op::State, ann, net::Channel::Unreliable);
+  step(bob, "RaiseEvent", net::Op::EventRaised, bob);
+  step(bob, "SetNickName", net::Op::PlayerRenamed, ann);
+  step(ann, "SetRoomProperties", net::Op::RoomProperties, bob);
+  step(bob, "Destroy", net::Op::Destroyed, ann);
+  step(ann, "CloseConnection", net::Op::OpFailed, ann);  // there is no actor 3: refused, not dropped
+  step(ann, "SetRoomState", net::Op::RoomState, bob);
+  step(bob, "LeaveRoom", net::Op::LeftRoom, bob);
+  step(bob, "JoinRandom", net::Op::OpFailed, bob);  // nothing matches {"rr": true}
+  step(bob, "LeaveLobby", net::Op::LobbyLeft, bob);
+  EXPECT_FALSE(ann.disconnected);
+  EXPECT_FALSE(bob.disconnected);
 }
 
 }  // namespace

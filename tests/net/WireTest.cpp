@@ -20,6 +20,21 @@ TEST(Wire, RoundTripsEveryValueType) {
   EXPECT_EQ(values[1], net::Value(3));
 }
 
+// A float that holds a whole number stays a float on the wire: it reaches the other side with
+// its type, and one at 2^31 or beyond is no integer that every reader would refuse as a value.
+TEST(Wire, FloatsStayFloatsWhateverTheirValue) {
+  for (const float f : {0.0f, 2.0f, -3.0f, 81.0f, 3e9f, -1e20f, 0.5f}) {
+    const auto bytes = net::MessageWriter(net::Op::Rpc, 2).Float(f).Values({f}).Take();
+    EXPECT_EQ(bytes[2], 0xCA) << f;
+    net::MessageReader r(bytes);
+    EXPECT_EQ(r.Float(), f);
+    const auto values = r.Values();
+    ASSERT_TRUE(r.Done()) << f;
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_EQ(values[0], net::Value(f)) << f;
+  }
+}
+
 TEST(Wire, ReaderFailsOnWrongTypeMissingFieldAndLeftovers) {
   auto bytes = net::MessageWriter(net::Op::JoinRoom, 2).String("a").Int(4).Take();
   {

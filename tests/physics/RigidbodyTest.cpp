@@ -290,4 +290,26 @@ TEST_F(PhysicsComponents, ValuesThatAreNotNumbersAreRefused) {
   EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
 }
 
+// Instantiate: a copied car keeps its mass, drag and shape settings and gets its own body and
+// shape, which move on their own.
+TEST_F(PhysicsComponents, ACopyGetsItsOwnBodyAndShapeWithTheSameSettings) {
+  engine::GameObject& original = Car("car", {0.0f, 0.0f, 0.0f});
+  original.GetComponent<Rigidbody>()->SetDrag(0.3f, 0.7f);
+  original.GetComponent<Rigidbody>()->SetVelocity({0.0f, 0.0f, 10.0f});
+  engine::GameObject& copy = world.Instantiate(original, glm::vec3(20.0f, 0.0f, 0.0f), glm::quat(1, 0, 0, 0));
+  Rigidbody* a = original.GetComponent<Rigidbody>();
+  Rigidbody* b = copy.GetComponent<Rigidbody>();
+  ASSERT_TRUE(a->HasBody() && b->HasBody());
+  EXPECT_NE(a->body().Raw(), b->body().Raw());
+  EXPECT_FLOAT_EQ(b->mass(), 1200.0f);
+  EXPECT_FLOAT_EQ(copy.GetComponent<BoxCollider>()->size.y, 4.3f);
+  EXPECT_TRUE(copy.GetComponent<BoxCollider>()->HasShape());
+  EXPECT_EQ(copy.GetComponent<BoxCollider>()->attachedRigidbody(), b);
+  EXPECT_FLOAT_EQ(b->velocity().z, 0.0f);  // the original's motion is not copied
+  Frames(10);
+  EXPECT_GT(original.transform().position().z, 1.0f);
+  EXPECT_NEAR(copy.transform().position().z, 0.0f, 1e-4f);
+  EXPECT_NEAR(copy.transform().position().x, 20.0f, 1e-4f);
+}
+
 }  // namespace

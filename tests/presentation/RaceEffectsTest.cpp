@@ -50,13 +50,13 @@ TEST_F(RaceSceneTest, DriftingCarsSmokeOnTheirGroundAndTakeAndGiveBackTrails) {
         kit::Wheel* wheel = car->GetWheel(position);
         ASSERT_NE(wheel, nullptr);
         if (!wheel->IsSlipping()) {
-          EXPECT_FALSE(wheel->Trail) << "a wheel that grips again has given its trail back";
+          EXPECT_FALSE(*wheel->Trail) << "a wheel that grips again has given its trail back";
           continue;
         }
         ++slippingWheels;
-        ASSERT_TRUE(wheel->Trail) << "a slipping wheel draws a trail";
-        handedOut.insert(wheel->Trail->GetComponent<engine::TrailRenderer>());
-        EXPECT_TRUE(wheel->Trail->transform().IsChildOf(wheel->transform()));
+        ASSERT_TRUE(*wheel->Trail) << "a slipping wheel draws a trail";
+        handedOut.insert((*wheel->Trail)->GetComponent<engine::TrailRenderer>());
+        EXPECT_TRUE((*wheel->Trail)->transform().IsChildOf(wheel->transform()));
         const kit::WheelState& state = wheel->State();
         const bool ground = MaskExtentions::LayerInMask(fx->GroundMask, state.GroundLayer);
         const engine::ParticleSystem* right = ground ? fx->GetGroundParticles() : fx->GetAspahaltParticles();

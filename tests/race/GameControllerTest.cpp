@@ -5,6 +5,7 @@
 #include "platform/kit/TrackFile.h"
 #include "platform/kit/TrackScene.h"
 #include "platform/physics/Colliders.h"
+#include "platform/engine/render/Camera.h"
 #include "presentation/CameraController.h"
 #include "platform/physics/Rigidbody.h"
 #include "race/AudioListener.h"
@@ -419,9 +420,18 @@ TEST_F(RaceSceneTest, TheChaseCameraFollowsThePlayersCar) {
   const glm::vec3 target = player->transform().position() + player->RB()->velocity();
   EXPECT_EQ(camera->TargetPoint(), target);
   EXPECT_FLOAT_EQ(camera->SqrMinDistance, 2.0f * camera->MinDistanceForRotation);
-  // The rig trails the point one second ahead of the car, within a few car lengths.
-  EXPECT_LT(glm::distance(camera->transform().position(), target), 25.0f);
+  // The rig trails the point one second ahead of the car by about a second of its travel, so it
+  // stays near the car itself, and the main camera behind it sees the car ahead of it.
+  EXPECT_LT(glm::distance(camera->transform().position(), player->transform().position()), 15.0f);
   EXPECT_GT(glm::length(player->RB()->velocity()), 5.0f);
+  engine::Camera* view = engine::Camera::main();
+  ASSERT_NE(view, nullptr);
+  const glm::vec3 seen = view->WorldToViewport(player->transform().position(), 16.0f / 9.0f);
+  EXPECT_GT(seen.z, 5.0f);
+  EXPECT_GT(seen.x, 0.2f);
+  EXPECT_LT(seen.x, 0.8f);
+  EXPECT_GT(seen.y, 0.1f);
+  EXPECT_LT(seen.y, 0.6f);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -43,13 +44,15 @@ struct ClientView {
   std::vector<std::string> places;
   std::map<std::string, float> times;
   std::map<std::string, bool> finished;
+  std::map<std::string, float> driftPoints;
   std::string error;
 };
 
 // Three players and the relay on one in-memory network.
 class OnlineRoom {
  public:
-  OnlineRoom(const Grid& grid, std::uint32_t seed) : net(Link(grid), Unbounded()) {
+  OnlineRoom(const Grid& grid, std::uint32_t seed, const std::string& track = "")
+      : net(Link(grid), Unbounded()) {
     for (int i = 0; i < kPlayers; ++i) {
       scenes::RaceOptions options;
       options.contentDir = COUNTERSTEER_CONTENT_DIR;
@@ -65,7 +68,7 @@ class OnlineRoom {
       }
       EXPECT_TRUE(p.session->Prepare()) << p.session->Error();
       p.meeting = std::make_unique<scenes::OnlineMeeting>(*p.session, net.Settings(), fmt::format("Racer {0}", i),
-                                                          scenes::MeetingPlan{"grid", kPlayers, ""});
+                                                          scenes::MeetingPlan{"grid", kPlayers, track});
       EXPECT_TRUE(p.meeting->Connect()) << p.meeting->Error();
       players.push_back(std::move(p));
     }
@@ -126,6 +129,7 @@ class OnlineRoom {
         view.places.push_back(car.name);
         view.times[car.name] = car.totalTime;
         view.finished[car.name] = car.finished;
+        view.driftPoints[car.name] = car.driftPoints;
       }
       views.push_back(std::move(view));
     }
@@ -151,8 +155,8 @@ class OnlineRoom {
   }
 };
 
-std::vector<ClientView> RaceOnce(const Grid& grid, std::uint32_t seed) {
-  OnlineRoom room(grid, seed);
+std::vector<ClientView> RaceOnce(const Grid& grid, std::uint32_t seed, const std::string& track = "") {
+  OnlineRoom room(grid, seed, track);
   EXPECT_TRUE(room.Meet());
   EXPECT_TRUE(room.Race());
   room.Settle();
@@ -180,24 +184,41 @@ TEST(OnlineLoss, ALostRelayEndsEachRaceWithOneLineAndTheCause) {
   EXPECT_EQ(lines, kPlayers);
 }
 
+void ExpectAgreement(const std::vector<ClientView>& views, bool drift) {
+  ASSERT_EQ(views.size(), static_cast<std::size_t>(kPlayers));
+  const ClientView& first = views.front();
+  EXPECT_EQ(first.places.size(), static_cast<std::size_t>(kPlayers));
+  for (const auto& [name, done] : first.finished) EXPECT_TRUE(done) << name << " did not finish";
+  for (const ClientView& view : views) {
+    EXPECT_EQ(view.error, "");
+    EXPECT_EQ(view.places, first.places);
+    EXPECT_EQ(view.finished, first.finished);
+    if (drift)
+      EXPECT_EQ(view.driftPoints, first.driftPoints);
+    else
+      EXPECT_EQ(view.times, first.times);
+  }
+  if (drift) {
+    float most = 0.0f;
+    for (const auto& [name, points] : first.driftPoints) most = std::max(most, points);
+    EXPECT_GT(most, 0.0f);
+  }
+}
+
 TEST(OnlineGrid, EveryRaceFinishesAndEveryClientAgrees) {
   std::uint32_t seed = 1;
   for (const double loss : {0.0, 0.05, 0.10})
     for (const std::uint32_t roundTrip : {50u, 150u, 300u})
       for (const std::uint32_t jitter : {0u, 20u}) {
         SCOPED_TRACE(fmt::format("loss {0} %, round trip {1} ms, jitter {2} ms", loss * 100.0, roundTrip, jitter));
-        const std::vector<ClientView> views = RaceOnce({loss, roundTrip, jitter}, seed++);
-        ASSERT_EQ(views.size(), static_cast<std::size_t>(kPlayers));
-        const ClientView& first = views.front();
-        EXPECT_EQ(first.places.size(), static_cast<std::size_t>(kPlayers));
-        for (const auto& [name, done] : first.finished) EXPECT_TRUE(done) << name << " did not finish";
-        for (const ClientView& view : views) {
-          EXPECT_EQ(view.error, "");
-          EXPECT_EQ(view.places, first.places);
-          EXPECT_EQ(view.finished, first.finished);
-          EXPECT_EQ(view.times, first.times);
-        }
+        ExpectAgreement(RaceOnce({loss, roundTrip, jitter}, seed++), false);
       }
+}
+
+// The drift regime ranks by the owners' drift points: the clients agree on them as well.
+TEST(OnlineGrid, DriftRacesAgreeOnDriftPointsOnACleanAndABadLink) {
+  ExpectAgreement(RaceOnce({0.0, 50, 0}, 21, "DriftPark"), true);
+  ExpectAgreement(RaceOnce({0.10, 300, 20}, 22, "DriftPark"), true);
 }
 
 }  // namespace

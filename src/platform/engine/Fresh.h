@@ -1,7 +1,10 @@
 #pragma once
-// engine::Fresh<T>: a member that is not copied. Copying a Fresh<T> gives a default-made T, so a
-// component holding events, subscriptions or other one-owner state can still be copied by its
-// copy constructor (as Instantiate does): the copy starts with its own empty ones.
+// engine::Fresh<T>: a member that is not copied. Copying a Fresh<T> gives a value-initialised T
+// (0, false, nullptr for plain types; the default for classes), so a component holding events,
+// subscriptions, handles or run-time state can still be copied by its implicit copy
+// constructor (as Instantiate does): the copy starts with its own empty ones. Group what a
+// component learns while it runs into one struct held in a Fresh<> and let the compiler write
+// the copy constructor: a new setting is then copied by itself, a new run-time field reset.
 //
 //   engine::Fresh<engine::Event<int>> OnLap;   // OnLap->Subscribe(...), OnLap->Raise(3)
 
@@ -28,7 +31,7 @@ class Fresh {
   const T& operator*() const { return m_Value; }
 
  private:
-  T m_Value;
+  T m_Value{};
 };
 
 }  // namespace engine

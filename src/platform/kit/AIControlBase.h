@@ -11,6 +11,7 @@
 // - A derived class that overrides the trigger hooks calls these first.
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Fresh.h"
 #include "platform/engine/Ref.h"
 
 namespace kit {
@@ -23,17 +24,17 @@ class AIControlBase : public engine::Component {
   float Horizontal = 0.0f;
   float SpeedLimit = 0.0f;  // km/h
   bool NeedBrake = false;
-  bool HasLimit() const { return static_cast<bool>(m_Zone); }
+  bool HasLimit() const { return static_cast<bool>(*m_Zone); }
 
   void OnTriggerEnter(engine::GameObject& other) override;
   void OnTriggerExit(engine::GameObject& other) override;
 
  protected:
   AIControlBase() = default;
-  AIControlBase(const AIControlBase& other) : engine::Component(other) {}
+  AIControlBase(const AIControlBase&) = default;
 
  private:
-  engine::Ref<LimitSpeedTriggerZone> m_Zone;
+  engine::Fresh<engine::Ref<LimitSpeedTriggerZone>> m_Zone;  // the zone the car is in now
 };
 
 }  // namespace kit

@@ -110,7 +110,7 @@ void CarController::Paint() {
   engine::MeshRenderer* body = BodyRenderer();
   if (!body || !m_Color) return;
   const engine::Color& c = m_Color->Color();
-  body->material.SetColor(engine::Material::kColor, {c.r, c.g, c.b, c.a});
+  body->material.SetColor(engine::Material::kColor, c);
   body->material.SetFloat(engine::Material::kSmoothness, m_Color->Smoothness());
 }
 

@@ -20,9 +20,14 @@ CarStatistic::CarStatistic(CarController* car, std::string playerName, CarImage 
     m_FinishSubscription = positioning->OnFinishRaceAction.Subscribe([this] {
       m_Clock.Finish();
       m_Finished = true;
+      if (m_FinishKind == FinishKind::Unknown) m_FinishKind = FinishKind::Line;
     });
+    // Raised just before the finish it forces.
+    m_ForceFinishSubscription =
+        positioning->OnForceFinishAction.Subscribe([this] { m_FinishKind = FinishKind::Countdown; });
   }
-  if (car) m_ResetSubscription = car->OnResetPosition->Subscribe([this] { ++m_Resets; });
+  if (car)
+    m_ResetSubscription = car->OnResetPosition->Subscribe([this] { ++(IsFinished() ? m_ResetsAfterFinish : m_Resets); });
   // The host outlives this subscription's calls: its event goes with it.
   if (RaceHost* host = CurrentRaceHost())
     m_StepSubscription = host->FixedUpdateAction().Subscribe([this, host] { OnFixedUpdate(*host); });
@@ -37,6 +42,12 @@ void CarStatistic::OnFixedUpdate(const RaceHost& host) {
     return;
   }
   m_Clock.Step(positioning->world().time().fixedDeltaTime());
+}
+
+bool CarStatistic::FinishedByCountdown() const {
+  if (!IsFinished()) return false;
+  if (m_FinishKind != FinishKind::Unknown) return m_FinishKind == FinishKind::Countdown;
+  return static_cast<int>(LapTimes().size()) < LapsCount();
 }
 
 bool CarStatistic::IsFinished() const {

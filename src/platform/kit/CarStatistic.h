@@ -12,7 +12,13 @@
 //   best lap (the fastest). A best lap or race time of 0 means "no record". Laps beyond the
 //   race's LapsCount (a networked copy runs on over the line until its owner's finish event
 //   arrives) are not laps of the race: they are not recorded.
-// - Resets counts the car's resets onto the track (CarController::OnResetPosition).
+// - Resets counts the car's resets onto the track (CarController::OnResetPosition) during its
+//   race; ResetsAfterFinish those after it finished (a computer car driving on past the line).
+// - FinishedByCountdown: the car did not cross the line for its last lap but was finished when
+//   an online race's end-of-game countdown ran out. Known for this client's car (its
+//   PositioningCar's force-finish, or its finish at the line) and for a copy whose owner said
+//   so (MarkFinishedBy); otherwise judged by the laps: a finished car with fewer laps than the
+//   race's.
 // - ProgressDistance is the car's progress now, or, once its car is gone, where it was last
 //   seen on a physics step.
 // - SetRaceTime overwrites TotalRaceTime for good (a networked car's owner measured it; the
@@ -59,6 +65,9 @@ class CarStatistic {
   // Progress of the car along the route (where it was last seen once its car is gone).
   float ProgressDistance() const;
   int Resets() const { return m_Resets; }
+  int ResetsAfterFinish() const { return m_ResetsAfterFinish; }
+  bool FinishedByCountdown() const;
+  void MarkFinishedBy(bool countdown) { m_FinishKind = countdown ? FinishKind::Countdown : FinishKind::Line; }
 
   void SetRaceTime(float seconds) { m_Clock.SetRaceTime(seconds); }
   bool Settled() const { return IsFinished() && (m_IsLocalCar || m_Clock.RaceTimeSet()); }
@@ -74,11 +83,15 @@ class CarStatistic {
   bool m_Finished = false;
   int m_LastLaps = 3;
   int m_Resets = 0;
+  int m_ResetsAfterFinish = 0;
+  enum class FinishKind { Unknown, Line, Countdown };
+  FinishKind m_FinishKind = FinishKind::Unknown;
   float m_LastProgress = 0.0f;
   detail::LapClock m_Clock;
   engine::Subscription m_StepSubscription;
   engine::Subscription m_LapSubscription;
   engine::Subscription m_FinishSubscription;
+  engine::Subscription m_ForceFinishSubscription;
   engine::Subscription m_ResetSubscription;
 };
 

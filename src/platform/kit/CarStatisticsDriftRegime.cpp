@@ -54,7 +54,7 @@ CarStatisticsDriftRegime::CarStatisticsDriftRegime(CarController* car, std::stri
       m_Scorer(rules) {
   if (!m_Positioning || !isLocalCar) return;
   m_CollisionSubscription = detail::CollisionRelay::On(m_Positioning->gameObject())
-                                .Collided.Subscribe([this](const engine::Collision& c) { OnCollision(c); });
+                                .Collided->Subscribe([this](const engine::Collision& c) { OnCollision(c); });
   if (RaceHost* host = CurrentRaceHost())
     m_StepSubscription = host->FixedUpdateAction().Subscribe([this, host] { OnFixedUpdate(*host); });
   m_FinishSubscription = m_Positioning->OnFinishRaceAction.Subscribe([this] { BankFinal(); });

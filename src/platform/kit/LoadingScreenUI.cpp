@@ -2,7 +2,11 @@
 
 #include "platform/engine/GameContext.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Templates.h"
 #include "platform/engine/World.h"
+#include "platform/engine/ui/UI.h"
+#include "settings/B.h"
+#include "settings/ResourcesSettings.h"
 
 #include <algorithm>
 #include <vector>
@@ -53,12 +57,23 @@ void Ask(const std::string& name, engine::LoadSceneMode mode) {
 
 }  // namespace
 
+void LoadingScreenUI::EnsureScreen() {
+  if (Instance()) return;
+  const GameBalance::ResourcesSettings* resources = GameBalance::B::ResourcesSettings();
+  if (!resources || resources->LoadingScreenUI().empty()) return;
+  engine::GameObject* original = engine::Templates::Current().Find(resources->LoadingScreenUI().name);
+  if (!original) return;  // no screen to show: loading works the same without one
+  engine::Instantiate(*original).SetActive(true);
+}
+
 void LoadingScreenUI::LoadScene(const std::string& sceneName, engine::LoadSceneMode mode) {
+  EnsureScreen();
   Ask(sceneName, mode);
   if (LoadingScreenUI* screen = Instance()) screen->Update();
 }
 
 void LoadingScreenUI::LoadScene(const std::string& trackSceneName, const std::string& regimeSceneName) {
+  EnsureScreen();
   Ask(trackSceneName, engine::LoadSceneMode::Single);
   if (!regimeSceneName.empty()) Ask(regimeSceneName, engine::LoadSceneMode::Additive);
   if (LoadingScreenUI* screen = Instance()) screen->Update();
@@ -111,6 +126,32 @@ void LoadingScreenUI::Update() {
     LoadingState& s = State();
     s.asked = s.done = 0;
   }
+  ShowState();
+}
+
+void LoadingScreenUI::ShowState() {
+  if (engine::GameObject* panel = Panel.Get()) panel->SetActive(m_Shown);
+  if (engine::Image* bar = ProgressBar.Get()) bar->fillAmount = m_Progress;
+  if (engine::Text* text = ProgressText.Get()) text->text = m_Text.empty() ? std::string("Loading...") : m_Text;
+}
+
+void LoadingScreenUI::BuildTemplate(engine::GameObject& root) {
+  using engine::UIFactory;
+  root.AddComponent<engine::RectTransform>().Stretch();
+  root.AddComponent<engine::Canvas>().sortingOrder = 90;  // over the screens, under message boxes
+  engine::GameObject& panel = UIFactory::CreateObject(root.transform(), "Panel");
+  engine::RectOf(panel).Stretch();
+  panel.AddComponent<engine::Image>().color = engine::Color{0.05f, 0.06f, 0.08f, 1.0f};
+  engine::Image& back = UIFactory::CreatePanel(panel.transform(), "ProgressBack", engine::Color{0.2f, 0.2f, 0.24f, 1.0f});
+  engine::RectOf(back).Place({0.5f, 0.75f}, {0.0f, 0.0f}, {900.0f, 24.0f});
+  engine::Image& bar = UIFactory::CreatePanel(back.transform(), "ProgressBar", engine::Color{0.95f, 0.62f, 0.15f, 1.0f});
+  engine::RectOf(bar).Stretch();
+  engine::Text& text = UIFactory::CreateLabel(panel.transform(), "ProgressText", "Loading...", 36.0f);
+  engine::RectOf(text).Place({0.5f, 0.75f}, {0.0f, -60.0f}, {1400.0f, 60.0f});
+  auto& screen = root.AddComponent<LoadingScreenUI>();
+  screen.Panel = engine::Ref<engine::GameObject>(&panel);
+  screen.ProgressBar = engine::Ref<engine::Image>(&bar);
+  screen.ProgressText = engine::Ref<engine::Text>(&text);
 }
 
 }  // namespace kit

@@ -16,8 +16,16 @@
 //   the scenes are built until its done() answers true; meanwhile the screen stays shown and
 //   Text() is its text(). The online race uses it to wait for the other players. done() must
 //   not ask IsLoaded.
+// - UI state: each frame the screen object shows Panel (when set) exactly while Shown(), fills
+//   ProgressBar to Progress() and writes Text() into ProgressText (or "Loading..." while scenes
+//   load). BuildTemplate makes such an object: a canvas over every screen with a dark panel,
+//   a bar and its label. When a template named by ResourcesSettings.m_LoadingScreenUI is
+//   registered (engine::Templates) and no screen exists, LoadScene makes one from it.
 
+#include "platform/engine/Ref.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Text.h"
 #include "platform/kit/Singleton.h"
 
 #include <functional>
@@ -37,6 +45,12 @@ class LoadingScreenUI : public Singleton<LoadingScreenUI> {
   static void SetExtraWait(std::function<bool()> done, std::function<std::string()> text);
   static void ClearExtraWait();
 
+  engine::Ref<engine::GameObject> Panel;
+  engine::Ref<engine::Image> ProgressBar;
+  engine::Ref<engine::Text> ProgressText;
+
+  static void BuildTemplate(engine::GameObject& root);
+
   bool Shown() const { return m_Shown; }
   float Progress() const { return m_Progress; }
   // The line shown under the progress: the extra wait's text while only it holds the screen.
@@ -46,6 +60,8 @@ class LoadingScreenUI : public Singleton<LoadingScreenUI> {
   void Update() override;
 
  private:
+  static void EnsureScreen();
+  void ShowState();
   bool m_Shown = false;
   float m_Progress = 1.0f;
   std::string m_Text;

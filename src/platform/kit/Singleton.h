@@ -11,6 +11,7 @@
 // - When the instance is destroyed, the next one to wake becomes the instance.
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Fresh.h"
 #include "platform/engine/GameContext.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
@@ -29,13 +30,13 @@ class Singleton : public engine::Component {
 
   bool KeepAlive = false;
 
-  bool IsDuplicate() const { return m_Duplicate; }
+  bool IsDuplicate() const { return *m_Duplicate; }
 
   void Awake() override {
     Slot* slot = FindSlot(true);
     T* self = static_cast<T*>(this);
     if (slot->instance && slot->instance.Get() != self) {
-      m_Duplicate = true;
+      *m_Duplicate = true;
       gameObject().world().Destroy(gameObject());
       return;
     }
@@ -50,7 +51,7 @@ class Singleton : public engine::Component {
 
  protected:
   Singleton() = default;
-  Singleton(const Singleton& other) : engine::Component(other), KeepAlive(other.KeepAlive) {}
+  Singleton(const Singleton&) = default;
 
  private:
   struct Slot {
@@ -62,7 +63,7 @@ class Singleton : public engine::Component {
     return create ? &context->Get<Slot>() : context->Find<Slot>();
   }
 
-  bool m_Duplicate = false;
+  engine::Fresh<bool> m_Duplicate;  // a copy has not met the instance yet
 };
 
 }  // namespace kit

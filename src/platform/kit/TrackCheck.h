@@ -23,6 +23,7 @@
 
 #include "platform/kit/TrackData.h"
 #include "platform/kit/TrackFile.h"
+#include "settings/C.h"
 
 #include <filesystem>
 #include <string>
@@ -33,7 +34,7 @@ namespace kit {
 
 // Object tags something in the game reacts to: "ResetCarTrigger" (a trigger that puts a car
 // back on the track) and "ResetDriftCollision" (an obstacle whose touch ends a drift).
-inline constexpr std::string_view kKnownTags[] = {"ResetCarTrigger", "ResetDriftCollision"};
+inline constexpr std::string_view kKnownTags[] = {GameBalance::C::ResetCarTriggerTag, GameBalance::C::ResetDriftTag};
 
 struct TrackFindings {
   std::vector<std::string> faults;    // the track must not be raced

@@ -73,15 +73,8 @@ glm::vec2 Point(const json& v, const std::string& where) {
   return p;
 }
 
-// Counts every point read, so a file past the limit is refused before it is all held.
-thread_local std::size_t t_PointsRead = 0;
-
 std::vector<glm::vec2> Points(const json& v, const std::string& where) {
   if (!v.is_array()) Fail(where, "expected a list of points");
-  t_PointsRead += v.size();
-  if (t_PointsRead > TrackFileLimits::kMaxPoints)
-    Fail(where, fmt::format("the file holds more than {} points, the most a track file may hold",
-                            TrackFileLimits::kMaxPoints));
   std::vector<glm::vec2> out;
   out.reserve(v.size());
   for (std::size_t i = 0; i < v.size(); ++i) out.push_back(Point(v[i], where + "[" + std::to_string(i) + "]"));
@@ -102,6 +95,29 @@ const json& List(const json& obj, const char* key, const std::string& where, boo
 void Bound(const json& list, std::size_t limit, const std::string& where) {
   if (list.size() > limit)
     Fail(where, fmt::format("holds {} entries; a track file may hold at most {}", list.size(), limit));
+}
+
+// The size of a list member of obj, 0 when it is not a list.
+std::size_t ListSize(const json& obj, const char* key) {
+  if (!obj.is_object()) return 0;
+  auto it = obj.find(key);
+  return it != obj.end() && it->is_array() ? it->size() : 0;
+}
+
+// Refuses a file with more points than TrackFileLimits::kMaxPoints before any is read.
+void CheckPointCount(const json& doc) {
+  std::size_t points = ListSize(doc, "waypoints") + ListSize(doc, "startPositions") + 2;
+  const auto each = [&](const json& list, const char* key) {
+    if (!list.is_array()) return;
+    for (const json& item : list) points += ListSize(item, key);
+  };
+  if (auto it = doc.find("borders"); it != doc.end()) each(*it, "points");
+  if (auto it = doc.find("speedLimitZones"); it != doc.end()) each(*it, "polygon");
+  if (auto it = doc.find("objects"); it != doc.end()) each(*it, "polygon");
+  if (auto ground = doc.find("ground"); ground != doc.end() && ground->is_object())
+    if (auto it = ground->find("areas"); it != ground->end()) each(*it, "polygon");
+  if (points > TrackFileLimits::kMaxPoints)
+    Fail("", fmt::format("holds {} points; a track file may hold at most {}", points, TrackFileLimits::kMaxPoints));
 }
 
 BorderRole Role(const std::string& text, const std::string& where) {
@@ -125,7 +141,7 @@ std::string At(const char* list, std::size_t i) { return std::string(list) + "["
 TrackData Read(const json& doc) {
   if (!doc.is_object()) Fail("", "expected an object at the top");
   TrackData t;
-  t_PointsRead = 0;
+  CheckPointCount(doc);
   const json& name = Member(doc, "sceneName", "");
   if (!name.is_string() || name.get<std::string>().empty()) Fail("sceneName", "expected the scene's name");
   t.SceneName = name.get<std::string>();

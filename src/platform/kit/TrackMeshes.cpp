@@ -24,11 +24,11 @@ constexpr float kWallStripe = 6.0f;
 constexpr float kStackHeight = 1.2f;
 constexpr float kGroundMargin = 400.0f;
 
-const glm::vec4 kKerbRed{0.78f, 0.1f, 0.08f, 1.0f};
-const glm::vec4 kKerbWhite{0.93f, 0.93f, 0.9f, 1.0f};
-const glm::vec4 kWallWhite{0.86f, 0.86f, 0.84f, 1.0f};
-const glm::vec4 kWallRed{0.72f, 0.14f, 0.1f, 1.0f};
-const glm::vec4 kTyres{0.1f, 0.1f, 0.11f, 1.0f};
+const engine::Color kKerbRed{0.78f, 0.1f, 0.08f, 1.0f};
+const engine::Color kKerbWhite{0.93f, 0.93f, 0.9f, 1.0f};
+const engine::Color kWallWhite{0.86f, 0.86f, 0.84f, 1.0f};
+const engine::Color kWallRed{0.72f, 0.14f, 0.1f, 1.0f};
+const engine::Color kTyres{0.1f, 0.1f, 0.11f, 1.0f};
 
 glm::vec3 At(const glm::vec2& p, float y) { return {p.x, y, p.y}; }
 
@@ -148,7 +148,7 @@ engine::SharedMesh Area(const std::vector<glm::vec2>& polygon, float y, const st
   return std::make_shared<const engine::Mesh>(std::move(mesh));
 }
 
-void Add(std::vector<TrackMeshPart>& parts, std::string name, engine::MeshBuilder&& builder, glm::vec4 color,
+void Add(std::vector<TrackMeshPart>& parts, std::string name, engine::MeshBuilder&& builder, engine::Color color,
          bool shadows = false) {
   if (builder.VertexCount() == 0) return;
   parts.push_back({std::move(name), std::move(builder).Share(), color, 0.0f, shadows});
@@ -156,7 +156,7 @@ void Add(std::vector<TrackMeshPart>& parts, std::string name, engine::MeshBuilde
 
 }  // namespace
 
-glm::vec4 GroundColorOf(const std::string& layer) {
+engine::Color GroundColorOf(const std::string& layer) {
   if (layer == "Road") return {0.24f, 0.24f, 0.26f, 1.0f};
   if (layer == "Grass") return {0.29f, 0.5f, 0.21f, 1.0f};
   if (layer == "Gravel") return {0.66f, 0.6f, 0.48f, 1.0f};

@@ -17,7 +17,7 @@
 #include "platform/engine/render/Mesh.h"
 #include "platform/kit/TrackData.h"
 
-#include <glm/vec4.hpp>
+#include "platform/engine/Color.h"
 
 #include <string>
 #include <vector>
@@ -32,7 +32,7 @@ namespace kit {
 struct TrackMeshPart {
   std::string name;
   engine::SharedMesh mesh;
-  glm::vec4 color{1.0f};
+  engine::Color color = engine::Color::White();
   float smoothness = 0.0f;
   bool castShadows = false;
 };
@@ -40,7 +40,7 @@ struct TrackMeshPart {
 std::vector<TrackMeshPart> BuildTrackMeshes(const TrackData& track);
 
 // The paint of a ground layer by its name.
-glm::vec4 GroundColorOf(const std::string& layerName);
+engine::Color GroundColorOf(const std::string& layerName);
 
 engine::GameObject& AddTrackRenderers(engine::World& world, engine::GameObject& parent, const TrackData& track);
 

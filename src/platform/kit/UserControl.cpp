@@ -8,21 +8,16 @@
 
 namespace kit {
 
-UserControl::UserControl(const UserControl& other)
-    : engine::Component(other),
-      ICarControl(other),
-      HorizontalAxis(other.HorizontalAxis),
-      VerticalAxis(other.VerticalAxis),
-      HandBrakeButton(other.HandBrakeButton),
-      CurrentUIControl(other.CurrentUIControl) {}
+UserControl::UserControl() = default;
+UserControl::UserControl(const UserControl&) = default;
 
 void UserControl::OnEnable() {
-  m_Car = GetComponent<CarController>();
-  if (CarController* car = m_Car.Get()) car->SetInputSource(this);
+  *m_Car = GetComponent<CarController>();
+  if (CarController* car = m_Car->Get()) car->SetInputSource(this);
 }
 
 void UserControl::OnDisable() {
-  if (CarController* car = m_Car.Get()) car->ClearInputSource(this);
+  if (CarController* car = m_Car->Get()) car->ClearInputSource(this);
 }
 
 const IUserControl* UserControl::PanelInUse() const {

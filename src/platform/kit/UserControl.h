@@ -10,6 +10,7 @@
 //   Brake from the panel's hand brake or the HandBrakeButton.
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Fresh.h"
 #include "platform/engine/Ref.h"
 #include "platform/kit/ICarControl.h"
 #include "platform/kit/IUserControl.h"
@@ -27,8 +28,8 @@ class UserControl final : public engine::Component, public ICarControl {
   std::string HandBrakeButton = "Jump";
   engine::Ref<IUserControl> CurrentUIControl;  // the on-screen panel that feeds the car
 
-  UserControl() = default;
-  UserControl(const UserControl& other);
+  UserControl();
+  UserControl(const UserControl&);  // the compiler's, defined where CarController is complete
 
   void OnEnable() override;
   void OnDisable() override;
@@ -37,11 +38,11 @@ class UserControl final : public engine::Component, public ICarControl {
   float Vertical() const override;
   bool Brake() const override;
 
-  CarController* Car() const { return m_Car.Get(); }
+  CarController* Car() const { return m_Car->Get(); }
 
  private:
   const IUserControl* PanelInUse() const;
-  engine::Ref<CarController> m_Car;
+  engine::Fresh<engine::Ref<CarController>> m_Car;  // found when enabled
 };
 
 }  // namespace kit

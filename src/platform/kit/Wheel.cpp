@@ -6,36 +6,33 @@
 
 namespace kit {
 
-Wheel::Wheel(const Wheel& other)
-    : engine::Component(other),
-      Position(other.Position),
-      SlipThresholdForParticles(other.SlipThresholdForParticles),
-      TrailOffset(other.TrailOffset) {}
+Wheel::Wheel() = default;
+Wheel::Wheel(const Wheel&) = default;
 
 void Wheel::Awake() {
-  if (!m_Car) m_Car = GetComponentInParent<CarController>();
+  if (!m_Run->car) m_Run->car = GetComponentInParent<CarController>();
 }
 
 void Wheel::Update() { ReportSlip(); }
 
 void Wheel::ReportSlip() {
-  CarController* car = m_Car.Get();
+  CarController* car = m_Run->car.Get();
   ICarEffects* effects = CurrentCarEffects();
   const bool slipping = IsSlipping();
   if (car && effects) {
     if (slipping) effects->WheelSlipping(*car, *this);
-    else if (m_WasSlipping) effects->WheelStoppedSlipping(*car, *this);
+    else if (m_Run->wasSlipping) effects->WheelStoppedSlipping(*car, *this);
   } else if (car && slipping) {
     NoteNoCarEffects();
   }
-  m_WasSlipping = slipping;
+  m_Run->wasSlipping = slipping;
 }
 
 void Wheel::OnDisable() {
-  if (m_WasSlipping)
-    if (CarController* car = m_Car.Get())
+  if (m_Run->wasSlipping)
+    if (CarController* car = m_Run->car.Get())
       if (ICarEffects* effects = CurrentCarEffects()) effects->WheelStoppedSlipping(*car, *this);
-  m_WasSlipping = false;
+  m_Run->wasSlipping = false;
 }
 
 }  // namespace kit

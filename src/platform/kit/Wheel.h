@@ -12,6 +12,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/Fresh.h"
 #include "platform/kit/WheelState.h"
 
 namespace kit {
@@ -23,31 +24,37 @@ class Wheel final : public engine::Component {
   WheelPosition Position = WheelPosition::FrontLeft;
   float SlipThresholdForParticles = 0.3f;
   glm::vec3 TrailOffset{0.0f, 0.02f, 0.0f};  // where a trail hangs, relative to the wheel
-  engine::Ref<engine::GameObject> Trail;     // the skid trail this wheel draws, if any
+  // The skid trail this wheel draws, if any; set at run time, so a copy starts without one.
+  engine::Fresh<engine::Ref<engine::GameObject>> Trail;
 
-  Wheel() = default;
-  Wheel(const Wheel& other);
+  Wheel();
+  Wheel(const Wheel&);  // the compiler's, defined where CarController is complete
 
-  const WheelState& State() const { return m_State; }
+  const WheelState& State() const { return m_Run->state; }
   bool IsSlipping() const {
-    return m_State.Grounded && m_State.CombinedSlip() > SlipThresholdForParticles;
+    return m_Run->state.Grounded && m_Run->state.CombinedSlip() > SlipThresholdForParticles;
   }
-  CarController* Car() const { return m_Car.Get(); }
+  CarController* Car() const { return m_Run->car.Get(); }
 
   void Awake() override;
   void Update() override;
   void OnDisable() override;
 
   // Used by the car.
-  void SetState(const WheelState& state) { m_State = state; }
-  void SetCar(CarController* car) { m_Car = car; }
+  void SetState(const WheelState& state) { m_Run->state = state; }
+  void SetCar(CarController* car) { m_Run->car = car; }
   // Tells the effects about the slip now (each frame, and during the car's reset).
   void ReportSlip();
 
  private:
-  WheelState m_State;
-  engine::Ref<CarController> m_Car;
-  bool m_WasSlipping = false;
+  // What the wheel learns while it runs: a copy (Instantiate) starts afresh and finds its car
+  // as it wakes.
+  struct Runtime {
+    WheelState state;
+    engine::Ref<CarController> car;
+    bool wasSlipping = false;
+  };
+  engine::Fresh<Runtime> m_Run;
 };
 
 }  // namespace kit

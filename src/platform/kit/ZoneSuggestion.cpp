@@ -14,6 +14,7 @@ namespace {
 
 constexpr float kGravity = 9.81f;
 constexpr float kWindow = 8.0f;          // metres of route over which curvature is measured
+constexpr float kAcceleration = 4.0f;    // m/s^2 a car gains out of a corner, for the approach speed
 constexpr float kMinZoneLength = 20.0f;  // metres
 constexpr float kMaxZoneLength = 80.0f;
 
@@ -65,6 +66,16 @@ std::vector<TrackSpeedLimitZone> SuggestSpeedLimitZones(const TrackData& track, 
   while (origin < n && kph[static_cast<std::size_t>(origin)] < slow) ++origin;
   if (origin == n) return zones;  // slow all the way round: nothing to brake for
   const auto at = [&](int i) { return kph[static_cast<std::size_t>(((i % n) + n) % n)]; };
+  // How fast a car can be at each metre: the safe speed, and no more than it can gain since the
+  // last slower metre (twice round, so the lap's start is reached from its end).
+  std::vector<float> reach(kph.begin(), kph.end());
+  for (int pass = 0; pass < 2; ++pass)
+    for (int i = 0; i < n; ++i) {
+      const float before = reach[static_cast<std::size_t>((i + n - 1) % n)] / 3.6f;
+      const float gained = std::sqrt(before * before + 2.0f * kAcceleration) * 3.6f;
+      float& here = reach[static_cast<std::size_t>(i)];
+      here = std::min(kph[static_cast<std::size_t>(i)], gained);
+    }
   int zoneNumber = 0;
   for (int i = origin; i < origin + n;) {
     if (at(i) >= slow) {
@@ -74,9 +85,9 @@ std::vector<TrackSpeedLimitZone> SuggestSpeedLimitZones(const TrackData& track, 
     const int entry = i;
     float slowest = at(i);
     while (i < origin + n && at(i) < slow) slowest = std::min(slowest, at(i++));
-    // The approach speed: the fastest the route allows in the 150 m before the corner.
+    // The approach speed: the fastest a car gets in the 150 m before the corner.
     float approach = 0.0f;
-    for (int k = 1; k <= 150; ++k) approach = std::max(approach, at(entry - k));
+    for (int k = 1; k <= 150; ++k) approach = std::max(approach, reach[static_cast<std::size_t>(((entry - k) % n + n) % n)]);
     if (slowest >= in.shedShare * approach) continue;
     const float limit = std::max(20.0f, std::floor(slowest / 5.0f) * 5.0f);
     const float v0 = approach / 3.6f, v1 = limit / 3.6f;

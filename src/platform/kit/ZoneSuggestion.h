@@ -3,10 +3,10 @@
 // cars' grip, for a designer to paste into the track file.
 //
 // Computer drivers aim at a point ahead on the route and slow down with the angle to it, which
-// reads a sharp corner too late: without a zone before it they arrive at about twice the speed
-// the corner allows, slide wide and are reset. A zone makes them brake to its limit before the
-// corner. Each corner that asks for less than `shedShare` of the speed the route allows on its
-// approach gets one zone: a rectangle across the road on the approach, as long as braking from
+// reads a sharp corner too late (on the shipped tracks, corners without a zone left them at
+// about half the corner speed and with many times the resets). A zone makes them brake to its
+// limit before the corner. Each corner that asks for less than `shedShare` of the speed a car reaches on its
+// approach (the safe speeds, and at most 4 m/s^2 gained after each slower stretch) gets one zone: a rectangle across the road on the approach, as long as braking from
 // the approach speed takes (20 to 80 m), ending at the corner's entry, its limit the corner's
 // safe speed rounded down to 5 km/h.
 // The safe speed at a point is sqrt(grip * g / curvature) (curvature over 8 m of route) times
@@ -23,7 +23,7 @@ namespace kit {
 struct ZoneSuggestionInputs {
   float grip = 1.0f;            // tyre grip (friction coefficient) of the least gripping car
   float topSpeedKph = 160.0f;   // the computer drivers' speed on a straight (AiConfig.MaxSpeed)
-  float shedShare = 0.5f;       // corners slower than this share of their approach speed get a zone
+  float shedShare = 0.55f;      // corners slower than this share of their approach speed get a zone
   float margin = 1.35f;         // on the friction-circle speed sqrt(grip * g / curvature)
 };
 

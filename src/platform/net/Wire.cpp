@@ -14,6 +14,17 @@ constexpr std::int8_t kExtQuaternion = 2;
 
 void PutFloats(char* out, const float* values, std::size_t count) { std::memcpy(out, values, count * sizeof(float)); }
 
+// A float always as msgpack float32 (0xCA, big-endian bits). msgpack-c's own pack_float writes a
+// float that holds a whole number as an integer, which changes the value's type on the way and,
+// at 2^31 and beyond, makes an integer no reader of this protocol accepts as a value.
+void PackFloat32(msgpack::sbuffer& buffer, float value) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  const char bytes[5] = {static_cast<char>(0xCA), static_cast<char>(bits >> 24), static_cast<char>(bits >> 16),
+                         static_cast<char>(bits >> 8), static_cast<char>(bits)};
+  buffer.write(bytes, sizeof bytes);
+}
+
 }  // namespace
 
 struct MessageWriter::Impl {
@@ -37,7 +48,7 @@ MessageWriter& MessageWriter::Bool(bool value) {
   return *this;
 }
 MessageWriter& MessageWriter::Float(float value) {
-  m_Impl->packer.pack_float(value);
+  PackFloat32(m_Impl->buffer, value);
   return *this;
 }
 MessageWriter& MessageWriter::String(std::string_view value) {
@@ -63,7 +74,7 @@ MessageWriter& MessageWriter::Val(const Value& value) {
         } else if constexpr (std::is_same_v<T, std::int32_t>) {
           p.pack(v);
         } else if constexpr (std::is_same_v<T, float>) {
-          p.pack_float(v);
+          PackFloat32(m_Impl->buffer, v);
         } else if constexpr (std::is_same_v<T, std::string>) {
           String(v);
         } else if constexpr (std::is_same_v<T, Vector3>) {

@@ -8,14 +8,6 @@
 
 namespace physics {
 
-Collider::Collider(const Collider& other)
-    : engine::Component(other),
-      isTrigger(other.isTrigger),
-      isSurface(other.isSurface),
-      friction(other.friction),
-      restitution(other.restitution),
-      center(other.center) {}
-
 Collider::~Collider() = default;
 
 void Collider::OnEnable() { Attach(); }
@@ -26,7 +18,7 @@ void Collider::OnDestroy() {
   Detach();
   // Hand out what the shape's going caused (trigger exits) while this object still exists,
   // then make sure no later record names it.
-  if (auto world = m_World.lock()) {
+  if (auto world = m_Run->world.lock()) {
     world->DispatchContacts();
     world->ForgetCollider(this);
   }
@@ -49,14 +41,14 @@ ColliderDesc Collider::Desc() const {
 }
 
 void Collider::Attach() {
-  if (m_Shape || m_Building) return;
-  m_Building = true;
+  if (m_Run->shape || m_Run->building) return;
+  m_Run->building = true;
   PhysicsScene& scene = PhysicsScene::Current();
-  m_World = scene.SharedWorld();
+  m_Run->world = scene.SharedWorld();
   PhysicsWorld& world = scene.World();
   Rigidbody* rb = GetComponentInParent<Rigidbody>();
   if (rb && !rb->HasBody()) {  // it has not woken yet: it gathers us when it does
-    m_Building = false;
+    m_Run->building = false;
     return;
   }
   Body body;
@@ -69,49 +61,49 @@ void Collider::Attach() {
     offset = ToPlane(bt.InverseTransformPoint(t.position()));
     angle = BodyAngleFromYaw(YawOf(t.rotation())) - BodyAngleFromYaw(YawOf(bt.rotation()));
   } else {
-    m_OwnBody = world.CreateBody({.type = BodyType::Static,
+    m_Run->ownBody = world.CreateBody({.type = BodyType::Static,
                                   .position = ToPlane(t.position()),
                                   .angle = BodyAngleFromYaw(YawOf(t.rotation())),
                                   .receiver = &detail::EngineDelivery::Instance()});
-    body = m_OwnBody;
+    body = m_Run->ownBody;
   }
   if (!Configured()) {  // no points yet: the shape comes with Refresh once it has some
-    if (m_OwnBody) world.DestroyBody(m_OwnBody);
-    m_Building = false;
+    if (m_Run->ownBody) world.DestroyBody(m_Run->ownBody);
+    m_Run->building = false;
     return;
   }
-  m_Shape = Build(world, body, offset, angle, Desc());
-  if (!m_Shape) {
+  m_Run->shape = Build(world, body, offset, angle, Desc());
+  if (!m_Run->shape) {
     engine::Log::Error("Collider on {0} has no usable shape", gameObject().name());
-    if (m_OwnBody) world.DestroyBody(m_OwnBody);
+    if (m_Run->ownBody) world.DestroyBody(m_Run->ownBody);
   } else if (rb) {
-    m_Rigidbody = rb;
+    m_Run->rigidbody = rb;
     rb->AttachCollider(*this);
   }
-  m_Building = false;
+  m_Run->building = false;
 }
 
 void Collider::Detach() {
-  auto world = m_World.lock();
+  auto world = m_Run->world.lock();
   if (!world) {
-    m_Shape = {};
-    m_OwnBody = Body();
-    m_Rigidbody = nullptr;
+    m_Run->shape = {};
+    m_Run->ownBody = Body();
+    m_Run->rigidbody = nullptr;
     return;
   }
-  if (m_Rigidbody) {
-    Rigidbody* rb = m_Rigidbody;
-    m_Rigidbody = nullptr;
-    if (m_Shape && rb->HasBody()) world->RemoveShape(rb->body(), m_Shape);
+  if (m_Run->rigidbody) {
+    Rigidbody* rb = m_Run->rigidbody;
+    m_Run->rigidbody = nullptr;
+    if (m_Run->shape && rb->HasBody()) world->RemoveShape(rb->body(), m_Run->shape);
     rb->DetachCollider(*this);
   }
-  m_Shape = {};
-  if (m_OwnBody) world->DestroyBody(m_OwnBody, /*forget=*/false);
+  m_Run->shape = {};
+  if (m_Run->ownBody) world->DestroyBody(m_Run->ownBody, /*forget=*/false);
 }
 
 void Collider::LoseBody() {
-  m_Shape = {};
-  m_Rigidbody = nullptr;
+  m_Run->shape = {};
+  m_Run->rigidbody = nullptr;
 }
 
 }  // namespace physics

@@ -12,6 +12,7 @@
 //   an object with no rotation), metres, offset by `center`.
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Fresh.h"
 #include "platform/physics/PhysicsWorld.h"
 
 #include <memory>
@@ -37,12 +38,12 @@ class Collider : public engine::Component {
   // Builds the shape again (after a change of shape, layer or flags).
   void Refresh();
   // The Rigidbody the shape sits on, or null for a static collider.
-  Rigidbody* attachedRigidbody() const { return m_Rigidbody; }
-  bool HasShape() const { return static_cast<bool>(m_Shape); }
+  Rigidbody* attachedRigidbody() const { return m_Run->rigidbody; }
+  bool HasShape() const { return static_cast<bool>(m_Run->shape); }
 
  protected:
   Collider() = default;
-  Collider(const Collider& other);
+  Collider(const Collider&) = default;
 
   // False while the shape has nothing to build from (a chain without points yet).
   virtual bool Configured() const { return true; }
@@ -58,11 +59,16 @@ class Collider : public engine::Component {
   void LoseBody();
   ColliderDesc Desc() const;
 
-  std::weak_ptr<PhysicsWorld> m_World;
-  Rigidbody* m_Rigidbody = nullptr;
-  Body m_OwnBody;         // the fixed body of a static collider
-  Fixtures m_Shape;
-  bool m_Building = false;
+  // Where the shape lives while the collider is enabled: a copy (Instantiate) starts without
+  // one and builds its own as it is enabled.
+  struct Runtime {
+    std::weak_ptr<PhysicsWorld> world;
+    Rigidbody* rigidbody = nullptr;
+    Body ownBody;  // the fixed body of a static collider
+    Fixtures shape;
+    bool building = false;
+  };
+  engine::Fresh<Runtime> m_Run;
 };
 
 }  // namespace physics

@@ -28,31 +28,21 @@ BodyType ToBodyType(RigidbodyType type) {
 
 }  // namespace
 
-Rigidbody::Rigidbody(const Rigidbody& other)
-    : engine::Component(other),
-      m_Type(other.m_Type),
-      m_Mass(other.m_Mass),
-      m_Inertia(other.m_Inertia),
-      m_MassSet(other.m_MassSet),
-      m_Continuous(other.m_Continuous),
-      m_LinearDrag(other.m_LinearDrag),
-      m_AngularDrag(other.m_AngularDrag) {}
-
 Rigidbody::~Rigidbody() = default;
 
-bool Rigidbody::HasBody() const { return m_Body && !m_World.expired(); }
+bool Rigidbody::HasBody() const { return m_Run->body && !m_Run->world.expired(); }
 
 void Rigidbody::Awake() { CreateBody(); }
 
 void Rigidbody::CreateBody() {
-  if (m_Body) return;
+  if (m_Run->body) return;
   PhysicsScene& scene = PhysicsScene::Current();
   if (scene.EngineWorld() != &gameObject().world()) {
     engine::Log::Error("Rigidbody on {0} is not in the current game's world; it gets no body",
                        gameObject().name());
     return;
   }
-  m_World = scene.SharedWorld();
+  m_Run->world = scene.SharedWorld();
   BodyDesc desc;
   desc.type = ToBodyType(m_Type);
   const engine::Transform& t = transform();
@@ -63,57 +53,57 @@ void Rigidbody::CreateBody() {
   desc.linearDamping = m_LinearDrag;
   desc.angularDamping = m_AngularDrag;
   desc.receiver = &detail::EngineDelivery::Instance();
-  m_Body = scene.World().CreateBody(desc);
+  m_Run->body = scene.World().CreateBody(desc);
   RememberPose();
   scene.Add(*this);
-  m_Registered = true;
+  m_Run->registered = true;
   // Colliders that woke before this body sit on their own static bodies: bring them over.
   for (Collider* c : gameObject().GetComponentsInChildren<Collider>(true))
-    if (c->m_Rigidbody != this && c->GetComponentInParent<Rigidbody>() == this) c->Refresh();
+    if (c->m_Run->rigidbody != this && c->GetComponentInParent<Rigidbody>() == this) c->Refresh();
   ApplyProperties();
 }
 
 void Rigidbody::OnEnable() {
   if (!HasBody()) return;
   PushPoseIfMoved();
-  m_Body.SetEnabled(true);
+  m_Run->body.SetEnabled(true);
 }
 
 void Rigidbody::OnDisable() {
-  if (HasBody()) m_Body.SetEnabled(false);
+  if (HasBody()) m_Run->body.SetEnabled(false);
 }
 
 void Rigidbody::OnDestroy() {
-  auto world = m_World.lock();
-  if (m_Registered) {
+  auto world = m_Run->world.lock();
+  if (m_Run->registered) {
     if (world) PhysicsScene::Current().Remove(*this);
-    m_Registered = false;
+    m_Run->registered = false;
   }
   // Hand out what disabling the body caused (trigger exits) while the object still exists.
   if (world) world->DispatchContacts();
   // The colliders lose their shapes with the body.
   std::vector<Collider*> colliders;
-  colliders.swap(m_Colliders);
+  colliders.swap(m_Run->colliders);
   for (Collider* c : colliders) c->LoseBody();
-  if (world && m_Body) world->DestroyBody(m_Body);
-  m_Body = Body();
+  if (world && m_Run->body) world->DestroyBody(m_Run->body);
+  m_Run->body = Body();
 }
 
 void Rigidbody::AttachCollider(Collider& collider) {
-  if (std::find(m_Colliders.begin(), m_Colliders.end(), &collider) == m_Colliders.end())
-    m_Colliders.push_back(&collider);
+  if (std::find(m_Run->colliders.begin(), m_Run->colliders.end(), &collider) == m_Run->colliders.end())
+    m_Run->colliders.push_back(&collider);
   ApplyProperties();
 }
 
 void Rigidbody::DetachCollider(Collider& collider) {
-  m_Colliders.erase(std::remove(m_Colliders.begin(), m_Colliders.end(), &collider),
-                    m_Colliders.end());
+  m_Run->colliders.erase(std::remove(m_Run->colliders.begin(), m_Run->colliders.end(), &collider),
+                    m_Run->colliders.end());
   if (HasBody()) ApplyProperties();
 }
 
 void Rigidbody::ApplyProperties() {
   if (!HasBody()) return;
-  b2Body* raw = m_Body.Raw();
+  b2Body* raw = m_Run->body.Raw();
   raw->SetType(Body::ToB2(ToBodyType(m_Type)));
   raw->SetBullet(m_Continuous);
   raw->SetLinearDamping(m_LinearDrag);
@@ -127,10 +117,10 @@ void Rigidbody::ApplyProperties() {
   float inertia = m_Inertia;
   if (inertia <= 0.0f)
     inertia = shapeMass > 0.0f ? shapeInertia * (mass / shapeMass) : mass * 0.5f;
-  m_Body.SetMass(mass, inertia);
+  m_Run->body.SetMass(mass, inertia);
 }
 
-float Rigidbody::mass() const { return HasBody() ? m_Body.Mass() : m_Mass; }
+float Rigidbody::mass() const { return HasBody() ? m_Run->body.Mass() : m_Mass; }
 
 void Rigidbody::SetMass(float kg) {
   if (!(kg > 0.0f)) {
@@ -142,7 +132,7 @@ void Rigidbody::SetMass(float kg) {
   ApplyProperties();
 }
 
-float Rigidbody::inertia() const { return HasBody() ? m_Body.Inertia() : m_Inertia; }
+float Rigidbody::inertia() const { return HasBody() ? m_Run->body.Inertia() : m_Inertia; }
 
 void Rigidbody::SetInertia(float kgm2) {
   m_Inertia = std::max(0.0f, kgm2);
@@ -156,7 +146,7 @@ void Rigidbody::SetType(RigidbodyType type) {
 
 void Rigidbody::SetContinuous(bool on) {
   m_Continuous = on;
-  if (HasBody()) m_Body.SetBullet(on);
+  if (HasBody()) m_Run->body.SetBullet(on);
 }
 
 void Rigidbody::SetDrag(float linear, float angular) {
@@ -167,24 +157,24 @@ void Rigidbody::SetDrag(float linear, float angular) {
 
 glm::vec3 Rigidbody::position() const {
   if (!HasBody()) return transform().position();
-  return ToWorld(m_Body.Position(), transform().position().y);
+  return ToWorld(m_Run->body.Position(), transform().position().y);
 }
 
 glm::quat Rigidbody::rotation() const {
-  return HasBody() ? m_Body.Rotation3() : transform().rotation();
+  return HasBody() ? m_Run->body.Rotation3() : transform().rotation();
 }
 
-glm::vec3 Rigidbody::velocity() const { return HasBody() ? m_Body.Velocity3() : glm::vec3(0.0f); }
+glm::vec3 Rigidbody::velocity() const { return HasBody() ? m_Run->body.Velocity3() : glm::vec3(0.0f); }
 
 glm::vec3 Rigidbody::angularVelocity() const {
-  return HasBody() ? m_Body.AngularVelocity3() : glm::vec3(0.0f);
+  return HasBody() ? m_Run->body.AngularVelocity3() : glm::vec3(0.0f);
 }
 
 void Rigidbody::SetPosition(const glm::vec3& p) {
   if (!Accept(Finite(p))) return;
   transform().SetPosition(p);
   if (HasBody()) {
-    m_Body.SetPosition3(p);
+    m_Run->body.SetPosition3(p);
     RememberPose();
   }
 }
@@ -192,8 +182,8 @@ void Rigidbody::SetPosition(const glm::vec3& p) {
 void Rigidbody::SetRotation(const glm::quat& q) {
   if (!Accept(Finite(q))) return;
   if (HasBody()) {
-    m_Body.SetRotation3(q);
-    transform().SetRotation(m_Body.Rotation3());
+    m_Run->body.SetRotation3(q);
+    transform().SetRotation(m_Run->body.Rotation3());
     RememberPose();
   } else {
     transform().SetRotation(q);
@@ -202,48 +192,48 @@ void Rigidbody::SetRotation(const glm::quat& q) {
 
 void Rigidbody::SetVelocity(const glm::vec3& v) {
   if (!Accept(Finite(v))) return;
-  if (HasBody()) m_Body.SetVelocity3(v);
+  if (HasBody()) m_Run->body.SetVelocity3(v);
 }
 
 void Rigidbody::SetAngularVelocity(const glm::vec3& w) {
   if (!Accept(Finite(w))) return;
-  if (HasBody()) m_Body.SetAngularVelocity3(w);
+  if (HasBody()) m_Run->body.SetAngularVelocity3(w);
 }
 
 glm::vec3 Rigidbody::GetPointVelocity(const glm::vec3& worldPoint) const {
-  return HasBody() ? ToWorld(m_Body.PointVelocity(ToPlane(worldPoint))) : glm::vec3(0.0f);
+  return HasBody() ? ToWorld(m_Run->body.PointVelocity(ToPlane(worldPoint))) : glm::vec3(0.0f);
 }
 
 void Rigidbody::AddForce(const glm::vec3& force) {
-  if (HasBody()) m_Body.ApplyForceToCenter(ToPlane(force));
+  if (HasBody()) m_Run->body.ApplyForceToCenter(ToPlane(force));
 }
 
 void Rigidbody::AddForceAtPosition(const glm::vec3& force, const glm::vec3& worldPoint) {
-  if (HasBody()) m_Body.ApplyForce(ToPlane(force), ToPlane(worldPoint));
+  if (HasBody()) m_Run->body.ApplyForce(ToPlane(force), ToPlane(worldPoint));
 }
 
 void Rigidbody::AddTorque(float torqueAboutUp) {
-  if (HasBody()) m_Body.ApplyTorque(-torqueAboutUp);
+  if (HasBody()) m_Run->body.ApplyTorque(-torqueAboutUp);
 }
 
 void Rigidbody::AddImpulse(const glm::vec3& impulse, const glm::vec3& worldPoint) {
-  if (HasBody()) m_Body.ApplyLinearImpulse(ToPlane(impulse), ToPlane(worldPoint));
+  if (HasBody()) m_Run->body.ApplyLinearImpulse(ToPlane(impulse), ToPlane(worldPoint));
 }
 
 bool Rigidbody::Accept(bool finite) {
   if (finite) return true;
   // A pose or velocity that is not a number (a corrupt network state, say) would poison the
   // whole physics world: it is refused, and said once per body.
-  if (!m_WarnedNonFinite) {
+  if (!m_Run->warnedNonFinite) {
     engine::Log::Warning("Rigidbody on {0} refused a value that is not a number", gameObject().name());
-    m_WarnedNonFinite = true;
+    m_Run->warnedNonFinite = true;
   }
   return false;
 }
 
 void Rigidbody::RememberPose() {
-  m_LastPosition = transform().position();
-  m_LastRotation = transform().rotation();
+  m_Run->lastPosition = transform().position();
+  m_Run->lastRotation = transform().rotation();
 }
 
 void Rigidbody::PushPoseIfMoved() {
@@ -254,17 +244,17 @@ void Rigidbody::PushPoseIfMoved() {
   t.SetHasChanged(false);
   const glm::vec3 p = t.position();
   const glm::quat q = t.rotation();
-  if (p == m_LastPosition && q == m_LastRotation) return;
-  m_Body.SetTransform(ToPlane(p), BodyAngleFromYaw(YawOf(q)));
-  m_LastPosition = p;
-  m_LastRotation = q;
+  if (p == m_Run->lastPosition && q == m_Run->lastRotation) return;
+  m_Run->body.SetTransform(ToPlane(p), BodyAngleFromYaw(YawOf(q)));
+  m_Run->lastPosition = p;
+  m_Run->lastRotation = q;
 }
 
 void Rigidbody::PullPose() {
-  if (!HasBody() || !m_Body.Enabled() || m_Type == RigidbodyType::Static) return;
+  if (!HasBody() || !m_Run->body.Enabled() || m_Type == RigidbodyType::Static) return;
   engine::Transform& t = transform();
-  const glm::vec3 p = ToWorld(m_Body.Position(), m_LastPosition.y);
-  t.SetPositionAndRotation(p, m_Body.Rotation3());
+  const glm::vec3 p = ToWorld(m_Run->body.Position(), m_Run->lastPosition.y);
+  t.SetPositionAndRotation(p, m_Run->body.Rotation3());
   t.SetHasChanged(false);  // the body moved it, not game code
   RememberPose();
 }

@@ -20,6 +20,7 @@
 // - Values that are not numbers are refused (the body keeps its state; one warning per body).
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Fresh.h"
 #include "platform/physics/Body.h"
 
 #include <memory>
@@ -35,7 +36,7 @@ enum class RigidbodyType { Dynamic, Kinematic, Static };
 class Rigidbody final : public engine::Component {
  public:
   Rigidbody() = default;
-  Rigidbody(const Rigidbody& other);
+  Rigidbody(const Rigidbody&) = default;
   ~Rigidbody() override;
 
   void Awake() override;
@@ -78,7 +79,7 @@ class Rigidbody final : public engine::Component {
   void AddImpulse(const glm::vec3& impulse, const glm::vec3& worldPoint);
 
   // The plane body for code that works in it (the car model). Empty before Awake.
-  Body body() const { return m_Body; }
+  Body body() const { return m_Run->body; }
   bool HasBody() const;
 
   // Used by the physics scene around each step.
@@ -102,13 +103,18 @@ class Rigidbody final : public engine::Component {
   float m_LinearDrag = 0.0f;
   float m_AngularDrag = 0.0f;
 
-  std::weak_ptr<PhysicsWorld> m_World;
-  Body m_Body;
-  std::vector<Collider*> m_Colliders;
-  glm::vec3 m_LastPosition{0.0f};
-  glm::quat m_LastRotation{1.0f, 0.0f, 0.0f, 0.0f};
-  bool m_Registered = false;
-  bool m_WarnedNonFinite = false;
+  // The body and what it knows while it lives: a copy (Instantiate) starts without a body and
+  // makes its own as it wakes.
+  struct Runtime {
+    std::weak_ptr<PhysicsWorld> world;
+    Body body;
+    std::vector<Collider*> colliders;
+    glm::vec3 lastPosition{0.0f};
+    glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool registered = false;
+    bool warnedNonFinite = false;
+  };
+  engine::Fresh<Runtime> m_Run;
 };
 
 }  // namespace physics

@@ -351,6 +351,18 @@ void AssetParsers::CheckAll(const AssetDatabase& db, ContentReport& report) {
     CheckListedOnce(mp->m_AvailableTracksForMultiplayer, *mp, "m_AvailableTracksForMultiplayer", report);
     CheckListedOnce(mp->m_AvailableCarsForMultiplayer, *mp, "m_AvailableCarsForMultiplayer", report);
   }
+  // A track preset no list offers cannot be raced: most likely it was meant to be listed.
+  for (const auto& track : db.AllOf<TrackPreset>()) {
+    bool listed = false;
+    for (const auto& game : db.AllOf<GameSettings>())
+      for (const auto& ref : game->m_Tracks) listed = listed || ref.get() == track.get();
+    for (const auto& mp : db.AllOf<MultiplayerSettings>())
+      for (const auto& ref : mp->m_AvailableTracksForMultiplayer) listed = listed || ref.get() == track.get();
+    if (!listed)
+      report.Warn(track->file(), "", "track preset \"" + track->name() +
+                                         "\" is listed neither in m_Tracks of the game settings nor in the multiplayer "
+                                         "settings' m_AvailableTracksForMultiplayer, so no race can use it");
+  }
   // Track captions are what the player chooses between: two alike cannot be told apart.
   std::map<std::string, std::string> trackCaptions;
   for (const auto& track : db.AllOf<TrackPreset>()) {

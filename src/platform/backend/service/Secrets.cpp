@@ -36,6 +36,13 @@ std::string Sha256Hex(std::string_view text) {
   return ToHex(digest, size);
 }
 
+std::string NewPlayerId() {
+  std::string id = RandomHex(8);
+  for (char& c : id)
+    if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
+  return id;
+}
+
 std::string DeviceKey(std::string_view deviceId) {
   return Sha256Hex("countersteer-device:" + std::string(deviceId));
 }

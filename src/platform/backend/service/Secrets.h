@@ -12,6 +12,8 @@ namespace backend {
 std::string RandomHex(std::size_t bytes);
 // SHA-256 of the text, as lower-case hex.
 std::string Sha256Hex(std::string_view text);
+// A fresh player id: 16 upper-case hex digits.
+std::string NewPlayerId();
 // The store's key of a device id.
 std::string DeviceKey(std::string_view deviceId);
 

@@ -174,7 +174,9 @@ Response Service::Login(const Call& call) {
   auto account = m_Store.LoginDevice(DeviceKey(deviceId), create);
   if (!account) throw Refusal{Code::kNotFound, "no account for this device"};
   const std::string ticket = RandomHex(32);
-  m_Store.AddTicket(Sha256Hex(ticket), account->number, m_WallSeconds() + m_Config.ticketSeconds);
+  const std::int64_t now = m_WallSeconds();
+  if (++m_Logins % 1024 == 0) m_Store.PruneTickets(now);
+  m_Store.AddTicket(Sha256Hex(ticket), account->number, now + m_Config.ticketSeconds);
   if (account->created) engine::Log::Info("backend: new player {0}", MaskId(account->playerId));
   return Data({{"playerId", account->playerId}, {"sessionTicket", ticket}, {"newlyCreated", account->created}});
 }

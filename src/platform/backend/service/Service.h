@@ -14,6 +14,7 @@
 #include "platform/backend/service/ServiceConfig.h"
 #include "platform/backend/service/Store.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -64,6 +65,7 @@ class Service {
   RateLimiter m_ByAddress;
   std::function<std::int64_t()> m_WallSeconds;
   std::function<double()> m_SteadySeconds;
+  std::atomic<std::uint64_t> m_Logins{0};  // every 1024th login prunes expired tickets
 };
 
 }  // namespace backend

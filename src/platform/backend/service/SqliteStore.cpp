@@ -98,19 +98,46 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, bool fullSync) {
     Exec("PRAGMA journal_mode=WAL");
     Exec(fullSync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
     Exec("PRAGMA foreign_keys=ON");
+    Exec("PRAGMA mmap_size=268435456");  // reads map the file instead of copying its pages
     Exec(kSchema);
+    if (file != ":memory:") {
+      Exec("PRAGMA wal_autocheckpoint=0");
+      if (sqlite3_open_v2(file.c_str(), &m_CheckpointDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+          SQLITE_OK)
+        throw StoreError("cannot open " + file.string() + " for checkpoints");
+      sqlite3_busy_timeout(m_CheckpointDb, 1000);
+    }
     Statement all(m_Db, "SELECT statistic, account, value FROM scores");
     while (all.Step()) m_Indexes[all.Text(0)].Set(all.Int(1), all.Int(2));
   } catch (...) {
     m_Statements.clear();
+    sqlite3_close(m_CheckpointDb);
     sqlite3_close(m_Db);
     throw;
   }
+  if (m_CheckpointDb) m_Checkpointer = std::thread([this] { Checkpoints(); });
 }
 
 SqliteStore::~SqliteStore() {
+  {
+    std::lock_guard lock(m_StopMutex);
+    m_Stopping = true;
+  }
+  m_StopWake.notify_all();
+  if (m_Checkpointer.joinable()) m_Checkpointer.join();
+  sqlite3_close(m_CheckpointDb);
   m_Statements.clear();
-  sqlite3_close(m_Db);
+  sqlite3_close(m_Db);  // the last connection to close checkpoints what is left
+}
+
+void SqliteStore::Checkpoints() {
+  std::unique_lock lock(m_StopMutex);
+  while (!m_StopWake.wait_for(lock, std::chrono::seconds(1), [&] { return m_Stopping; })) {
+    lock.unlock();
+    // Passive: copies what no reader needs, never waits for or blocks the writer.
+    sqlite3_wal_checkpoint_v2(m_CheckpointDb, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    lock.lock();
+  }
 }
 
 void SqliteStore::Exec(const char* sql) {
@@ -186,9 +213,7 @@ std::optional<Account> SqliteStore::LoginDevice(const std::string& deviceKey, bo
   if (!create) return std::nullopt;
   Transaction tx(m_Db);
   for (int attempt = 0; attempt < 8; ++attempt) {
-    std::string playerId = RandomHex(8);
-    std::transform(playerId.begin(), playerId.end(), playerId.begin(),
-                   [](char c) { return static_cast<char>(c >= 'a' && c <= 'f' ? c - 'a' + 'A' : c); });
+    const std::string playerId = NewPlayerId();
     Used insert = Use("INSERT INTO accounts(player_id, device_key) VALUES(?, ?)");
     insert->Bind(1, playerId).Bind(2, deviceKey);
     bool clash = false;
@@ -212,11 +237,6 @@ std::optional<Account> SqliteStore::AccountByNumber(std::int64_t number) {
 
 void SqliteStore::AddTicket(const std::string& ticketHash, std::int64_t account, std::int64_t expiresAt) {
   std::lock_guard lock(m_Mutex);
-  if (++m_TicketsAdded % 1024 == 0) {
-    Used prune = Use("DELETE FROM tickets WHERE expires < ?");
-    prune->Bind(1, expiresAt - 400 * 24 * 3600);
-    prune->Step();
-  }
   Used insert = Use("INSERT OR REPLACE INTO tickets(hash, account, expires) VALUES(?, ?, ?)");
   insert->Bind(1, ticketHash).Bind(2, account).Bind(3, expiresAt);
   insert->Step();
@@ -230,6 +250,13 @@ std::optional<std::int64_t> SqliteStore::AccountOfTicket(const std::string& tick
   return find->Int(0);
 }
 
+void SqliteStore::PruneTickets(std::int64_t now) {
+  std::lock_guard lock(m_Mutex);
+  Used prune = Use("DELETE FROM tickets WHERE expires <= ?");
+  prune->Bind(1, now);
+  prune->Step();
+}
+
 NameResult SqliteStore::SetDisplayName(std::int64_t account, const std::string& name) {
   std::lock_guard lock(m_Mutex);
   Used update = Use("UPDATE accounts SET display_name = ?, name_key = ? WHERE id = ?");
@@ -238,6 +265,7 @@ NameResult SqliteStore::SetDisplayName(std::int64_t account, const std::string& 
   update->Step(&taken);
   if (taken) return NameResult::Taken;
   if (sqlite3_changes(m_Db) == 0) throw StoreError("no such account");
+  if (auto it = m_Names.find(account); it != m_Names.end()) it->second.displayName = name;
   return NameResult::Set;
 }
 
@@ -270,16 +298,16 @@ void SqliteStore::SubmitScores(const std::string& statistic,
     if (index.ValueOf(account).value_or(value) <= value) index.Set(account, value);
 }
 
-std::vector<std::int64_t> SqliteStore::CreateAccounts(std::size_t count, const std::string& namePrefix) {
+std::vector<std::int64_t> SqliteStore::CreateAccounts(std::size_t count, const std::string& devicePrefix,
+                                                      const std::string& namePrefix) {
   std::lock_guard lock(m_Mutex);
   Transaction tx(m_Db);
   std::vector<std::int64_t> numbers;
   numbers.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
-    const std::string tag = RandomHex(8);
     const std::string name = namePrefix + std::to_string(i);
     Used insert = Use("INSERT INTO accounts(player_id, device_key, display_name, name_key) VALUES(?, ?, ?, ?)");
-    insert->Bind(1, tag).Bind(2, "bulk:" + tag).Bind(3, name).Bind(4, NameKey(name));
+    insert->Bind(1, NewPlayerId()).Bind(2, DeviceKey(devicePrefix + std::to_string(i))).Bind(3, name).Bind(4, NameKey(name));
     insert->Step();
     numbers.push_back(sqlite3_last_insert_rowid(m_Db));
   }
@@ -293,14 +321,22 @@ std::optional<std::int64_t> SqliteStore::ScoreOf(std::int64_t account, const std
 }
 
 Leaderboard SqliteStore::Entries(const std::vector<std::pair<std::int64_t, std::int64_t>>& range, std::int64_t start) {
+  constexpr std::size_t kMaxNames = 16384;
   Leaderboard out;
   out.reserve(range.size());
   for (const auto& [account, value] : range) {
-    Used find = Use("SELECT player_id, display_name FROM accounts WHERE id = ?");
-    find->Bind(1, account);
-    if (!find->Step()) throw StoreError("a ranked account is missing");
-    out.push_back({start + static_cast<std::int64_t>(out.size()), find->Text(0),
-                   find->IsNull(1) ? std::nullopt : std::optional<std::string>(find->Text(1)), value});
+    auto it = m_Names.find(account);
+    if (it == m_Names.end()) {
+      Used find = Use("SELECT player_id, display_name FROM accounts WHERE id = ?");
+      find->Bind(1, account);
+      if (!find->Step()) throw StoreError("a ranked account is missing");
+      if (m_Names.size() >= kMaxNames) m_Names.clear();
+      it = m_Names
+               .emplace(account, Names{find->Text(0), find->IsNull(1) ? std::nullopt
+                                                                       : std::optional<std::string>(find->Text(1))})
+               .first;
+    }
+    out.push_back({start + static_cast<std::int64_t>(out.size()), it->second.playerId, it->second.displayName, value});
   }
   return out;
 }

@@ -6,6 +6,9 @@
 // `fullSync` off (the default) a commit survives the process being killed at any point (WAL
 // with synchronous=NORMAL); with it on it also survives the machine losing power.
 //
+// Checkpoints (copying the WAL back into the file, with its fsync) run on a thread of their
+// own once a second, so no request waits for one.
+//
 // One process owns the file: the index lives in that process, so two servers on one file would
 // rank from stale indexes. Several servers use the PostgreSQL + Redis store instead.
 
@@ -15,7 +18,10 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
+#include <unordered_map>
 
 struct sqlite3;
 
@@ -34,6 +40,7 @@ class SqliteStore final : public Store {
   std::optional<Account> AccountByNumber(std::int64_t number) override;
   void AddTicket(const std::string& ticketHash, std::int64_t account, std::int64_t expiresAt) override;
   std::optional<std::int64_t> AccountOfTicket(const std::string& ticketHash, std::int64_t now) override;
+  void PruneTickets(std::int64_t now) override;
   NameResult SetDisplayName(std::int64_t account, const std::string& name) override;
   std::int64_t SubmitScore(std::int64_t account, const std::string& statistic, std::int64_t value) override;
   std::optional<std::int64_t> ScoreOf(std::int64_t account, const std::string& statistic) override;
@@ -43,8 +50,10 @@ class SqliteStore final : public Store {
 
   // Writes many scores in one transaction (used to fill large boards for benchmarks).
   void SubmitScores(const std::string& statistic, const std::vector<std::pair<std::int64_t, std::int64_t>>& scores);
-  // Creates `count` accounts with display names "<prefix><n>" in one transaction; answers their numbers.
-  std::vector<std::int64_t> CreateAccounts(std::size_t count, const std::string& namePrefix);
+  // Creates `count` accounts in one transaction, account n with the device id
+  // "<devicePrefix><n>" and the display name "<namePrefix><n>"; answers their numbers.
+  std::vector<std::int64_t> CreateAccounts(std::size_t count, const std::string& devicePrefix,
+                                           const std::string& namePrefix);
 
  private:
   class Statement;
@@ -54,11 +63,24 @@ class SqliteStore final : public Store {
   Leaderboard Entries(const std::vector<std::pair<std::int64_t, std::int64_t>>& range, std::int64_t start);
   RankIndex& Index(const std::string& statistic);
 
+  void Checkpoints();
+
   std::mutex m_Mutex;
   sqlite3* m_Db = nullptr;
+  sqlite3* m_CheckpointDb = nullptr;  // none in memory
+  std::thread m_Checkpointer;
+  std::mutex m_StopMutex;
+  std::condition_variable m_StopWake;
+  bool m_Stopping = false;
   std::map<std::string, std::unique_ptr<Statement>, std::less<>> m_Statements;
   std::map<std::string, RankIndex, std::less<>> m_Indexes;
-  std::uint64_t m_TicketsAdded = 0;
+  // Player ids and names of accounts pages showed lately (the top of a board is asked for
+  // most), so a page needs no SQL for them; bounded, and kept right by SetDisplayName.
+  struct Names {
+    std::string playerId;
+    std::optional<std::string> displayName;
+  };
+  std::unordered_map<std::int64_t, Names> m_Names;
 };
 
 }  // namespace backend

@@ -48,6 +48,8 @@ class Store {
 
   virtual void AddTicket(const std::string& ticketHash, std::int64_t account, std::int64_t expiresAt) = 0;
   virtual std::optional<std::int64_t> AccountOfTicket(const std::string& ticketHash, std::int64_t now) = 0;
+  // Forgets the tickets expired by `now`.
+  virtual void PruneTickets(std::int64_t now) = 0;
 
   virtual NameResult SetDisplayName(std::int64_t account, const std::string& name) = 0;
 

@@ -24,7 +24,11 @@ Camera* Camera::MainOf(const World& world) {
 glm::mat4 Camera::ViewMatrix() const {
   const Transform& t = transform();
   const glm::vec3 eye = t.position();
-  return glm::lookAt(eye, eye + t.forward(), t.up());
+  // The engine's objects have +x on their right while looking along +z with +y up; OpenGL's
+  // view has +x on the right while looking along -z. lookAt would put the object's left on the
+  // screen's right, so the view's x is mirrored.
+  const glm::mat4 mirror = glm::scale(glm::mat4(1.0f), glm::vec3(-1.0f, 1.0f, 1.0f));
+  return mirror * glm::lookAt(eye, eye + t.forward(), t.up());
 }
 
 glm::mat4 Camera::ProjectionMatrix(float aspect) const {

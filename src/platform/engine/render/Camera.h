@@ -9,15 +9,17 @@
 //   far > near; bad values are clamped when the matrices are made). A front end clears to
 //   backgroundColor, then draws what lies between the planes.
 // - ViewMatrix and ProjectionMatrix(aspect) are the matrices a front end draws with (OpenGL
-//   conventions: the view looks down -z, clip depth -1..1); WorldToViewport maps a world point
+//   conventions: the view looks down -z, clip depth -1..1; the camera's right, transform().right(),
+//   is the screen's right, so a mesh wound counter-clockwise seen from its front shows clockwise
+//   on the screen); WorldToViewport maps a world point
 //   to 0..1 across and up the screen (z: distance in front, negative when behind), so tests can
 //   say where the camera sees something without a window.
 
+#include "platform/engine/Color.h"
 #include "platform/engine/Component.h"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
-#include <glm/vec4.hpp>
 
 namespace engine {
 
@@ -33,7 +35,7 @@ class Camera : public Component {
   float fieldOfView = 60.0f;
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.0f;
-  glm::vec4 backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
+  Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
 
   static Camera* main();
   static Camera* MainOf(const World& world);

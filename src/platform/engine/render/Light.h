@@ -8,10 +8,10 @@
 // - shadows says whether this light casts shadows at all; ShadowsOn() is that and the current
 //   quality level's shadow flag, which is what a front end follows.
 
+#include "platform/engine/Color.h"
 #include "platform/engine/Component.h"
 
 #include <glm/vec3.hpp>
-#include <glm/vec4.hpp>
 
 namespace engine {
 
@@ -24,7 +24,7 @@ class Light : public Component {
   Light() = default;
   Light(const Light&) = default;
 
-  glm::vec4 color{1.0f, 0.96f, 0.88f, 1.0f};
+  Color color{1.0f, 0.96f, 0.88f, 1.0f};
   float intensity = 1.0f;
   float ambientIntensity = 0.35f;  // share of the colour that lights faces turned away
   LightShadows shadows = LightShadows::Soft;

@@ -2,14 +2,14 @@
 
 namespace engine {
 
-Material::Material(std::string name, const glm::vec4& color, float smoothness) : m_Name(std::move(name)) {
+Material::Material(std::string name, const Color& color, float smoothness) : m_Name(std::move(name)) {
   SetColor(kColor, color);
   SetFloat(kSmoothness, smoothness);
 }
 
-glm::vec4 Material::GetColor(const std::string& property) const {
+Color Material::GetColor(const std::string& property) const {
   const auto it = m_Colors.find(property);
-  return it == m_Colors.end() ? glm::vec4(1.0f) : it->second;
+  return it == m_Colors.end() ? Color::White() : it->second;
 }
 
 float Material::GetFloat(const std::string& property) const {

@@ -10,7 +10,7 @@
 // - A front end reads kColor as the surface colour (its alpha as opacity) and kSmoothness
 //   (0 matte .. 1 glossy) for the highlight.
 
-#include <glm/vec4.hpp>
+#include "platform/engine/Color.h"
 
 #include <map>
 #include <string>
@@ -24,26 +24,26 @@ class Material {
 
   Material() = default;
   explicit Material(std::string name) : m_Name(std::move(name)) {}
-  Material(std::string name, const glm::vec4& color, float smoothness = 0.0f);
+  Material(std::string name, const Color& color, float smoothness = 0.0f);
 
   const std::string& name() const { return m_Name; }
   void SetName(std::string name) { m_Name = std::move(name); }
 
-  void SetColor(const std::string& property, const glm::vec4& value) { m_Colors[property] = value; }
-  glm::vec4 GetColor(const std::string& property) const;
+  void SetColor(const std::string& property, const Color& value) { m_Colors[property] = value; }
+  Color GetColor(const std::string& property) const;
   bool HasColor(const std::string& property) const { return m_Colors.count(property) != 0; }
   void SetFloat(const std::string& property, float value) { m_Floats[property] = value; }
   float GetFloat(const std::string& property) const;
   bool HasFloat(const std::string& property) const { return m_Floats.count(property) != 0; }
 
   // The main colour and gloss, as a front end reads them.
-  glm::vec4 color() const { return GetColor(kColor); }
-  void SetColor(const glm::vec4& value) { SetColor(kColor, value); }
+  Color color() const { return GetColor(kColor); }
+  void SetColor(const Color& value) { SetColor(kColor, value); }
   float smoothness() const { return GetFloat(kSmoothness); }
 
  private:
   std::string m_Name;
-  std::map<std::string, glm::vec4, std::less<>> m_Colors;
+  std::map<std::string, Color, std::less<>> m_Colors;
   std::map<std::string, float, std::less<>> m_Floats;
 };
 

@@ -5,20 +5,19 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
+#include "platform/engine/Fresh.h"
 
 namespace kit::detail {
 
 class CollisionRelay : public engine::Component {
  public:
-  CollisionRelay() = default;
-  CollisionRelay(const CollisionRelay& other) : engine::Component(other) {}  // listeners stay
-
   // The relay on the object, added when there is none.
   static CollisionRelay& On(engine::GameObject& object);
 
-  engine::Event<const engine::Collision&> Collided;
+  // The listeners stay with the original: a copy starts with none.
+  engine::Fresh<engine::Event<const engine::Collision&>> Collided;
 
-  void OnCollisionEnter(const engine::Collision& collision) override { Collided.Raise(collision); }
+  void OnCollisionEnter(const engine::Collision& collision) override { Collided->Raise(collision); }
 };
 
 }  // namespace kit::detail

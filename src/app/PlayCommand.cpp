@@ -1,0 +1,183 @@
+// `countersteer play`: a single-player race in a window. The race is the one `countersteer
+// race` runs (same scenes and components), driven by the player's keyboard or pad, drawn by
+// the window front end with the loading screen, countdown, a readout and the result.
+// --screenshot saves one frame as a PNG and exits (after --frames N frames of 0.02 s of game
+// time, or at --screenshot-at seconds of it), for tests and bug reports.
+
+#include "app/Command.h"
+#include "app/PlayOverlay.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/World.h"
+#include "platform/window/FrontEnd.h"
+#include "race/GameController.h"
+#include "scenes/RaceHud.h"
+#include "scenes/RaceSession.h"
+#include "settings/AssetDatabase.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <optional>
+
+namespace app {
+namespace {
+
+enum class PlayPhase { Racing, Paused, Result };
+
+constexpr float kFixedFrame = 0.02f;  // game time per frame when pacing by frames, not the clock
+
+struct PlayArgs {
+  std::string content = GameBalance::AssetDatabase::DefaultContentDir().string();
+  std::string track;
+  std::string car;
+  std::optional<int> color;
+  std::optional<std::uint64_t> seed;
+  std::string window = "1280x720";
+  bool fullscreen = false;
+  std::string screenshot;
+  std::optional<int> frames;
+  std::optional<double> screenshotAt;
+  bool autopilot = false;
+  bool stats = false;
+};
+
+bool PlayerFinished(const scenes::RaceSnapshot& snap) {
+  for (const auto& car : snap.cars)
+    if (car.player) return car.finished;
+  return false;
+}
+
+int Run(const PlayArgs& args) {
+  window::WindowOptions windowOptions;
+  if (!window::ParseWindowSize(args.window, windowOptions.width, windowOptions.height)) {
+    std::cerr << fmt::format("--window \"{0}\" is not a size: give WIDTHxHEIGHT, e.g. 1280x720\n", args.window);
+    return kExitBadInput;
+  }
+  windowOptions.fullscreen = args.fullscreen;
+  const bool capture = !args.screenshot.empty();
+  const bool byFrames = capture || args.frames.has_value();
+  windowOptions.vsync = !byFrames;
+
+  scenes::RaceOptions options;
+  options.contentDir = args.content;
+  options.track = args.track;
+  options.car = args.car;
+  options.color = args.color;
+  options.driver = args.autopilot ? scenes::Autopilot() : scenes::PlayerInput();
+  options.profileFile = engine::Prefs::ProfilePath("default");
+  options.seed = args.seed ? *args.seed
+                           : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  scenes::RaceSession session(options);
+  if (!session.Prepare()) {
+    std::cerr << session.Error() << "\n";
+    return kExitBadInput;
+  }
+
+  std::string why;
+  std::unique_ptr<window::FrontEnd> front = window::FrontEnd::Open(windowOptions, why);
+  if (!front) {
+    std::cerr << "countersteer play needs a display with OpenGL 3.3 (" << why
+              << "); to race without a window run `countersteer race`\n";
+    return kExitBadInput;
+  }
+  engine::Log::SetPrintLevel(engine::LogLevel::Warning);
+  engine::World& world = session.Context().Get<engine::World>();
+  session.Begin();
+
+  const int frameLimit = args.frames.value_or(-1);
+  PlayPhase phase = PlayPhase::Racing;
+  auto last = std::chrono::steady_clock::now();
+  double gameSeconds = 0.0;
+  int frame = 0;
+  scenes::RaceSnapshot snap;
+  while (true) {
+    const auto now = std::chrono::steady_clock::now();
+    const float wall = std::min(0.1f, std::chrono::duration<float>(now - last).count());
+    last = now;
+    const float dt = byFrames ? kFixedFrame : wall;
+    // The race steps until it is over; after that the world still runs, for the result's keys.
+    if (session.Over() || !session.Step(dt)) {
+      engine::ContextScope scope(session.Context());
+      world.Step(dt);
+    }
+    if (!session.Error().empty()) {
+      std::cerr << session.Error() << "\n";
+      return kExitFailure;
+    }
+    gameSeconds += static_cast<double>(dt);
+    ++frame;
+    snap = session.Snapshot();
+    {
+      engine::ContextScope scope(session.Context());
+      const engine::InputState& input = world.input();
+      const bool enter = input.GetKeyDown(engine::KeyCode::Return) || input.GetKeyDown(engine::KeyCode::KeypadEnter);
+      const bool escape = input.GetKeyDown(engine::KeyCode::Escape);
+      scenes::RaceHud* hud = world.FindObjectOfType<scenes::RaceHud>();
+      // The pause holds the game clock through the time scale, as the in-race menu does.
+      if (phase == PlayPhase::Racing && (PlayerFinished(snap) || session.Over())) {
+        phase = PlayPhase::Result;
+      } else if (phase == PlayPhase::Racing && escape) {
+        phase = PlayPhase::Paused;
+        engine::Time::SetTimeScale(0.0f);
+      } else if (phase == PlayPhase::Paused && enter) {
+        phase = PlayPhase::Racing;
+        engine::Time::SetTimeScale(1.0f);
+        if (hud) hud->HideMessage();
+      } else if ((phase == PlayPhase::Paused && escape) || (phase == PlayPhase::Result && (enter || escape))) {
+        break;
+      }
+      if (hud && phase == PlayPhase::Paused) hud->ShowMessage(PauseText());
+      if (hud && phase == PlayPhase::Result) hud->ShowMessage(ResultText(snap));
+    }
+    if (!front->PollEvents(world)) break;
+    front->Render(world, LoadingOverlay(session));
+    const bool due = args.screenshotAt ? gameSeconds + 1e-6 >= *args.screenshotAt : frame >= frameLimit;
+    if (capture && due) {
+      const bool saved = front->SaveScreenshot(args.screenshot);
+      if (saved) std::cout << "Saved " << args.screenshot << " after " << frame << " frames\n";
+      front->Present();
+      if (!saved) return kExitFailure;
+      break;
+    }
+    front->Present();
+    if (!capture && frameLimit >= 0 && frame >= frameLimit) break;
+  }
+  if (args.stats) {
+    const window::FrontEndStats& s = front->stats();
+    const double frames = static_cast<double>(std::max(1L, s.frames));
+    std::cout << fmt::format("frames {0}, front end {1:.2f} ms a frame (draw {2:.2f}, input {3:.3f}) on {4}\n", s.frames,
+                             1000.0 * (s.drawSeconds + s.inputSeconds) / frames, 1000.0 * s.drawSeconds / frames,
+                             1000.0 * s.inputSeconds / frames, front->rendererName());
+  }
+  return kExitOk;
+}
+
+const CommandRegistration registration(15, [](CLI::App& parent) {
+  auto* cmd = parent.add_subcommand("play", "Race in a window: drive with the keyboard or a game controller");
+  auto args = std::make_shared<PlayArgs>();
+  cmd->footer(
+      "Controls: arrows or WASD drive, Space hand brake, Escape pauses (Escape again leaves), Enter goes on.\n"
+      "A game controller: left stick steers, right trigger accelerates, left trigger brakes, X or RB hand brake,\n"
+      "Start pauses, A goes on.");
+  cmd->add_option("--content", args->content, "Content folder to race with")->capture_default_str();
+  cmd->add_option("--track", args->track, "Track asset name (default: the first unlocked track)");
+  cmd->add_option("--car", args->car, "Car asset name (default: the first unlocked car of the track's regime)");
+  cmd->add_option("--color", args->color, "Index of the car's paint colour");
+  cmd->add_option("--seed", args->seed, "Seed of the race's random choices (default: from the clock)");
+  cmd->add_option("--window", args->window, "Window size, WIDTHxHEIGHT")->capture_default_str();
+  cmd->add_flag("--fullscreen", args->fullscreen, "Fill the screen");
+  cmd->add_option("--screenshot", args->screenshot, "Save a PNG of one frame to this file, then exit");
+  cmd->add_option("--frames", args->frames, "Frames of 0.02 s of game time to run (with --screenshot: before the shot)");
+  cmd->add_option("--screenshot-at", args->screenshotAt, "Game seconds after which --screenshot is taken");
+  cmd->add_flag("--autopilot", args->autopilot, "Let the computer driver drive the player's car");
+  cmd->add_flag("--stats", args->stats, "Print the front end's own time per frame at the end");
+  return [args]() { return Run(*args); };
+});
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,164 @@
+#include "platform/window/detail/OverlayPainter.h"
+
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/Text.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+namespace window::detail {
+namespace {
+
+constexpr float kTextPixels = 30.0f;
+constexpr float kLargePixels = 96.0f;
+
+ImU32 Packed(const glm::vec4& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
+ImU32 Packed(const engine::Color& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
+
+// Where a block of `size` sits inside `rect` for an alignment: (0, 0.5, 1) across and down.
+glm::vec2 AlignmentOf(engine::TextAnchor a) {
+  const int i = static_cast<int>(a);
+  return {static_cast<float>(i % 3) * 0.5f, static_cast<float>(i / 3) * 0.5f};
+}
+
+// The text's lines: its own line breaks, and with a wrap width also breaks at word ends.
+std::vector<std::string_view> Lines(const ImFont& font, float pixels, std::string_view text, float wrapWidth) {
+  std::vector<std::string_view> out;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    const char* begin = text.data() + start;
+    const char* stop = text.data() + end;
+    if (wrapWidth > 0.0f) {
+      while (begin < stop) {
+        const char* cut = font.CalcWordWrapPositionA(pixels / font.FontSize, begin, stop, wrapWidth);
+        if (cut <= begin) cut = begin + 1;  // always take at least one character
+        out.emplace_back(begin, static_cast<std::size_t>(cut - begin));
+        begin = cut;
+        while (begin < stop && *begin == ' ') ++begin;
+      }
+      if (start == end) out.emplace_back();  // an empty line stays a line
+    } else {
+      out.emplace_back(begin, static_cast<std::size_t>(stop - begin));
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+OverlayPainter::OverlayPainter(const std::filesystem::path& fontFile) {
+  ImGuiIO& io = ImGui::GetIO();
+  if (!fontFile.empty()) {
+    ImFontConfig config;
+    config.FontNo = 0;  // the Japanese face of a Noto CJK collection
+    config.OversampleH = 1;
+    config.OversampleV = 1;
+    m_Text = io.Fonts->AddFontFromFileTTF(fontFile.c_str(), kTextPixels, &config, io.Fonts->GetGlyphRangesJapanese());
+    static const ImWchar latin[] = {0x0020, 0x00FF, 0};
+    m_Large = io.Fonts->AddFontFromFileTTF(fontFile.c_str(), kLargePixels, &config, latin);
+  }
+  m_SystemFont = m_Text && m_Large;
+  if (!m_SystemFont) {
+    engine::Log::Warning("Window: no Noto Sans CJK font found (install fonts-noto-cjk or set COUNTERSTEER_FONT); "
+                         "text uses the built-in font, without Japanese");
+    io.Fonts->Clear();
+    ImFontConfig config;
+    config.SizePixels = kTextPixels;
+    m_Text = m_Large = io.Fonts->AddFontDefault(&config);
+  }
+  io.Fonts->Build();
+}
+
+ImFont* OverlayPainter::FontFor(float pixels) const { return pixels > kTextPixels * 1.5f ? m_Large : m_Text; }
+
+void OverlayPainter::PaintText(ImDrawList& draw, const engine::Text& label, float scale) const {
+  const engine::RectTransform* rt = label.rectTransform();
+  if (!rt || label.text.empty()) return;
+  const engine::Rect rect = rt->screenRect();
+  const float pixels = std::max(4.0f, label.fontSize * scale);
+  ImFont* font = FontFor(pixels);
+  const auto lines = Lines(*font, pixels, label.text, label.wrap ? rect.size.x : 0.0f);
+  const float lineHeight = pixels * 1.15f;
+  const glm::vec2 align = AlignmentOf(label.alignment);
+  float y = rect.min.y + (rect.size.y - lineHeight * static_cast<float>(lines.size())) * align.y;
+  const engine::Color drawn = label.drawColor();
+  const ImU32 color = Packed(drawn);
+  // Light text gets a soft drop shadow, so it stays readable over a bright sky or road.
+  const bool shadow = 0.3f * drawn.r + 0.59f * drawn.g + 0.11f * drawn.b > 0.5f;
+  const ImU32 shade = Packed(glm::vec4(0.0f, 0.0f, 0.0f, 0.55f * drawn.a));
+  const float drop = std::max(1.0f, pixels / 28.0f);
+  for (std::string_view line : lines) {
+    const char* b = line.data();
+    const char* e = line.data() + line.size();
+    const float width = font->CalcTextSizeA(pixels, 1e9f, 0.0f, b, e).x;
+    const ImVec2 pos(rect.min.x + (rect.size.x - width) * align.x, y + (lineHeight - pixels) * 0.5f);
+    if (shadow) draw.AddText(font, pixels, {pos.x + drop, pos.y + drop}, shade, b, e);
+    draw.AddText(font, pixels, pos, color, b, e);
+    if (label.bold) draw.AddText(font, pixels, {pos.x + std::max(1.0f, pixels / 30.0f), pos.y}, color, b, e);
+    y += lineHeight;
+  }
+}
+
+void OverlayPainter::PaintCanvases(const engine::World& world) {
+  ImDrawList* draw = ImGui::GetBackgroundDrawList();
+  for (const engine::Canvas* canvas : engine::Canvas::InDrawOrder(world)) {
+    const float scale = canvas->scaleFactor();
+    for (const engine::Graphic* graphic : canvas->DrawOrder()) {
+      if (const auto* text = dynamic_cast<const engine::Text*>(graphic)) {
+        PaintText(*draw, *text, scale);
+        continue;
+      }
+      const auto* image = dynamic_cast<const engine::Image*>(graphic);
+      const engine::RectTransform* rt = graphic->rectTransform();
+      if (!image || !rt) continue;
+      const engine::Color color = image->drawColor();
+      if (color.a <= 0.0f) continue;
+      const engine::Rect r = rt->screenRect();
+      const float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
+      if (fill <= 0.0f) continue;
+      draw->AddRectFilled({r.min.x, r.min.y}, {r.min.x + r.size.x * fill, r.min.y + r.size.y}, Packed(color));
+    }
+  }
+}
+
+void OverlayPainter::Paint(const Overlay& overlay, float width, float height) {
+  ImDrawList* draw = ImGui::GetForegroundDrawList();
+  const float scale = height / 720.0f;
+  if (overlay.fill.a > 0.0f) draw->AddRectFilled({0.0f, 0.0f}, {width, height}, Packed(overlay.fill));
+  for (const OverlayBar& bar : overlay.bars) {
+    const ImVec2 size(bar.size.x * scale, bar.size.y * scale);
+    const ImVec2 lo(bar.anchor.x * width - size.x / 2.0f, bar.anchor.y * height - size.y / 2.0f);
+    const ImVec2 hi(lo.x + size.x, lo.y + size.y);
+    draw->AddRectFilled(lo, hi, Packed(bar.background), size.y / 2.0f);
+    const float filled = std::clamp(bar.value, 0.0f, 1.0f) * size.x;
+    if (filled > 0.0f) draw->AddRectFilled(lo, {lo.x + filled, hi.y}, Packed(bar.color), size.y / 2.0f);
+  }
+  for (const OverlayText& t : overlay.texts) {
+    if (t.text.empty()) continue;
+    const float pixels = std::max(6.0f, t.size * scale);
+    ImFont* font = FontFor(pixels);
+    const ImVec2 extent = font->CalcTextSizeA(pixels, 1e9f, 0.0f, t.text.c_str());
+    const ImVec2 pos(t.anchor.x * width - t.pivot.x * extent.x, t.anchor.y * height - t.pivot.y * extent.y);
+    if (t.backdrop.a > 0.0f) {
+      const float pad = t.padding * scale;
+      draw->AddRectFilled({pos.x - pad, pos.y - pad}, {pos.x + extent.x + pad, pos.y + extent.y + pad},
+                          Packed(t.backdrop), 8.0f * scale);
+    }
+    // A soft shadow keeps light text readable over a bright sky or road.
+    const float drop = std::max(1.0f, pixels / 24.0f);
+    draw->AddText(font, pixels, {pos.x + drop, pos.y + drop}, Packed(glm::vec4(0.0f, 0.0f, 0.0f, 0.6f * t.color.a)), t.text.c_str());
+    draw->AddText(font, pixels, pos, Packed(t.color), t.text.c_str());
+  }
+}
+
+}  // namespace window::detail
