@@ -164,10 +164,9 @@ void FXController::WheelSlipping(kit::CarController& car, kit::Wheel& wheel) {
 }
 
 void FXController::WheelStoppedSlipping(kit::CarController& /*car*/, kit::Wheel& wheel) {
-  engine::Ref<engine::GameObject>& trail = *wheel.Trail;
-  if (!trail) return;
-  SetFreeTrail(trail->GetComponent<engine::TrailRenderer>());
-  trail = {};
+  if (!*wheel.Trail) return;
+  SetFreeTrail(wheel.Trail->Get()->GetComponent<engine::TrailRenderer>());
+  *wheel.Trail = {};
 }
 
 }  // namespace presentation
