@@ -7,6 +7,7 @@
 #include "platform/window/detail/Gl.h"
 #include "platform/window/detail/InputFeeder.h"
 #include "platform/window/detail/CanvasPainter.h"
+#include "platform/window/detail/EffectsRenderer.h"
 #include "platform/window/detail/SceneRenderer.h"
 
 #include <SDL.h>
@@ -39,6 +40,7 @@ struct FrontEnd::Impl {
   ImGuiContext* imgui = nullptr;
   bool imguiSdl = false, imguiGl = false;
   std::unique_ptr<detail::SceneRenderer> scene;
+  std::unique_ptr<detail::EffectsRenderer> effects;  // smoke, skid trails, blob shadows
   std::unique_ptr<detail::InputFeeder> input;
   std::unique_ptr<detail::CanvasPainter> canvases;
   std::unique_ptr<AudioPlayer> audio;
@@ -46,6 +48,7 @@ struct FrontEnd::Impl {
   ~Impl() {
     audio.reset();
     canvases.reset();
+    effects.reset();
     scene.reset();
     input.reset();
     if (imguiGl) ImGui_ImplOpenGL3_Shutdown();
@@ -119,6 +122,7 @@ std::unique_ptr<FrontEnd> FrontEnd::Open(const WindowOptions& options, std::stri
     error = "the OpenGL driver did not build the scene shader";
     return nullptr;
   }
+  impl->effects = std::make_unique<detail::EffectsRenderer>();
   IMGUI_CHECKVERSION();
   impl->imgui = ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
@@ -180,6 +184,7 @@ void FrontEnd::Render(engine::World& world) {
   world.application().screenWidth = w;
   world.application().screenHeight = h;
   m_Impl->scene->Draw(world, w, h);
+  if (m_Impl->effects->Ok()) m_Impl->effects->Draw(world, w, h);
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
