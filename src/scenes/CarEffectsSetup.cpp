@@ -106,13 +106,15 @@ engine::GameObject& BuildCarEffects(engine::World& world) {
   // The smoke systems are moved to a wheel for every particle: at the root that move is cheap.
   engine::GameObject& asphalt = world.CreateObject("Asphalt Smoke");
   auto& smoke = asphalt.AddComponent<engine::ParticleSystem>();
-  smoke.startColor = {0.86f, 0.86f, 0.88f, 0.5f};
+  smoke.startColor = {0.86f, 0.86f, 0.88f, 0.22f};
   smoke.endColor = {0.92f, 0.92f, 0.94f, 0.0f};
+  smoke.startSize = 0.35f;
+  smoke.endSize = 2.2f;
   fx.AsphaltSmokeParticles = smoke;
 
   engine::GameObject& ground = world.CreateObject("Ground Smoke");
   auto& dust = ground.AddComponent<engine::ParticleSystem>();
-  dust.startColor = {0.58f, 0.47f, 0.33f, 0.6f};
+  dust.startColor = {0.58f, 0.47f, 0.33f, 0.3f};
   dust.endColor = {0.66f, 0.56f, 0.42f, 0.0f};
   dust.startLifetime = 1.2f;
   dust.buoyancy = 0.15f;
