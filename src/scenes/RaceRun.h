@@ -21,9 +21,11 @@
 //   it was given. Nothing here reads a wall clock; online races read it through the networking
 //   service.
 
+#include "scenes/MenuAutopilot.h"
 #include "scenes/PlayerDriver.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace scenes {
@@ -35,6 +37,13 @@ class RaceRun {
   RaceRun(std::shared_ptr<PlayerDriver> driver, bool online);
 
   void Begin();
+  // Begins at the main menu instead (its scene registered here): the menu autopilot presses
+  // its way through the windows to the chosen race (Error() when it cannot: a locked choice it
+  // may not buy, say); with no autopilot (`choice` none) the player does, and the race is
+  // followed once its scene is up.
+  void BeginAtMenu(std::optional<MenuChoice> choice);
+  // True while the menus are up (before the race scene was asked for).
+  bool InMenu() const { return m_InMenu; }
   bool Step(float seconds = kFrameSeconds);
   bool Began() const { return m_Began; }
   bool Over() const { return m_Over; }
@@ -52,6 +61,7 @@ class RaceRun {
   void Follow();
   void Observe();
   void CheckConnection();
+  bool StepMenu(float seconds);
 
   std::shared_ptr<PlayerDriver> m_Driver;
   bool m_Online;
@@ -64,6 +74,8 @@ class RaceRun {
   bool m_Over = false;
   bool m_CalledOff = false;
   int m_Frames = 0;
+  bool m_InMenu = false;
+  std::optional<MenuAutopilot> m_MenuPilot;
 };
 
 }  // namespace scenes
