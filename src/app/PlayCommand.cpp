@@ -5,7 +5,7 @@
 // time, or at --screenshot-at seconds of it), for tests and bug reports.
 
 #include "app/Command.h"
-#include "app/PlayOverlay.h"
+#include "app/PlayTexts.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
@@ -15,6 +15,7 @@
 #include "race/GameController.h"
 #include "scenes/RaceHud.h"
 #include "scenes/RaceSession.h"
+#include "ui/UITemplates.h"
 #include "settings/AssetDatabase.h"
 
 #include <fmt/format.h>
@@ -59,6 +60,7 @@ int Run(const PlayArgs& args) {
     return kExitBadInput;
   }
   windowOptions.fullscreen = args.fullscreen;
+  windowOptions.contentDir = args.content;
   const bool capture = !args.screenshot.empty();
   const bool byFrames = capture || args.frames.has_value();
   windowOptions.vsync = !byFrames;
@@ -78,6 +80,11 @@ int Run(const PlayArgs& args) {
     return kExitBadInput;
   }
 
+  // The game's own UI templates: the loading screen, the message box, the UI sound player.
+  {
+    engine::ContextScope scope(session.Context());
+    ui::InstallUITemplates();
+  }
   std::string why;
   std::unique_ptr<window::FrontEnd> front = window::FrontEnd::Open(windowOptions, why);
   if (!front) {
@@ -135,7 +142,7 @@ int Run(const PlayArgs& args) {
       if (hud && phase == PlayPhase::Result) hud->ShowMessage(ResultText(snap));
     }
     if (!front->PollEvents(world)) break;
-    front->Render(world, LoadingOverlay(session));
+    front->Render(world);
     const bool due = args.screenshotAt ? gameSeconds + 1e-6 >= *args.screenshotAt : frame >= frameLimit;
     if (capture && due) {
       const bool saved = front->SaveScreenshot(args.screenshot);

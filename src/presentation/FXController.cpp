@@ -165,7 +165,7 @@ void FXController::WheelSlipping(kit::CarController& car, kit::Wheel& wheel) {
 
 void FXController::WheelStoppedSlipping(kit::CarController& /*car*/, kit::Wheel& wheel) {
   if (!*wheel.Trail) return;
-  SetFreeTrail((*wheel.Trail)->GetComponent<engine::TrailRenderer>());
+  SetFreeTrail(wheel.Trail->Get()->GetComponent<engine::TrailRenderer>());
   *wheel.Trail = {};
 }
 

@@ -5,6 +5,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
+#include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Light.h"
 #include "platform/kit/TrackMeshes.h"
@@ -88,6 +89,7 @@ engine::GameObject& BuildRaceObjects(engine::World& world, engine::GameObject& t
   view.SetTag(engine::Camera::kMainCameraTag);
   view.transform().SetLocalPosition(kChaseCameraOffset);
   view.transform().SetLocalEulerAngles({kChaseCameraPitch, 0.0f, 0.0f});
+  view.AddComponent<engine::AudioListener>();  // the race is heard from where it is seen
   auto& lens = view.AddComponent<engine::Camera>();
   lens.fieldOfView = 60.0f;
   lens.nearClipPlane = 0.3f;

@@ -55,8 +55,8 @@ TEST_F(RaceSceneTest, DriftingCarsSmokeOnTheirGroundAndTakeAndGiveBackTrails) {
         }
         ++slippingWheels;
         ASSERT_TRUE(*wheel->Trail) << "a slipping wheel draws a trail";
-        handedOut.insert((*wheel->Trail)->GetComponent<engine::TrailRenderer>());
-        EXPECT_TRUE((*wheel->Trail)->transform().IsChildOf(wheel->transform()));
+        handedOut.insert(wheel->Trail->Get()->GetComponent<engine::TrailRenderer>());
+        EXPECT_TRUE(wheel->Trail->Get()->transform().IsChildOf(wheel->transform()));
         const kit::WheelState& state = wheel->State();
         const bool ground = MaskExtentions::LayerInMask(fx->GroundMask, state.GroundLayer);
         const engine::ParticleSystem* right = ground ? fx->GetGroundParticles() : fx->GetAspahaltParticles();

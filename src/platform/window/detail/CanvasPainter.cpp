@@ -1,4 +1,4 @@
-#include "platform/window/detail/OverlayPainter.h"
+#include "platform/window/detail/CanvasPainter.h"
 
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
@@ -7,9 +7,13 @@
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
 
+#include "platform/window/detail/Gl.h"
+
 #include <imgui.h>
+#include <stb_image.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -19,7 +23,6 @@ namespace {
 constexpr float kTextPixels = 30.0f;
 constexpr float kLargePixels = 96.0f;
 
-ImU32 Packed(const glm::vec4& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
 ImU32 Packed(const engine::Color& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
 
 // Where a block of `size` sits inside `rect` for an alignment: (0, 0.5, 1) across and down.
@@ -56,7 +59,38 @@ std::vector<std::string_view> Lines(const ImFont& font, float pixels, std::strin
 
 }  // namespace
 
-OverlayPainter::OverlayPainter(const std::filesystem::path& fontFile) {
+CanvasPainter::~CanvasPainter() {
+  for (auto& [path, texture] : m_Textures)
+    if (texture) glDeleteTextures(1, &texture);
+}
+
+unsigned CanvasPainter::TextureOf(const std::string& sprite) {
+  if (auto it = m_Textures.find(sprite); it != m_Textures.end()) return it->second;
+  unsigned& texture = m_Textures[sprite];
+  const std::filesystem::path file = m_ContentDir / sprite;
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* pixels = stbi_load(file.c_str(), &w, &h, &channels, 4);
+  if (!pixels) {
+    engine::Log::Warning("Window: the sprite {0} did not load ({1}); its image is drawn as a plain rectangle", file.string(),
+                         stbi_failure_reason() ? stbi_failure_reason() : "unknown reason");
+    return texture = 0;
+  }
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  stbi_image_free(pixels);
+  return texture = id;
+}
+
+CanvasPainter::CanvasPainter(const std::filesystem::path& fontFile, std::filesystem::path contentDir)
+    : m_ContentDir(std::move(contentDir)) {
   ImGuiIO& io = ImGui::GetIO();
   if (!fontFile.empty()) {
     ImFontConfig config;
@@ -79,9 +113,9 @@ OverlayPainter::OverlayPainter(const std::filesystem::path& fontFile) {
   io.Fonts->Build();
 }
 
-ImFont* OverlayPainter::FontFor(float pixels) const { return pixels > kTextPixels * 1.5f ? m_Large : m_Text; }
+ImFont* CanvasPainter::FontFor(float pixels) const { return pixels > kTextPixels * 1.5f ? m_Large : m_Text; }
 
-void OverlayPainter::PaintText(ImDrawList& draw, const engine::Text& label, float scale) const {
+void CanvasPainter::PaintText(ImDrawList& draw, const engine::Text& label, float scale) const {
   const engine::RectTransform* rt = label.rectTransform();
   if (!rt || label.text.empty()) return;
   const engine::Rect rect = rt->screenRect();
@@ -95,7 +129,7 @@ void OverlayPainter::PaintText(ImDrawList& draw, const engine::Text& label, floa
   const ImU32 color = Packed(drawn);
   // Light text gets a soft drop shadow, so it stays readable over a bright sky or road.
   const bool shadow = 0.3f * drawn.r + 0.59f * drawn.g + 0.11f * drawn.b > 0.5f;
-  const ImU32 shade = Packed(glm::vec4(0.0f, 0.0f, 0.0f, 0.55f * drawn.a));
+  const ImU32 shade = Packed(engine::Color{0.0f, 0.0f, 0.0f, 0.55f * drawn.a});
   const float drop = std::max(1.0f, pixels / 28.0f);
   for (std::string_view line : lines) {
     const char* b = line.data();
@@ -109,7 +143,10 @@ void OverlayPainter::PaintText(ImDrawList& draw, const engine::Text& label, floa
   }
 }
 
-void OverlayPainter::PaintCanvases(const engine::World& world) {
+void CanvasPainter::Paint(const engine::World& world) {
+  // A sprite's first use loads it; read them all before drawing so no texture changes mid-list.
+  for (const engine::Image* image : world.Each<engine::Image>())
+    if (!image->sprite.empty()) TextureOf(image->sprite);
   ImDrawList* draw = ImGui::GetBackgroundDrawList();
   for (const engine::Canvas* canvas : engine::Canvas::InDrawOrder(world)) {
     const float scale = canvas->scaleFactor();
@@ -126,38 +163,15 @@ void OverlayPainter::PaintCanvases(const engine::World& world) {
       const engine::Rect r = rt->screenRect();
       const float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
       if (fill <= 0.0f) continue;
-      draw->AddRectFilled({r.min.x, r.min.y}, {r.min.x + r.size.x * fill, r.min.y + r.size.y}, Packed(color));
+      const ImVec2 lo(r.min.x, r.min.y), hi(r.min.x + r.size.x * fill, r.min.y + r.size.y);
+      const auto found = image->sprite.empty() ? m_Textures.end() : m_Textures.find(image->sprite);
+      if (found != m_Textures.end() && found->second != 0) {
+        const auto id = static_cast<std::intptr_t>(found->second);
+        draw->AddImage(reinterpret_cast<ImTextureID>(id), lo, hi, {0.0f, 0.0f}, {fill, 1.0f}, Packed(color));
+      } else {
+        draw->AddRectFilled(lo, hi, Packed(color));
+      }
     }
-  }
-}
-
-void OverlayPainter::Paint(const Overlay& overlay, float width, float height) {
-  ImDrawList* draw = ImGui::GetForegroundDrawList();
-  const float scale = height / 720.0f;
-  if (overlay.fill.a > 0.0f) draw->AddRectFilled({0.0f, 0.0f}, {width, height}, Packed(overlay.fill));
-  for (const OverlayBar& bar : overlay.bars) {
-    const ImVec2 size(bar.size.x * scale, bar.size.y * scale);
-    const ImVec2 lo(bar.anchor.x * width - size.x / 2.0f, bar.anchor.y * height - size.y / 2.0f);
-    const ImVec2 hi(lo.x + size.x, lo.y + size.y);
-    draw->AddRectFilled(lo, hi, Packed(bar.background), size.y / 2.0f);
-    const float filled = std::clamp(bar.value, 0.0f, 1.0f) * size.x;
-    if (filled > 0.0f) draw->AddRectFilled(lo, {lo.x + filled, hi.y}, Packed(bar.color), size.y / 2.0f);
-  }
-  for (const OverlayText& t : overlay.texts) {
-    if (t.text.empty()) continue;
-    const float pixels = std::max(6.0f, t.size * scale);
-    ImFont* font = FontFor(pixels);
-    const ImVec2 extent = font->CalcTextSizeA(pixels, 1e9f, 0.0f, t.text.c_str());
-    const ImVec2 pos(t.anchor.x * width - t.pivot.x * extent.x, t.anchor.y * height - t.pivot.y * extent.y);
-    if (t.backdrop.a > 0.0f) {
-      const float pad = t.padding * scale;
-      draw->AddRectFilled({pos.x - pad, pos.y - pad}, {pos.x + extent.x + pad, pos.y + extent.y + pad},
-                          Packed(t.backdrop), 8.0f * scale);
-    }
-    // A soft shadow keeps light text readable over a bright sky or road.
-    const float drop = std::max(1.0f, pixels / 24.0f);
-    draw->AddText(font, pixels, {pos.x + drop, pos.y + drop}, Packed(glm::vec4(0.0f, 0.0f, 0.0f, 0.6f * t.color.a)), t.text.c_str());
-    draw->AddText(font, pixels, pos, Packed(t.color), t.text.c_str());
   }
 }
 
