@@ -152,7 +152,7 @@ ui::MainMenuUI& BuildMainMenu(engine::Transform& canvas) {
   RectOf(*menu.AvatarButton).anchoredPosition.x = -117.0f;
   // Beside the money readout: a coins button (no action of the menu's own) and the avatar.
   menu.CoinsButton = RefTo(Btn(root, "CoinsButton", "+", {1.0f, 0.0f}, {-40.0f, 34.0f}, {64.0f, 64.0f}, {0.15f, 0.6f, 0.25f, 1.0f}, 40.0f));
-  menu.AvatarButtonn = RefTo(Btn(root, "AvatarButtonn", "\u263a", {1.0f, 0.0f}, {-430.0f, 34.0f}, {64.0f, 64.0f}, kButton, 40.0f));
+  menu.AvatarButtonn = RefTo(Btn(root, "AvatarButtonn", "ME", {1.0f, 0.0f}, {-430.0f, 34.0f}, {64.0f, 64.0f}, kButton, 26.0f));
   return menu;
 }
 
@@ -190,7 +190,7 @@ ui::SelectCarMenuUI& BuildCarWindow(engine::Transform& canvas, engine::GameObjec
   window.SetNextCarButton = RefTo(Btn(header.transform(), "SetNextCarButton", ">", {1.0f, 0.5f}, {-10.0f, 0.0f}, {80.0f, 80.0f}, kButton, 50.0f));
 
   // Figures, bottom left.
-  engine::Image& params = Panel(root, "CarParamsUI", {0.0f, 1.0f}, {60.0f, -50.0f}, {620.0f, 250.0f});
+  engine::Image& params = Panel(root, "CarParamsUI", {0.0f, 1.0f}, {60.0f, -50.0f}, {600.0f, 250.0f});
   auto& paramsUI = params.gameObject().AddComponent<ui::CarParamsUI>();
   const char* names[] = {"POWER", "CONTROL", "MASS"};
   ui::CarParamsUI::Figure* figures[] = {&paramsUI.Power, &paramsUI.Control, &paramsUI.Mass};
@@ -200,7 +200,7 @@ ui::SelectCarMenuUI& BuildCarWindow(engine::Transform& canvas, engine::GameObjec
           engine::TextAnchor::MiddleLeft);
     Panel(params.transform(), "BarBack", {0.0f, 0.0f}, {200.0f, y + 10.0f}, {260.0f, 20.0f}, {0.2f, 0.22f, 0.28f, 1.0f});
     engine::Image& bar = Panel(params.transform(), "Bar", {0.0f, 0.0f}, {200.0f, y + 10.0f}, {260.0f, 20.0f}, kAccent);
-    engine::Text& value = Label(params.transform(), "Value", "", 26.0f, {0.0f, 0.0f}, {470.0f, y}, {130.0f, 40.0f}, kText,
+    engine::Text& value = Label(params.transform(), "Value", "", 26.0f, {0.0f, 0.0f}, {450.0f, y}, {130.0f, 40.0f}, kText,
                                 engine::TextAnchor::MiddleRight);
     figures[i]->Bar = RefTo(bar);
     figures[i]->Value = RefTo(value);
@@ -208,10 +208,10 @@ ui::SelectCarMenuUI& BuildCarWindow(engine::Transform& canvas, engine::GameObjec
   window.CarParammsPanel = RefTo(paramsUI);
 
   // Paint swatches, bottom middle.
-  engine::Image& colors = Panel(root, "CarSetColorUI", {0.5f, 1.0f}, {0.0f, -50.0f}, {560.0f, 250.0f});
+  engine::Image& colors = Panel(root, "CarSetColorUI", {0.5f, 1.0f}, {0.0f, -50.0f}, {520.0f, 250.0f});
   Label(colors.transform(), "PaintCaption", "PAINT", 26.0f, {0.5f, 0.0f}, {0.0f, 30.0f}, {400.0f, 40.0f}, kDim);
   engine::Button& swatchButton = UIFactory::CreateButton(colors.transform(), "ColorPresent", "");
-  RectOf(swatchButton).Place({0.0f, 0.0f}, {40.0f, 110.0f}, {50.0f, 50.0f});
+  RectOf(swatchButton).Place({0.0f, 0.0f}, {45.0f, 110.0f}, {50.0f, 50.0f});
   engine::Image& marker = Panel(swatchButton.transform(), "SelectedObject", {0.5f, 0.5f}, {}, {62.0f, 62.0f}, kText);
   engine::Image& main = Panel(swatchButton.transform(), "MainColorImage", {0.5f, 0.5f}, {}, {50.0f, 50.0f}, kText);
   engine::Image& gloss = Panel(swatchButton.transform(), "SmoothnessImage", {0.5f, 0.0f}, {0.0f, 4.0f}, {42.0f, 14.0f},
@@ -315,9 +315,9 @@ engine::GameObject& BuildStand(engine::World& world) {
   for (int i = 0; i < kSides; ++i) {
     const float a0 = 6.2831853f * static_cast<float>(i) / kSides;
     const float a1 = 6.2831853f * static_cast<float>(i + 1) / kSides;
-    const float r0 = 3.6f, r1 = 3.9f;
-    rimBuilder.Quad({std::sin(a0) * r0, 0.02f, std::cos(a0) * r0}, {std::sin(a1) * r0, 0.02f, std::cos(a1) * r0},
-                    {std::sin(a1) * r1, 0.02f, std::cos(a1) * r1}, {std::sin(a0) * r1, 0.02f, std::cos(a0) * r1});
+    const float r0 = 3.45f, r1 = 3.6f;
+    rimBuilder.Quad({std::sin(a0) * r1, 0.1f, std::cos(a0) * r1}, {std::sin(a1) * r1, 0.1f, std::cos(a1) * r1},
+                    {std::sin(a1) * r0, 0.1f, std::cos(a1) * r0}, {std::sin(a0) * r0, 0.1f, std::cos(a0) * r0});
   }
   rim.AddComponent<engine::MeshRenderer>(std::move(rimBuilder).Share(), engine::Material("Stand Rim", kAccent, 0.2f));
   engine::GameObject& ground = world.CreateObject("Showroom Floor");
@@ -327,7 +327,7 @@ engine::GameObject& BuildStand(engine::World& world) {
                                             engine::Material("Showroom Floor", {0.09f, 0.1f, 0.12f, 1.0f}, 0.3f));
   engine::GameObject& position = world.CreateObject("CarPosition");
   position.transform().SetPosition({0.0f, 0.08f, 0.0f});
-  position.transform().SetEulerAngles({0.0f, 200.0f, 0.0f});
+  position.transform().SetEulerAngles({0.0f, 30.0f, 0.0f});
   return position;
 }
 
@@ -384,8 +384,7 @@ void BuildMainMenuScene(engine::World& world) {
 
   // Always on top of the windows: the money, the version and the back button.
   engine::Image& moneyPanel = Panel(canvas, "MoneyPanel", {1.0f, 0.0f}, {-120.0f, 34.0f}, {290.0f, 64.0f}, kPanelLight);
-  engine::Text& money = Label(moneyPanel.transform(), "MoneyText", "", 36.0f, {0.5f, 0.5f}, {}, {270.0f, 60.0f}, kGold,
-                              engine::TextAnchor::MiddleRight);
+  engine::Text& money = Label(moneyPanel.transform(), "MoneyText", "", 36.0f, {0.5f, 0.5f}, {}, {270.0f, 60.0f}, kGold);
   money.bold = true;
   auto& moneyText = moneyPanel.gameObject().AddComponent<ui::MoneyText>();
   moneyText.Label = RefTo(money);
