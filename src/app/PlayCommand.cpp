@@ -8,7 +8,7 @@
 
 #include "app/Command.h"
 #include "app/PlayOverlay.h"
-#include "app/ProfileLock.h"
+#include "platform/engine/ProfileLock.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
@@ -80,7 +80,7 @@ int Run(const PlayArgs& args) {
   options.playerInMenus = args.track.empty() && args.car.empty() && !args.color && !args.autopilot;
   options.driver = args.autopilot ? scenes::Autopilot() : scenes::PlayerInput();
   options.profileFile = engine::Prefs::ProfilePath("default");
-  const ProfileLock profileLock(*options.profileFile, ProfileLock::Mode::Game);
+  const engine::ProfileLock profileLock(*options.profileFile, engine::ProfileLock::Mode::Game);
   options.seed = args.seed ? *args.seed
                            : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   auto session = std::make_unique<scenes::RaceSession>(options);
