@@ -14,6 +14,9 @@
 #include "settings/B.h"
 #include "settings/CarPreset.h"
 #include "settings/GameSettings.h"
+#include "services/BackendLogin.h"
+#include "services/RankingView.h"
+#include "services/RankingViewData.h"
 #include "ui/AvatarUI.h"
 #include "ui/CameraInMainMenu.h"
 #include "ui/CarInSelectMenuModel.h"
@@ -262,6 +265,14 @@ ui::SettingsUI& BuildSettingsWindow(engine::Transform& canvas) {
       label->color = kText;
       label->fontSize = 32.0f;
     }
+  for (engine::Dropdown* d : {&quality, &control}) {
+    if (auto* image = d->GetComponent<engine::Image>()) image->color = Color::White();
+    d->colors = Tints(kButton);
+    if (engine::Text* caption = d->captionText.Get()) {
+      caption->color = kText;
+      caption->fontSize = 30.0f;
+    }
+  }
   window.QualityDropdown = RefTo(quality);
   window.ControlDropdown = RefTo(control);
   window.SoundToggle = RefTo(sound);
@@ -291,6 +302,66 @@ ui::LeaderboardUI& BuildMessageWindow(engine::Transform& canvas, const char* nam
   window.MessageText = RefTo(text);
   window.Message = std::move(message);
   return window;
+}
+
+// The leaderboard: the drift-score board of the back-end (embedded unless the profile names a
+// server), logged in the first time the window opens, with its status line.
+void BuildBoard(ui::LeaderboardUI& window) {
+  engine::Transform& panel = *window.transform().Find("Panel");
+  RectOf(panel.gameObject()).sizeDelta = {900.0f, 640.0f};
+  engine::Text* status = window.MessageText.Get();
+  RectOf(*status).Place({0.5f, 1.0f}, {0.0f, -30.0f}, {800.0f, 50.0f});
+  status->fontSize = 28.0f;
+  engine::GameObject& rowTemplate = UIFactory::CreateObject(panel, "RowTemplate");
+  RectOf(rowTemplate).Place({0.5f, 0.0f}, {0.0f, 0.0f}, {780.0f, 64.0f});
+  auto& row = rowTemplate.AddComponent<RankingViewData>();
+  row.txtRank = RefTo(Label(rowTemplate.transform(), "Rank", "", 32.0f, {0.0f, 0.5f}, {10.0f, 0.0f}, {90.0f, 60.0f}, kAccent,
+                            engine::TextAnchor::MiddleLeft));
+  row.txtDisplayName = RefTo(Label(rowTemplate.transform(), "Name", "", 32.0f, {0.0f, 0.5f}, {110.0f, 0.0f}, {440.0f, 60.0f}, kText,
+                                   engine::TextAnchor::MiddleLeft));
+  row.txtScore = RefTo(Label(rowTemplate.transform(), "Score", "", 32.0f, {1.0f, 0.5f}, {-10.0f, 0.0f}, {220.0f, 60.0f}, kGold,
+                             engine::TextAnchor::MiddleRight));
+  rowTemplate.SetActive(false);
+  engine::GameObject& list = UIFactory::CreateObject(panel, "List");
+  RectOf(list).Place({0.5f, 0.0f}, {0.0f, 130.0f}, {780.0f, 360.0f});
+  engine::GameObject& board = UIFactory::CreateObject(window.transform(), "Board");
+  board.SetActive(false);
+  auto& view = board.AddComponent<RankingView>();
+  view.rankingName = "DriftScore";
+  view.rankingDataSize = 5;
+  view.templateRankingData = RefTo(rowTemplate);
+  view.scrollRect = RefTo(list);
+  auto& login = board.AddComponent<BackendLogin>();
+  engine::Ref<BackendLogin> loginRef(&login);
+  engine::Ref<RankingView> viewRef(&view);
+  engine::Ref<engine::GameObject> boardRef(&board);
+  // The rows sit one under the other once made.
+  window.Status = [loginRef, viewRef]() -> std::string {
+    if (RankingView* v = viewRef.Get()) {
+      float y = 0.0f;
+      for (const auto& r : v->rankingDataList)
+        if (RankingViewData* d = r.Get()) {
+          RectOf(*d).anchoredPosition = {0.0f, y};
+          y += 72.0f;
+        }
+    }
+    const BackendLogin* l = loginRef.Get();
+    if (!l || l->HasError()) return "The leaderboard is not available.";
+    if (!l->IsLoadComplete()) return "Connecting...";
+    const RankingView* v = viewRef.Get();
+    if (!v || v->state != BackendViewBase::State::Idle) return "Loading...";
+    for (const auto& r : v->rankingDataList)
+      if (const RankingViewData* d = r.Get(); d && d->txtDisplayName && !d->txtRank->text.empty()) return "Best drift scores";
+    return "No drift scores on the board yet: race a drift track!";
+  };
+  const auto previous = window.EnabledAction;
+  window.EnabledAction = [previous, boardRef, loginRef] {
+    if (previous) previous();
+    engine::GameObject* b = boardRef.Get();
+    if (!b || b->activeSelf()) return;
+    b->SetActive(true);
+    if (BackendLogin* l = loginRef.Get()) l->LoginWithEditor();
+  };
 }
 
 // The stand: a round floor under the car, a ring of light round it, the car's marker.
@@ -381,6 +452,7 @@ void BuildMainMenuScene(engine::World& world) {
   // Awake now, with every field set; the window system switches them off again at its creation.
   for (ui::Window* window : std::initializer_list<ui::Window*>{&menu, &tracks, &cars, &settings, &leader, &avatar, &online})
     window->gameObject().SetActive(true);
+  BuildBoard(leader);  // after the first wake: the board logs in when a player opens the window
 
   // Always on top of the windows: the money, the version and the back button.
   engine::Image& moneyPanel = Panel(canvas, "MoneyPanel", {1.0f, 0.0f}, {-120.0f, 34.0f}, {290.0f, 64.0f}, kPanelLight);

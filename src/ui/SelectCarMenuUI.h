@@ -43,6 +43,7 @@ class SelectCarMenuUI : public WindowWithShopLogic {
  public:
   engine::Ref<engine::Button> SetNextCarButton;
   engine::Ref<engine::Button> SetPrevCarButton;
+  engine::Ref<engine::Button> SetNextCameraButton;  // on the window; bound to nothing
   engine::Ref<engine::Text> CarCaptionText;
   engine::Ref<engine::GameObject> CarPosition;
   engine::Ref<CarParamsUI> CarParammsPanel;

@@ -25,6 +25,7 @@ class SelectTrackUI : public WindowWithShopLogic {
   engine::Ref<engine::Text> TrackCaptionText;
   engine::Ref<engine::Text> TrackInfoText;
   engine::Ref<engine::Text> BestText;
+  engine::Ref<engine::Text> TimeText;  // on the window; nothing writes it
   engine::Ref<engine::Image> RegimeImage;
   engine::Ref<Window> CarWindow;
   int CurrentTrackIndex = 0;

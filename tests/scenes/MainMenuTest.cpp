@@ -13,6 +13,7 @@
 #include "platform/kit/data/WorldLoading.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/RaceChoice.h"
+#include "services/RankingViewData.h"
 #include "settings/AssetDatabase.h"
 #include "settings/CarPreset.h"
 #include "settings/RegimeSettings.h"
@@ -31,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -134,8 +136,7 @@ TEST_F(MainMenuTest, EveryWindowOpensFromTheMenuAndBackByKeysAndButtons) {
     ASSERT_TRUE(game.Reach(m.mainMenu));
     EXPECT_FALSE(m.windows->BackButton->activeSelf());
   }
-  // The leaderboard says what it can; the coins button does nothing of the menu's own.
-  EXPECT_EQ(m.leader->MessageText->text, "The leaderboard is not available.");
+  // The coins button does nothing of the menu's own.
   m.mainMenu->CoinsButton->Press();
   game.Frames(5);
   EXPECT_EQ(game.Current(), m.mainMenu);
@@ -150,6 +151,23 @@ TEST_F(MainMenuTest, EveryWindowOpensFromTheMenuAndBackByKeysAndButtons) {
   game.Tap(engine::KeyCode::Escape);
   ASSERT_TRUE(game.Reach(m.mainMenu));
   EXPECT_TRUE(m.cars->CarInScene) << "the stand model stays after the window closed";
+}
+
+TEST_F(MainMenuTest, TheLeaderboardLogsInWhenOpenedAndShowsTheBoard) {
+  MainMenuObjects m = game.Menu();
+  EXPECT_FALSE(m.leader->transform().Find("Board")->gameObject().activeSelf()) << "no back-end before the window opens";
+  game.Press(m.mainMenu, [&] { return m.mainMenu->LeaderButton.Get(); });
+  ASSERT_TRUE(game.Reach(m.leader));
+  // The embedded back-end answers on its worker thread; frames deliver the answers.
+  const std::string empty = "No drift scores on the board yet: race a drift track!";
+  for (int i = 0; i < 500 && m.leader->MessageText->text != empty; ++i) {
+    game.Frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(m.leader->MessageText->text, empty);
+  int rows = 0;
+  for (const RankingViewData* row : game.World().FindObjectsOfType<RankingViewData>()) rows += row != nullptr;
+  EXPECT_EQ(rows, 5);
 }
 
 TEST_F(MainMenuTest, TheVersionLabelAndTheMoneyReadoutFollowTheProfile) {

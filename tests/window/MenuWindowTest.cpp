@@ -10,6 +10,7 @@
 #include "scenes/MainMenuScene.h"
 #include "scenes/RaceSession.h"
 #include "settings/CarPreset.h"
+#include "ui/AvatarUI.h"
 #include "ui/MainMenuUI.h"
 #include "ui/SelectCarMenuUI.h"
 #include "ui/SelectTrackUI.h"
@@ -147,6 +148,24 @@ TEST_F(MenuWindowTest, FromTheMenuThroughTheCarWindowWithItsPriceAndPaintIntoARa
   for (int i = 0; i < 40; ++i) Frame();
   Shot("menu_into_race.png");
   EXPECT_FALSE(session->InMenu());
+}
+
+TEST_F(MenuWindowTest, TheLeaderboardAndTheSettingsWindowsDraw) {
+  SKIP_WITHOUT_DISPLAY();
+  Open();
+  ASSERT_TRUE(Press([](const scenes::MainMenuObjects& m) { return m.mainMenu ? m.mainMenu->LeaderButton.Get() : nullptr; }));
+  ASSERT_TRUE(Until([](const scenes::MainMenuObjects& m) { return m.windows->CurrentWindow() == m.leader; }));
+  for (int i = 0; i < 40; ++i) Frame();
+  Shot("leaderboard.png");
+  {
+    engine::ContextScope scope(session->Context());
+    scenes::MainMenuObjects::Find(World()).windows->OnBack();
+  }
+  ASSERT_TRUE(Press([](const scenes::MainMenuObjects& m) {
+    return m.windows->CurrentWindow() == m.mainMenu ? m.mainMenu->SettingsButton.Get() : nullptr;
+  }));
+  for (int i = 0; i < 30; ++i) Frame();
+  Shot("settings.png");
 }
 
 }  // namespace
