@@ -7,7 +7,7 @@
 // time, or at --screenshot-at seconds of it), for tests and bug reports.
 
 #include "app/Command.h"
-#include "app/PlayOverlay.h"
+#include "app/PlayTexts.h"
 #include "platform/engine/ProfileLock.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Input.h"
@@ -20,6 +20,7 @@
 #include "scenes/RaceHud.h"
 #include "scenes/RaceRewards.h"
 #include "scenes/RaceSession.h"
+#include "ui/UITemplates.h"
 #include "settings/AssetDatabase.h"
 
 #include <fmt/format.h>
@@ -88,6 +89,11 @@ int Run(const PlayArgs& args) {
     std::cerr << session->Error() << "\n";
     return kExitBadInput;
   }
+  // The game's own UI templates: the loading screen, the message box, the UI sound player.
+  {
+    engine::ContextScope scope(session->Context());
+    ui::InstallUITemplates();
+  }
 
   std::string why;
   std::unique_ptr<window::FrontEnd> front = window::FrontEnd::Open(windowOptions, why);
@@ -153,7 +159,7 @@ int Run(const PlayArgs& args) {
       if (engine::Application::quitRequested()) break;
     }
     if (!front->PollEvents(world)) break;
-    front->Render(world, LoadingOverlay(*session));
+    front->Render(world);
     const bool due = args.screenshotAt ? gameSeconds + 1e-6 >= *args.screenshotAt : frame >= frameLimit;
     if (capture && due) {
       const bool saved = front->SaveScreenshot(args.screenshot);
@@ -173,6 +179,10 @@ int Run(const PlayArgs& args) {
       if (!session->Prepare()) {
         std::cerr << session->Error() << "\n";
         return kExitBadInput;
+      }
+      {
+        engine::ContextScope scope(session->Context());
+        ui::InstallUITemplates();
       }
       session->Begin();
       phase = PlayPhase::Racing;

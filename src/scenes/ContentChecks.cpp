@@ -3,6 +3,7 @@
 #include "platform/kit/TrackCheck.h"
 #include "platform/kit/TrackFile.h"
 #include "settings/CarPreset.h"
+#include "settings/EffectsContentCheck.h"
 #include "settings/ContentLoader.h"
 #include "settings/GameSettings.h"
 #include "settings/MultiplayerSettings.h"
@@ -187,6 +188,9 @@ CheckedContent CheckContentForUse(const std::filesystem::path& dir, GameBalance:
         report.Append(tracks.report);
         CheckPrices(a, report);
         out.tracks = std::move(tracks.tracks);
+      },
+      [](const fs::path&, GameBalance::AssetDatabase& a, GameBalance::ContentReport& report) {
+        GameBalance::CheckEffectsDivisors(a, report);
       }});
   return out;
 }

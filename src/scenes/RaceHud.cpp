@@ -11,6 +11,7 @@
 #include "platform/kit/CarStatistic.h"
 #include "platform/kit/CarStatisticsDriftRegime.h"
 #include "platform/kit/data/WorldLoading.h"
+#include "platform/engine/Time.h"
 #include "race/GameController.h"
 #include "scenes/CountdownDisplay.h"
 
@@ -97,7 +98,17 @@ void RaceHud::HideMessage() {
   if (engine::GameObject* panel = m_MessagePanel.Get()) panel->SetActive(false);
 }
 
-void RaceHud::LateUpdate() { Refresh(); }
+void RaceHud::LateUpdate() {
+  std::string countdown;
+  for (const CountdownDisplay* shown : world().Each<CountdownDisplay>()) countdown = shown->Text;
+  if (engine::Text* label = m_Countdown.Get()) label->text = countdown;
+  // The readout changes slowly to the eye: ten times a second of real time is enough, and a
+  // headless race pays next to nothing for it.
+  const double now = engine::Time::unscaledTime();
+  if (now - m_LastRefresh < kRefreshSeconds) return;
+  m_LastRefresh = now;
+  Refresh();
+}
 
 void RaceHud::Refresh() {
   const kit::CarController* car = race::GameController::PlayerCar();
@@ -105,11 +116,6 @@ void RaceHud::Refresh() {
   const bool started = race::GameController::RaceIsStarted();
   if (engine::GameObject* panel = m_ReadoutPanel.Get()) panel->SetActive(car != nullptr);
   if (engine::Text* info = m_Info.Get()) info->text = started ? std::string() : RaceInfo;
-
-  std::string countdown;
-  for (const CountdownDisplay* shown : world().Each<CountdownDisplay>()) countdown = shown->Text;
-  if (engine::Text* label = m_Countdown.Get()) label->text = countdown;
-
   if (!car) return;
   std::string lines = fmt::format("{0:.0f} km/h", std::round(car->CurrentSpeedKmh()));
   const int laps = kit::WorldLoading::LapsCount();

@@ -8,10 +8,11 @@
 // Contract:
 // - Awake builds the canvas under its own object: children "Readout" (Image with a Text
 //   "Readout Text"), "Clock", "Countdown Label", "Race Info", "Message" (Image with "Message Text").
-// - Every frame (LateUpdate, after the race has moved) it reads the player's car
-//   (GameController.PlayerCar), its line of the race entity's standings, the lap count of the
-//   race-loading parameters and the shown countdown display's text. With no player car the
-//   readout is hidden. Nothing of the race is changed by it.
+// - Every frame (LateUpdate, after the race has moved) the countdown label takes the shown
+//   countdown display's text; ten times a second of real time (kRefreshSeconds) the readout
+//   and clock read the player's car (GameController.PlayerCar), its line of the race entity's
+//   standings and the lap count of the race-loading parameters. With no player car the readout
+//   is hidden. Nothing of the race is changed by it.
 // - ShowMessage(text) shows the panel with that text; HideMessage hides it.
 // - Texts are plain text (engine::Text never reads markup): a player's name shows as typed.
 
@@ -31,6 +32,8 @@ class RaceHud : public engine::Component {
   // What the race-information line says before the start ("Coastline · Race · Hatch").
   std::string RaceInfo;
 
+  static constexpr double kRefreshSeconds = 0.1;
+
   void Awake() override;
   void LateUpdate() override;
 
@@ -45,6 +48,7 @@ class RaceHud : public engine::Component {
  private:
   void Refresh();
 
+  double m_LastRefresh = -1.0;
   engine::Ref<engine::GameObject> m_ReadoutPanel, m_MessagePanel;
   engine::Ref<engine::Text> m_Readout, m_Countdown, m_Clock, m_Info, m_Message;
 };
