@@ -13,6 +13,7 @@
 #include "platform/kit/data/WorldLoading.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/RaceChoice.h"
+#include "scenes/RaceRewards.h"
 #include "services/RankingViewData.h"
 #include "settings/AssetDatabase.h"
 #include "settings/CarPreset.h"
@@ -374,6 +375,41 @@ TEST(MainMenuPaint, TheStoredIndexPicksItsSwatchOrTheFirst) {
   };
   for (const Case& c : {Case{2, 5, 2}, Case{0, 5, 0}, Case{5, 5, 0}, Case{-1, 3, 0}, Case{9, 7, 0}, Case{0, 0, -1}})
     EXPECT_EQ(ui::CarSetColorUI::StoredSwatch(c.stored, c.shown), c.swatch) << c.stored << " of " << c.shown;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RaceRewardsTest, ThePlacePaysAShareAndAFinishCompletesTheTrack) {
+  struct Case {
+    int place, money;
+  };
+  for (const Case& c : {Case{1, 1500}, Case{2, 750}, Case{3, 375}, Case{4, 150}, Case{0, 0}})
+    EXPECT_EQ(scenes::RaceRewards::PlaceMoney(1500.0f, c.place), c.money) << c.place;
+
+  engine::GameContext context;
+  engine::ContextScope scope(context);
+  scenes::RaceChoice choice;
+  ASSERT_TRUE(choice.LoadContent(COUNTERSTEER_CONTENT_DIR)) << choice.Error();
+  ASSERT_TRUE(choice.ChooseTrack("DriftPark") && choice.ChooseCar(""));
+  scenes::RaceSnapshot snap;
+  scenes::CarStanding player;
+  player.player = true;
+  player.place = 2;
+  player.totalTime = 120.0f;
+  player.driftPoints = 10000.0f;
+  snap.cars = {player};
+  EXPECT_EQ(scenes::RaceRewards::Apply(snap), 0) << "an unfinished race pays nothing";
+  snap.cars[0].finished = true;
+  kit::PlayerProfile::SetMoney(2147483100);
+  EXPECT_EQ(scenes::RaceRewards::Apply(snap), 547) << "the money saturates";
+  EXPECT_EQ(kit::PlayerProfile::Money(), 2147483647);
+  EXPECT_TRUE(kit::PlayerProfile::IsCompleted("DriftPark"));
+  EXPECT_FLOAT_EQ(kit::PlayerProfile::BestRaceTime("DriftPark"), 120.0f);
+  EXPECT_EQ(kit::PlayerProfile::BestScore(), 10000);
+  kit::PlayerProfile::SetMoney(0);
+  EXPECT_EQ(scenes::RaceRewards::Apply(snap), 600 + 40) << "half the first prize and the drift points' money";
 }
 
 }  // namespace
