@@ -321,6 +321,21 @@ TEST_F(MainMenuTest, AStandModelThatCannotBePaintedIsLoggedAndSkipped) {
   EXPECT_EQ(kit::PlayerProfile::GetCarColorIndex(*hatch), 1);
 }
 
+TEST_F(MainMenuTest, ACarWaitingForADeletedTrackStaysLockedWithAnEmptyCondition) {
+  game.ToCarWindow();
+  ui::SelectCarMenuUI* cars = game.Menu().cars;
+  ASSERT_TRUE(GameBalance::AssetDatabase::Current().Delete("HairpinValley"));  // the GT's condition
+  engine::LogCapture log;
+  game.ShowCar("GT");
+  EXPECT_TRUE(cars->LockedHolder->activeSelf());
+  EXPECT_TRUE(cars->CompleteTrackHolder->activeSelf());
+  EXPECT_EQ(cars->CompleteTrackText->text, "");
+  EXPECT_FALSE(cars->selectButton()->interactable);
+  bool logged = false;
+  for (const auto& line : log.Lines()) logged |= line.text.find("names none") != std::string::npos;
+  EXPECT_TRUE(logged);
+}
+
 TEST(MainMenuPaint, TheChosenPaintOutlivesTheGameAndIsTheRacesToo) {
   const fs::path dir = fs::temp_directory_path() / ("countersteer-menu-" + std::to_string(::getpid()));
   fs::create_directories(dir);
