@@ -433,7 +433,8 @@ void BuildMainMenuScene(engine::World& world) {
 
   engine::GameObject& canvasObject = UIFactory::CreateCanvas(world, "MenuCanvas");
   engine::Transform& canvas = canvasObject.transform();
-  if (!engine::EventSystem::current()) UIFactory::CreateEventSystem(world);
+  engine::EventSystem* events = engine::EventSystem::current();
+  if (!events) events = &UIFactory::CreateEventSystem(world);
 
   ui::MainMenuUI& menu = BuildMainMenu(canvas);
   ui::SelectTrackUI& tracks = BuildTrackWindow(canvas);
@@ -449,6 +450,8 @@ void BuildMainMenuScene(engine::World& world) {
   menu.AvatarWindow = engine::Ref<ui::Window>(&avatar);
   menu.MultiplayerWindow = engine::Ref<ui::Window>(&online);
   tracks.CarWindow = engine::Ref<ui::Window>(&cars);
+  // The arrows pick the menu's buttons from the first one on.
+  events->firstSelected = engine::Ref<engine::Selectable>(menu.StartGameButton.Get());
   // Awake now, with every field set; the window system switches them off again at its creation.
   for (ui::Window* window : std::initializer_list<ui::Window*>{&menu, &tracks, &cars, &settings, &leader, &avatar, &online})
     window->gameObject().SetActive(true);

@@ -7,6 +7,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Templates.h"
+#include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/World.h"
 #include "platform/engine/render/MeshRenderer.h"
 #include "platform/kit/data/PlayerProfile.h"
@@ -169,6 +170,27 @@ TEST_F(MainMenuTest, TheLeaderboardLogsInWhenOpenedAndShowsTheBoard) {
   int rows = 0;
   for (const RankingViewData* row : game.World().FindObjectsOfType<RankingViewData>()) rows += row != nullptr;
   EXPECT_EQ(rows, 5);
+}
+
+TEST_F(MainMenuTest, TheKeyboardAloneGoesFromTheMenuToTheRaceWithEachKeyActingOnce) {
+  MainMenuObjects m = game.Menu();
+  ASSERT_TRUE(game.Reach(m.mainMenu));
+  game.Tap(engine::KeyCode::DownArrow);  // selects the first button
+  EXPECT_EQ(engine::EventSystem::current()->selected(), m.mainMenu->StartGameButton.Get());
+  game.Tap(engine::KeyCode::Return);
+  ASSERT_TRUE(game.Reach(m.tracks));
+  // A click leaves the arrow selected; Enter then still only chooses the track, once.
+  m.tracks->NextTrackButton->Select();
+  game.Frames(1);
+  EXPECT_EQ(engine::EventSystem::current()->selected(), nullptr);
+  game.Tap(engine::KeyCode::Return);
+  ASSERT_TRUE(game.Reach(m.cars));
+  EXPECT_EQ(m.tracks->SelectedTrack->name(), "Coastline");
+  game.Tap(engine::KeyCode::RightArrow);
+  EXPECT_EQ(m.cars->CurrentCarIndex, 1);
+  game.Tap(engine::KeyCode::Return);  // the coupe, unlocked: chosen for the race
+  ASSERT_NE(kit::WorldLoading::PlayerCar(), nullptr);
+  EXPECT_EQ(kit::WorldLoading::PlayerCar()->name(), "Coupe");
 }
 
 TEST_F(MainMenuTest, TheVersionLabelAndTheMoneyReadoutFollowTheProfile) {
