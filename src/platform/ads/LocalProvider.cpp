@@ -23,7 +23,8 @@ namespace ads {
 namespace {
 
 constexpr engine::Color kStripColor{0.98f, 0.86f, 0.36f, 1.0f};
-constexpr engine::Color kPanelColor{0.04f, 0.05f, 0.09f, 0.97f};
+constexpr engine::Color kPanelColor{0.04f, 0.05f, 0.09f, 1.0f};
+constexpr engine::Color kLabelColor{0.16f, 0.12f, 0.04f, 1.0f};
 
 glm::vec2 AnchorOf(AdPosition position) {
   switch (position) {
@@ -217,7 +218,10 @@ void LocalProvider::Layout(BannerView& banner) {
         overlay.transform(), "Banner " + banner.adUnitId(), std::string(kBannerLabelPrefix) + ": " + banner.adUnitId());
     if (auto* image = button.GetComponent<engine::Image>()) image->color = kStripColor;
     engine::Text* label = button.caption();
-    if (label) label->fontSize = std::min(22.0f, banner.size().height * 0.45f);
+    if (label) {
+      label->fontSize = std::min(22.0f, banner.size().height * 0.45f);
+      label->color = kLabelColor;
+    }
     auto& component = button.gameObject().AddComponent<BannerStrip>();
     component.banner = banner.weak_from_this();
     component.label = label;
