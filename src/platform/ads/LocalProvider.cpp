@@ -222,6 +222,7 @@ void LocalProvider::Layout(BannerView& banner) {
       label->fontSize = std::min(22.0f, banner.size().height * 0.45f);
       label->color = kLabelColor;
     }
+    button.navigation = engine::NavigationMode::None;  // keys and pads never land on an ad
     auto& component = button.gameObject().AddComponent<BannerStrip>();
     component.banner = banner.weak_from_this();
     component.label = label;
@@ -255,6 +256,7 @@ void LocalProvider::DrawPanel(InterstitialAd& interstitial) {
     engine::RectOf(unit).Place({0.5f, 0.5f}, {0.0f, 20.0f}, {600.0f, 24.0f});
     engine::Button& close = engine::UIFactory::CreateButton(back.transform(), "Close", "Close");
     engine::RectOf(close).Place({1.0f, 0.0f}, {-12.0f, 12.0f}, {96.0f, 36.0f});
+    close.navigation = engine::NavigationMode::None;  // the focus stays on Close while it shows
     auto& component = back.gameObject().AddComponent<InterstitialPanel>();
     component.interstitial = interstitial.weak_from_this();
     component.closeButton = &close;
