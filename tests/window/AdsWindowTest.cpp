@@ -10,6 +10,8 @@
 #include "platform/engine/ui/UI.h"
 #include "services/AdManager.h"
 #include "services/AdsScript.h"
+#include "scenes/MainMenuScene.h"
+#include "ui/UITemplates.h"
 
 #include <SDL.h>
 
@@ -50,8 +52,8 @@ TEST(AdsWindow, TopBannerThenInterstitialClosedWithEscape) {
   script.RequestBannerBotton();
   render(nullptr);
   const window::Pixels banners = render("ads-top-banner.png");
-  // The standard banner: 320 x 50 dp at the top centre (1.5 px per dp here), in its colour.
-  const windowtest::Rgb strip = PixelAt(banners, 250, 6);
+  // The standard banner: 320 x 50 dp at the top centre (540 / 411 px per dp here), in its colour.
+  const windowtest::Rgb strip = PixelAt(banners, 285, 6);
   EXPECT_NEAR(strip.r, 0.98f, 0.05f);
   EXPECT_NEAR(strip.g, 0.86f, 0.05f);
   EXPECT_NEAR(strip.b, 0.36f, 0.05f);
@@ -59,7 +61,7 @@ TEST(AdsWindow, TopBannerThenInterstitialClosedWithEscape) {
   EXPECT_NEAR(PixelAt(banners, 10, 530).r, 0.98f, 0.05f);  // the full-width bottom banner
   int ink = 0;  // the label's dark text on the strip
   for (int y = 0; y < 75; ++y)
-    for (int x = 240; x < 720; ++x) ink += PixelAt(banners, x, y).r < 0.4f;
+    for (int x = 270; x < 690; ++x) ink += PixelAt(banners, x, y).r < 0.4f;
   EXPECT_GT(ink, 50);
 
   manager.InvokeAd();
@@ -67,7 +69,7 @@ TEST(AdsWindow, TopBannerThenInterstitialClosedWithEscape) {
   ASSERT_TRUE(manager.interstitialAd->IsShowing());
   const window::Pixels full = render("ads-interstitial.png");
   EXPECT_LT(PixelAt(full, 20, 300).r, 0.1f);  // the dark panel covers the whole screen
-  EXPECT_LT(PixelAt(full, 250, 6).r, 0.1f);   // the banner too
+  EXPECT_LT(PixelAt(full, 285, 6).r, 0.1f);   // the banner too
 
   SDL_Event key{};
   key.type = SDL_KEYDOWN;
@@ -81,7 +83,39 @@ TEST(AdsWindow, TopBannerThenInterstitialClosedWithEscape) {
   SDL_PushEvent(&key);
   for (int i = 0; i < 10 && manager.interstitialAd->IsShowing(); ++i) render(nullptr);
   EXPECT_FALSE(manager.interstitialAd->IsShowing());
-  EXPECT_NEAR(PixelAt(render(nullptr), 250, 6).r, 0.98f, 0.05f);  // the banner again
+  EXPECT_NEAR(PixelAt(render(nullptr), 285, 6).r, 0.98f, 0.05f);  // the banner again
+}
+
+// The main menu with the ads its scene calls for: the manager's banner at the top, over the
+// menu, with the menu's own controls still in view.
+TEST(AdsWindow, TheMainMenuShowsTheManagersBanner) {
+  SKIP_WITHOUT_DISPLAY();
+  engine::GameContext context;
+  engine::ContextScope scope(context);
+  engine::World& world = context.Get<engine::World>();
+  ui::InstallUITemplates();
+  auto front = windowtest::OpenWindow(1280, 720);
+  ASSERT_TRUE(front);
+  world.application().screenWidth = 1280;
+  world.application().screenHeight = 720;
+  ads::LocalProvider::Current().behaviour.loadDelay = 0.0f;
+  world.scenes().LoadScene(scenes::RegisterMainMenuScene(world.scenes()));
+  window::Pixels shot;
+  for (int i = 0; i < 60; ++i) {
+    world.Step(0.02f);
+    EXPECT_TRUE(front->PollEvents(world));
+    front->Render(world);
+    if (i == 59) {
+      shot = front->ReadPixels();
+      EXPECT_TRUE(front->SaveScreenshot(windowtest::ShotPath("ads-main-menu.png")));
+    }
+    front->Present();
+  }
+  ASSERT_NE(AdManager::Instance(), nullptr);
+  ASSERT_TRUE(AdManager::Instance()->bannerview->IsShown());
+  const windowtest::Rgb strip = PixelAt(shot, 370, 6);  // 320 x 50 dp at 720 / 411 px per dp
+  EXPECT_NEAR(strip.r, 0.98f, 0.05f);
+  EXPECT_NEAR(strip.b, 0.36f, 0.05f);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ads/AdOverlay.h"
+#include "platform/ads/AdSize.h"
 #include "platform/ads/BannerView.h"
 #include "platform/ads/InterstitialAd.h"
 #include "platform/engine/GameContext.h"
@@ -199,9 +200,11 @@ engine::GameObject& LocalProvider::Overlay() {
   engine::World& world = engine::World::Current();
   const auto& app = world.application();
   const bool landscape = app.screenWidth >= app.screenHeight;
+  // Laid out in dp: kScreenShortSideDp along the shorter side, whatever the window's size.
+  const float longSide = kScreenShortSideDp * 16.0f / 9.0f;
   engine::GameObject& canvas = landscape
-      ? engine::UIFactory::CreateCanvas(world, "Ads", 640.0f, 360.0f, kOverlaySortingOrder)
-      : engine::UIFactory::CreateCanvas(world, "Ads", 360.0f, 640.0f, kOverlaySortingOrder);
+      ? engine::UIFactory::CreateCanvas(world, "Ads", longSide, kScreenShortSideDp, kOverlaySortingOrder)
+      : engine::UIFactory::CreateCanvas(world, "Ads", kScreenShortSideDp, longSide, kOverlaySortingOrder);
   canvas.GetComponent<engine::Canvas>()->matchWidthOrHeight = landscape ? 1.0f : 0.0f;
   engine::DontDestroyOnLoad(canvas);
   m_Overlay = &canvas;
