@@ -1,5 +1,7 @@
 #include "scenes/MainMenuScene.h"
 
+#include "scenes/AdsSceneContent.h"
+
 #include "lobby/CheckRoomInMainMenu.h"
 #include "lobby/InRoomUI.h"
 #include "lobby/LobbyManager.h"
@@ -501,6 +503,9 @@ void BuildMainMenuScene(engine::World& world) {
   back.onClick.AddListener([] {
     if (ui::WindowsController* w = ui::WindowsController::Instance()) w->OnBack();
   });
+
+  // The ads: the kept manager with its banner, and the interstitial after a finished race.
+  AddAdsObjects(world);
 }
 
 MainMenuObjects MainMenuObjects::Find(const engine::World& world) {
