@@ -135,7 +135,8 @@ bool RelayServer::DirectoryCreate(Peer& peer, const std::string& name) {
   }
   // Here unless another relay carries less; a full relay carries more than any.
   DirectoryRelay self{m_Directory->Self(), PlayerCount(), RoomCount(), {}};
-  if (m_Rooms.size() >= m_Config.maxRooms) self.players = self.rooms = static_cast<std::size_t>(-1);
+  const bool full = m_Rooms.size() >= m_Config.maxRooms;
+  if (full) self.players = self.rooms = static_cast<std::size_t>(-1);
   const DirectoryRelay* best = nullptr;
   for (const DirectoryRelay& relay : *relays) {
     if (relay.address == self.address) continue;
@@ -143,6 +144,10 @@ bool RelayServer::DirectoryCreate(Peer& peer, const std::string& name) {
   }
   if (best) {
     Redirect(peer, Op::CreateRoom, best->address, name);
+    return false;
+  }
+  if (full) {  // and no other relay to take it: claim nothing
+    Refuse(peer, Op::CreateRoom, ErrorCode::LimitReached);
     return false;
   }
   switch (m_Directory->Claim(name)) {
