@@ -94,12 +94,13 @@ void RelayServer::SendToLobby(const std::vector<net::RoomInfo>& infos) {
 }
 
 void RelayServer::RefreshDirectoryListing() {
-  auto rooms = m_Directory->Rooms();
+  const RoomsByRelay* rooms = m_Directory->Rooms();
   if (!rooms) return;  // out of reach: the lobby keeps what it showed
   std::map<std::string, net::RoomInfo> now;
-  for (const DirectoryRoom& room : *rooms) {
-    if (room.relay == m_Directory->Self()) continue;  // this relay's own are taken fresh below
-    if (room.Listed()) now[room.name] = room.Listing();
+  for (const auto& [relay, held] : *rooms) {
+    if (relay == m_Directory->Self()) continue;  // this relay's own are taken fresh below
+    for (const DirectoryRoom& room : held)
+      if (room.Listed()) now[room.name] = room.Listing();
   }
   for (const auto& [name, room] : m_Rooms)
     if (room.Listed()) now[name] = EntryOf(room).Listing();
@@ -180,11 +181,13 @@ bool RelayServer::DirectoryJoinRandom(Peer& peer, const net::PropertyTable& filt
   };
   for (const auto& [name, room] : m_Rooms)
     if (fits(room.isOpen && room.isVisible && !room.Full(), room.maxPlayers, room.properties)) matches.push_back({{}, name});
-  const auto rooms = m_Directory->Rooms();
+  const RoomsByRelay* rooms = m_Directory->Rooms();
   if (rooms) {
-    for (const DirectoryRoom& room : *rooms)
-      if (room.relay != m_Directory->Self() && fits(room.Joinable(), room.maxPlayers, room.properties))
-        matches.push_back({room.relay, room.name});
+    for (const auto& [relay, held] : *rooms) {
+      if (relay == m_Directory->Self()) continue;
+      for (const DirectoryRoom& room : held)
+        if (fits(room.Joinable(), room.maxPlayers, room.properties)) matches.push_back({relay, room.name});
+    }
   }
   if (matches.empty()) {
     Refuse(peer, Op::JoinRandom, rooms ? ErrorCode::NoMatchFound : ErrorCode::ServiceUnavailable);
