@@ -163,3 +163,22 @@ TEST(ChangeNickNameFirstLaunch, KeepsTheScenesStateAndShowsTheGeneratedName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LobbyParts, OnlyTheUsersRegionChoiceReconnectsAndItIsStored) {
+  lobbytest::LobbyPlayer& a = Add("Ann");
+  ToLobby(a);
+  // The list was rebuilt by code since (the automatic entry learnt its caption): no reconnect.
+  Steps(20);
+  EXPECT_TRUE(a.In([&] { return a.client->InLobby(); }));
+  EXPECT_EQ(a.In([] { return kit::PlayerProfile::ServerToken(); }), "");
+  a.In([&] { a.lobby.roomList->ServerList->Choose(1); });
+  EXPECT_EQ(a.In([] { return kit::PlayerProfile::ServerToken(); }), "eu");
+  EXPECT_FALSE(a.In([&] { return a.client->InLobby(); }));  // reconnecting to the chosen region
+  ASSERT_TRUE(RunUntil([&] { return a.In([&] { return a.lobby.roomList->Connected; }); }));
+  EXPECT_EQ(a.In([&] { return a.client->CurrentRegion(); }), "eu");
+  EXPECT_EQ(a.In([&] { return a.lobby.roomList->ServerList->value(); }), 1);
+}
+
+}  // namespace
