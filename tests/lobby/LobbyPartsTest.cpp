@@ -8,7 +8,7 @@
 #include "lobby/PlayerItemInRoomUI.h"
 #include "lobby/TrackVote.h"
 #include "platform/engine/Prefs.h"
-#include "platform/scripting/GlobalEvents.h"
+#include "platform/scripting/EventBus.h"
 #include "settings/MultiplayerSettings.h"
 
 #include <set>
@@ -134,7 +134,7 @@ TEST_F(LobbyParts, TheNicknameDialogAppliesCancelsAndAlwaysBroadcasts) {
     dialog.InputField->SetText("");
     dialog.ApplyButton->Press();
     EXPECT_EQ(kit::PlayerProfile::NickName(), "Ann");
-    EXPECT_EQ(scripting::GlobalEvents::Count("ChangeName"), 1);
+    EXPECT_EQ(scripting::EventBus::Current().Broadcasts("ChangeName"), 1);
     EXPECT_FALSE(dialog.Holder->activeSelf());
     dialog.Show();
     dialog.InputField->SetText("Zed");
@@ -146,7 +146,7 @@ TEST_F(LobbyParts, TheNicknameDialogAppliesCancelsAndAlwaysBroadcasts) {
     dialog.ApplyButton->Press();
     EXPECT_EQ(kit::PlayerProfile::NickName(), "Zed");
     EXPECT_EQ(dialog.NickNamee, "Zed");
-    EXPECT_EQ(scripting::GlobalEvents::Count("ChangeName"), 2);
+    EXPECT_EQ(scripting::EventBus::Current().Broadcasts("ChangeName"), 2);
   });
 }
 
