@@ -173,7 +173,7 @@ void MultiplayerCarController::HookStatistics() {
   // Every regime tells the copies how the car finished; the race regime also its race time.
   m_FinishStatistic = standing.laps;
   if (kit::PositioningCar* positioning = m_FinishStatistic ? m_FinishStatistic->PositioningCar() : nullptr)
-    m_Subscriptions.push_back(positioning->OnFinishRaceAction.Subscribe([this] { OnFinishRace(); }));
+    m_Subscriptions.push_back(positioning->OnFinishRaceAction->Subscribe([this] { OnFinishRace(); }));
 }
 
 void MultiplayerCarController::TakeSyncSettings() {
