@@ -82,6 +82,15 @@ bool RaceSession::Step(float seconds) {
   return m_Run.Step(seconds);
 }
 
+bool RaceSession::Frame(float seconds) {
+  if (!m_Run.Began()) return false;
+  engine::ContextScope scope(m_Context);
+  if (!m_Run.Over()) return m_Run.Step(seconds);
+  m_Context.Get<engine::World>().Step(seconds);
+  m_Run.Rewatch();
+  return !m_Run.Over();
+}
+
 RaceSnapshot RaceSession::Snapshot() {
   engine::ContextScope scope(m_Context);
   RaceClock clock;

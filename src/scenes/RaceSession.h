@@ -88,6 +88,10 @@ class RaceSession {
   const std::string& CarCaption() const { return m_Choice.CarCaption(); }
   int ColorIndex() const { return m_Choice.ColorIndex(); }
   bool Step(float seconds = RaceRun::kFrameSeconds);
+  // One frame for a front end that keeps the game running after the race: steps the race while
+  // it runs, else the world alone (the results, the menus), and picks up a race started anew
+  // from the menus (RaceRun::Rewatch). Answers whether the race is running.
+  bool Frame(float seconds = RaceRun::kFrameSeconds);
   bool Over() const { return m_Run.Over(); }
   RaceSnapshot Snapshot();
 

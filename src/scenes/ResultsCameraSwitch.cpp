@@ -1,0 +1,15 @@
+#include "scenes/ResultsCameraSwitch.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/kit/RaceEndGameStatisticsUI.h"
+
+namespace scenes {
+
+void ResultsCameraSwitch::Update() {
+  if (m_Switched || !kit::RaceEndGameStatisticsUI::Thecarr()) return;
+  m_Switched = true;
+  if (engine::GameObject* rig = WinnerRig.Get()) rig->SetActive(true);
+  if (engine::Camera* chase = ChaseCamera.Get()) chase->SetEnabled(false);
+}
+
+}  // namespace scenes
