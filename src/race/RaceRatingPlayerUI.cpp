@@ -1,6 +1,7 @@
 #include "race/RaceRatingPlayerUI.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/kit/CarController.h"
 
 namespace race {
 
@@ -27,6 +28,9 @@ void RaceRatingPlayerUI::UpdateData(const std::string& playerName, int position,
   if (engine::Text* name = PlayerNameText.Get()) name->text = playerName;
   if (engine::Text* place = PositionText.Get()) place->text = std::to_string(position);
   theCar = car ? engine::Ref<engine::GameObject>(car) : engine::Ref<engine::GameObject>();
+  // The results name the car, not its picture: the badge takes the car's paint.
+  if (const kit::CarController* controller = car ? car->GetComponent<kit::CarController>() : nullptr)
+    if (controller->CurrentColor()) AvatarImag.paint = controller->CurrentColor()->Color();
 }
 
 void RaceRatingPlayerUI::SetResult(const std::string& time, const std::string& bestLap, const std::string& money) {

@@ -6,7 +6,8 @@
 // Contract:
 // - UpdateDaa(name, place, picture): the name label shows the name as plain text, the place
 //   label the place in decimal digits, and AvatarImag keeps the picture.
-// - UpdateData(name, place, car): the same labels, and theCar := the car's object.
+// - UpdateData(name, place, car): the same labels, and theCar := the car's object; a car with
+//   paint gives AvatarImag its paint (the badge the row then shows).
 // - At creation Rect is the row's rectangle, and the routine "Fade" waits 0.05 s of game time
 //   and then shows AvatarImag on Img once: the sprite (none: a badge of the paint). A later
 //   picture does not change the image.

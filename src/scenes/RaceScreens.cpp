@@ -76,6 +76,7 @@ ui::SimpleWindow& MakeWindow(engine::Transform& parent, const char* name, const 
   auto& window = object.AddComponent<ui::SimpleWindow>();
   window.DellayFirstShow = 0.0f;
   window.DellayToDesableGO = 0.2f;
+  object.SetActive(false);  // the window system opens it
   return window;
 }
 
@@ -102,7 +103,7 @@ void ShowOptions(engine::Button& controls, engine::Button& sound) {
 
 // The in-race settings window: touch controls and sound.
 ui::SimpleWindow& MakeSettings(engine::Transform& parent) {
-  ui::SimpleWindow& window = MakeWindow(parent, "In Game Settings", "Settings", {640.0f, 520.0f});
+  ui::SimpleWindow& window = MakeWindow(parent, "In Game Settings", "Settings", {640.0f, 480.0f});
   engine::Button& controls = WindowButton(window, "Controls Button", "", 0);
   engine::Button& sound = WindowButton(window, "Sound Button", "", 1);
   engine::Button& back = WindowButton(window, "Back Button", "Back", 2);
@@ -140,7 +141,7 @@ void BuildRaceMenu(engine::World& world) {
   engine::Image& blocker = UIFactory::CreatePanel(root, "Blocker", Color{0.0f, 0.0f, 0.0f, 0.55f});
   RectOf(blocker).Stretch();
 
-  ui::SimpleWindow& menuWindow = MakeWindow(root, "In Game Main Menu", "Paused", {640.0f, 620.0f});
+  ui::SimpleWindow& menuWindow = MakeWindow(root, "In Game Main Menu", "Paused", {640.0f, 580.0f});
   engine::Button& next = WindowButton(menuWindow, "Continue Button", "Continue", 0);
   engine::Button& restart = WindowButton(menuWindow, "Restart Button", "Restart", 1);
   engine::Button& settings = WindowButton(menuWindow, "Settings Button", "Settings", 2);
@@ -160,6 +161,7 @@ void BuildRaceMenu(engine::World& world) {
 }
 
 void BuildWinnerCamera(engine::World& world, engine::Camera& chaseCamera) {
+  const auto* menu = world.FindObjectOfType<ui::InGameMenu>();
   engine::GameObject& rig = world.CreateObject("Winner Camera Rig");
   rig.SetActive(false);
   engine::GameObject& holder = world.CreateObject("Winner Camera Holder", &rig.transform());
@@ -170,8 +172,9 @@ void BuildWinnerCamera(engine::World& world, engine::Camera& chaseCamera) {
   // Lower and closer than the chase camera, from the side: the winner's car fills the view.
   engine::GameObject& view = world.CreateObject("Winner Camera", &holder.transform());
   view.SetTag(engine::Camera::kMainCameraTag);
-  view.transform().SetLocalPosition({-4.0f, 3.0f, -8.0f});
-  view.transform().SetLocalEulerAngles({14.0f, 25.0f, 0.0f});
+  view.transform().SetLocalPosition({-5.0f, 4.5f, -10.0f});
+  // Turned right of the rig, so the car stands left of the middle, clear of the results panel.
+  view.transform().SetLocalEulerAngles({18.0f, 42.0f, 0.0f});
   auto& lens = view.AddComponent<engine::Camera>();
   lens.fieldOfView = chaseCamera.fieldOfView;
   lens.nearClipPlane = chaseCamera.nearClipPlane;
@@ -181,6 +184,7 @@ void BuildWinnerCamera(engine::World& world, engine::Camera& chaseCamera) {
   auto& change = world.CreateObject("Results Camera Switch").AddComponent<ResultsCameraSwitch>();
   change.WinnerRig = rig;
   change.ChaseCamera = engine::Ref<engine::Camera>(&chaseCamera);
+  if (menu && menu->RestartCarButton) change.HideOnSwitch.emplace_back(&menu->RestartCarButton->gameObject());
 }
 
 namespace {
@@ -231,10 +235,10 @@ race::DriftRatingPlayerUI& DriftRow(engine::Transform& parent, const char* name,
   engine::GameObject& row = back.gameObject();
   const float h = size.y;
   engine::Text& player = Label(row.transform(), "Player Name", h * 0.56f, engine::TextAnchor::MiddleLeft);
-  TopLeft(RectOf(player), {16.0f, 0.0f}, {size.x - 170.0f, h});
+  TopLeft(RectOf(player), {16.0f, 0.0f}, {size.x - 280.0f, h});
   engine::Text& score = Label(row.transform(), "Score", h * 0.56f, engine::TextAnchor::MiddleRight, kAccent);
   score.bold = true;
-  TopLeft(RectOf(score), {size.x - 160.0f, 0.0f}, {144.0f, h});
+  TopLeft(RectOf(score), {size.x - 260.0f, 0.0f}, {244.0f, h});
   auto& ui = row.AddComponent<race::DriftRatingPlayerUI>();
   ui.PlayerNameText = engine::Ref<engine::Text>(&player);
   ui.ScoreText = engine::Ref<engine::Text>(&score);
@@ -250,10 +254,20 @@ kit::EndGameStatisticsUI& BuildResults(engine::World& world, engine::GameObject&
   engine::Text& title = Label(panel.transform(), "Title", 60.0f, engine::TextAnchor::MiddleCenter, kAccent);
   title.bold = true;
   RectOf(title).Place({0.5f, 0.0f}, {0.0f, 30.0f}, {size.x - 60.0f, 80.0f});
-  engine::Text& columns = Label(panel.transform(), "Columns", 26.0f, engine::TextAnchor::MiddleLeft, kDim);
-  columns.text = drift ? "Place and player                                              Drift points"
-                       : "Player                                                Time         Best lap     Won";
-  TopLeft(RectOf(columns), {30.0f, 120.0f}, {rowSize.x, 40.0f});
+  // Column headings over the rows' own columns.
+  auto heading = [&](const char* name, const char* text, float x, float width, engine::TextAnchor alignment) {
+    engine::Text& label = Label(panel.transform(), name, 26.0f, alignment, kDim);
+    label.text = text;
+    TopLeft(RectOf(label), {30.0f + x, 120.0f}, {width, 40.0f});
+  };
+  heading("Player Heading", "Player", drift ? 16.0f : 64.0f + rowSize.y * 0.9f + 16.0f, 300.0f, engine::TextAnchor::MiddleLeft);
+  if (drift) {
+    heading("Score Heading", "Drift points", rowSize.x - 260.0f, 244.0f, engine::TextAnchor::MiddleRight);
+  } else {
+    heading("Time Heading", "Time", rowSize.x - 420.0f, 150.0f, engine::TextAnchor::MiddleRight);
+    heading("Best Lap Heading", "Best lap", rowSize.x - 260.0f, 140.0f, engine::TextAnchor::MiddleRight);
+    heading("Money Heading", "Won", rowSize.x - 110.0f, 95.0f, engine::TextAnchor::MiddleRight);
+  }
   engine::GameObject& rows = UIFactory::CreateObject(panel.transform(), "Rows");
   TopLeft(RectOf(rows), {30.0f, 170.0f}, {rowSize.x, 520.0f});
   engine::GameObject& row = drift ? DriftRow(rows.transform(), "Result Row", rowSize).gameObject()
@@ -261,9 +275,9 @@ kit::EndGameStatisticsUI& BuildResults(engine::World& world, engine::GameObject&
   engine::Text& money = Label(panel.transform(), "Money", 34.0f, engine::TextAnchor::MiddleCenter, kAccent);
   RectOf(money).Place({0.5f, 1.0f}, {0.0f, -130.0f}, {size.x - 60.0f, 50.0f});
   engine::Button& again = UIFactory::CreateButton(panel.transform(), "Race Again Button", drift ? "Drift again" : "Race again");
-  RectOf(again).Place({0.27f, 1.0f}, {0.0f, -30.0f}, {340.0f, 80.0f});
+  RectOf(again).Place({0.5f, 1.0f}, {-190.0f, -30.0f}, {340.0f, 80.0f});
   engine::Button& leave = UIFactory::CreateButton(panel.transform(), "Main Menu Button", "Main menu");
-  RectOf(leave).Place({0.73f, 1.0f}, {0.0f, -30.0f}, {340.0f, 80.0f});
+  RectOf(leave).Place({0.5f, 1.0f}, {190.0f, -30.0f}, {340.0f, 80.0f});
   again.onClick.AddListener([] { kit::LoadingScreenUI::ReloadCurrentScene(); });
   engine::World* w = &world;
   leave.onClick.AddListener([w] { ui::InGameMenu::ExitToMainMenu(*w); });

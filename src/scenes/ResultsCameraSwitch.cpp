@@ -10,6 +10,8 @@ void ResultsCameraSwitch::Update() {
   m_Switched = true;
   if (engine::GameObject* rig = WinnerRig.Get()) rig->SetActive(true);
   if (engine::Camera* chase = ChaseCamera.Get()) chase->SetEnabled(false);
+  for (const auto& object : HideOnSwitch)
+    if (engine::GameObject* o = object.Get()) o->SetActive(false);
 }
 
 }  // namespace scenes

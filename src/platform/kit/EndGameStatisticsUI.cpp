@@ -70,8 +70,8 @@ void EndGameStatisticsUI::Show() {
       PlayerProfile::SetMoney(static_cast<int>(std::min<long long>(sum, std::numeric_limits<int>::max())));
     }
     if (engine::Text* money = MoneyText.Get())
-      money->text = m_Paid > 0 ? fmt::format("+{0} money  \u00b7  {1} in all", m_Paid, PlayerProfile::Money())
-                               : fmt::format("{0} money in all", PlayerProfile::Money());
+      money->text = m_Paid > 0 ? fmt::format("You won {0}  \u00b7  {1} in total", m_Paid, PlayerProfile::Money())
+                               : fmt::format("{0} in total", PlayerProfile::Money());
   }
 }
 
