@@ -11,6 +11,14 @@ Sounds (a clip's name is its file name without .wav):
   WindowShow a rising whoosh of filtered noise for a window being shown
   WindowHide the same whoosh falling, for a window being hidden
   Attention  a two-note chime for messages that want the player's eye
+
+Car sounds (the race's engine, skids and collisions):
+  Engine     a looping engine note (a 100 Hz firing buzz); its pitch follows the revolutions
+  AsphaltSkid a looping tyre squeal for slides on the road
+  GravelSkid a looping crunch of loose stones for slides off the road
+  HitWall    a heavy, dull thump for walls and borders
+  HitCar     a sharper metallic knock for car against car
+  HitBarrier a hollow plastic knock for the barrier that resets a drift
 """
 
 import math
@@ -85,9 +93,88 @@ def attention():
     return out
 
 
+def looped(samples, fade):
+    """Cross-fades the last `fade` samples into the first, so the clip loops without a click."""
+    body = samples[:-fade]
+    tail = samples[-fade:]
+    for i in range(fade):
+        w = i / fade
+        body[i] = body[i] * w + tail[i] * (1 - w)
+    return body
+
+
+def engine_note():
+    # Whole-number frequencies over exactly one second repeat seamlessly when looped.
+    n = RATE
+    harmonics = [(100, 1.0), (200, 0.55), (300, 0.35), (400, 0.22), (500, 0.12), (700, 0.06)]
+    out = []
+    for i in range(n):
+        t = i / RATE
+        firing = 0.75 + 0.25 * math.sin(2 * math.pi * 25 * t)  # the beat of the cylinders
+        s = sum(a * math.sin(2 * math.pi * f * t + f * 0.01) for f, a in harmonics)
+        out.append(math.tanh(1.6 * s) * firing)
+    return out
+
+
+def squeal():
+    rng = random.Random(11)
+    n = int(1.05 * RATE)
+    fade = int(0.05 * RATE)
+    out = []
+    phase = 0.0
+    low = 0.0
+    for i in range(n):
+        t = i / RATE
+        f = 1050 + 60 * math.sin(2 * math.pi * 5.5 * t) + 25 * math.sin(2 * math.pi * 13 * t)
+        phase += 2 * math.pi * f / RATE
+        tone = math.sin(phase) + 0.35 * math.sin(2 * phase) + 0.15 * math.sin(3 * phase)
+        low += 0.3 * (rng.uniform(-1, 1) - low)
+        out.append(0.7 * tone + 0.4 * low)
+    return looped(out, fade)
+
+
+def crunch():
+    rng = random.Random(23)
+    n = int(1.05 * RATE)
+    fade = int(0.05 * RATE)
+    out = []
+    low = 0.0
+    grain = 0.0
+    for i in range(n):
+        if rng.random() < 0.004:  # a stone now and then
+            grain = rng.uniform(0.5, 1.0)
+        grain *= 0.995
+        low += 0.08 * (rng.uniform(-1, 1) - low)
+        out.append(low * (0.35 + grain))
+    return looped(out, fade)
+
+
+def impact(seconds, body_hz, body_decay, partials, noise_decay, seed):
+    rng = random.Random(seed)
+    n = int(seconds * RATE)
+    out = []
+    low = 0.0
+    for i in range(n):
+        t = i / RATE
+        s = math.sin(2 * math.pi * body_hz * t * (1 - 0.3 * t)) * math.exp(-t * body_decay)
+        for f, a, d in partials:
+            s += a * math.sin(2 * math.pi * f * t) * math.exp(-t * d)
+        low += 0.25 * (rng.uniform(-1, 1) - low)
+        s += 0.8 * low * math.exp(-t * noise_decay)
+        out.append(s * envelope(i, n, 30, 800))
+    return out
+
+
 if __name__ == "__main__":
     write("Click", click())
     write("WindowShow", whoosh(True))
     write("WindowHide", whoosh(False))
     write("Attention", attention())
-    print("wrote Click, WindowShow, WindowHide, Attention to", HERE)
+    write("Engine", engine_note())
+    write("AsphaltSkid", squeal())
+    write("GravelSkid", crunch())
+    write("HitWall", impact(0.45, 55, 9, [(110, 0.4, 14)], 30, 31))
+    write("HitCar", impact(0.4, 90, 12, [(523, 0.35, 18), (1340, 0.25, 24), (2210, 0.15, 30)], 40, 37))
+    write("HitBarrier", impact(0.35, 140, 16, [(380, 0.3, 22), (760, 0.15, 30)], 45, 41))
+    print("wrote Click, WindowShow, WindowHide, Attention, Engine, AsphaltSkid, GravelSkid, HitWall, HitCar,"
+          " HitBarrier to", HERE)

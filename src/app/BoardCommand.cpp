@@ -49,7 +49,7 @@ int RunBoard(const BoardArgs& args) {
   context.Emplace<engine::Prefs>(engine::Prefs::ProfilePath("default"));
   backend::BackendService& service = context.Get<backend::BackendService>();
   if (!args.backend.empty() && !service.UseHttp(args.backend)) {
-    std::cerr << "countersteer board: --backend must be http://host:port, not \"" << args.backend << "\"\n";
+    std::cerr << "countersteer board: --backend must be http[s]://host:port, not \"" << args.backend << "\"\n";
     return kExitBadInput;
   }
   backend::Client& client = service.GetClient();

@@ -5,14 +5,16 @@
 // time, or at --screenshot-at seconds of it), for tests and bug reports.
 
 #include "app/Command.h"
-#include "app/PlayOverlay.h"
+#include "app/PlayTexts.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/World.h"
 #include "platform/window/FrontEnd.h"
 #include "race/GameController.h"
+#include "scenes/MainMenuScene.h"
 #include "scenes/RaceSession.h"
+#include "ui/UITemplates.h"
 #include "settings/AssetDatabase.h"
 
 #include <fmt/format.h>
@@ -68,6 +70,13 @@ int Run(const PlayArgs& args) {
     return kExitBadInput;
   }
 
+  // The game's own UI templates: the loading screen, the message box, the UI sound player; and
+  // the main menu, where the in-race menu's "Main menu" and the results lead.
+  {
+    engine::ContextScope scope(session.Context());
+    ui::InstallUITemplates();
+    scenes::RegisterMainMenuScene(session.Context().Get<engine::World>().scenes());
+  }
   std::string why;
   std::unique_ptr<window::FrontEnd> front = window::FrontEnd::Open(windowOptions, why);
   if (!front) {
@@ -103,7 +112,7 @@ int Run(const PlayArgs& args) {
       if (engine::Application::quitRequested()) break;
     }
     if (!front->PollEvents(world)) break;
-    front->Render(world, LoadingOverlay(session));
+    front->Render(world);
     const bool due = args.screenshotAt ? gameSeconds + 1e-6 >= *args.screenshotAt : frame >= frameLimit;
     if (capture && due) {
       const bool saved = front->SaveScreenshot(args.screenshot);

@@ -3,6 +3,7 @@
 // leader or lap; at the end a result table, or one JSON object with --json.
 
 #include "app/Command.h"
+#include "app/ProfileLock.h"
 #include "app/RaceOutput.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
@@ -30,6 +31,7 @@ struct RaceArgs {
   std::optional<std::uint64_t> seed;
   bool realtime = false;
   bool json = false;
+  bool buy = false;
 };
 
 int Run(const RaceArgs& args) {
@@ -38,7 +40,9 @@ int Run(const RaceArgs& args) {
   options.track = args.track;
   options.car = args.car;
   options.color = args.color;
+  options.buy = args.buy;
   options.profileFile = engine::Prefs::ProfilePath("default");
+  const ProfileLock profileLock(*options.profileFile, ProfileLock::Mode::Game);
   options.seed = args.seed ? *args.seed
                            : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   scenes::RaceSession session(options);
@@ -94,6 +98,7 @@ const CommandRegistration registration(20, [](CLI::App& parent) {
   cmd->add_option("--track", args->track, "Track asset name (default: the first unlocked track)");
   cmd->add_option("--car", args->car, "Car asset name (default: the first unlocked car of the track's regime)");
   cmd->add_option("--color", args->color, "Index of the car's paint colour");
+  cmd->add_flag("--buy", args->buy, "Buy the named track or car in its window when it is locked and the money held is enough");
   cmd->add_option("--seed", args->seed, "Seed of the race's random choices (default: from the clock)");
   cmd->add_flag("--realtime", args->realtime, "Run at wall-clock speed instead of as fast as possible");
   cmd->add_flag("--json", args->json, "Print one JSON object with the result instead of tables");

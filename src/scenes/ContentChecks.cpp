@@ -2,6 +2,7 @@
 
 #include "platform/kit/TrackCheck.h"
 #include "platform/kit/TrackFile.h"
+#include "settings/EffectsContentCheck.h"
 #include "settings/ContentLoader.h"
 #include "settings/GameSettings.h"
 #include "settings/MultiplayerSettings.h"
@@ -166,6 +167,9 @@ CheckedContent CheckContentForUse(const std::filesystem::path& dir, GameBalance:
         TrackContentCheck(d, a, inUse, tracks).Run();
         report.Append(tracks.report);
         out.tracks = std::move(tracks.tracks);
+      },
+      [](const fs::path&, GameBalance::AssetDatabase& a, GameBalance::ContentReport& report) {
+        GameBalance::CheckEffectsDivisors(a, report);
       }});
   return out;
 }

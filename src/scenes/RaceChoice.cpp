@@ -28,7 +28,7 @@ std::string JoinNames(const std::vector<std::string>& names) {
 // with error naming the valid choices.
 template <class T>
 T* Pick(std::vector<GameBalance::AssetRef<T>>& list, const std::string& wanted, const char* kind, std::string& error,
-        int nth = 0) {
+        int nth = 0, bool buy = false) {
   std::vector<std::string> all, unlocked;
   std::vector<T*> open;
   for (const auto& ref : list) {
@@ -51,7 +51,12 @@ T* Pick(std::vector<GameBalance::AssetRef<T>>& list, const std::string& wanted, 
     T* asset = ref.get();
     if (asset->name() != wanted) continue;
     if (asset->IsUnlocked()) return asset;
+    // Content bought with money may be bought in the window on the way (--buy).
+    if (buy && asset->CanUnlock()) return asset;
     error = fmt::format("{0} \"{1}\" is locked; unlocked {0}s: {2}", kind, wanted, JoinNames(unlocked));
+    if (asset->GetUnlockType() == kit::UnlockType::UnlockByMoney)
+      error += fmt::format("; it costs {0} and {1} is held{2}", asset->GetPrice(), kit::PlayerProfile::Money(),
+                           buy ? "" : " (--buy buys it when affordable)");
     return nullptr;
   }
   error = fmt::format("unknown {0} \"{1}\"; valid {0}s: {2}", kind, wanted, JoinNames(unlocked));
@@ -131,7 +136,7 @@ bool RaceChoice::ChooseTrack(const std::string& assetName) {
     m_Error = "no game settings";
     return false;
   }
-  GameBalance::TrackPreset* track = Pick(game->Tracks(), assetName, "track", m_Error);
+  GameBalance::TrackPreset* track = Pick(game->Tracks(), assetName, "track", m_Error, 0, m_Buy);
   if (!track) {
     if (!Lists(game->Tracks(), assetName)) {
       const std::string unlisted = TrackNotListed(GameBalance::AssetDatabase::Current(), assetName, false);
@@ -155,7 +160,7 @@ bool RaceChoice::ChooseCar(const std::string& assetName, int nth) {
     m_Error = "choose a track with a regime before the car";
     return false;
   }
-  GameBalance::CarPreset* car = Pick(regime->AvailableCars(), assetName, "car", m_Error, nth);
+  GameBalance::CarPreset* car = Pick(regime->AvailableCars(), assetName, "car", m_Error, nth, m_Buy);
   if (!car) return false;
   UseCar(*car);
   return true;

@@ -39,6 +39,10 @@ class RaceChoice {
   // `track` is the track asked for (empty: any of the list), `online` which list it comes from.
   bool LoadContent(const std::filesystem::path& contentDir, const std::string& track = {}, bool online = false);
 
+  // With buying allowed, a named track or car that is locked but can be bought with the money
+  // held is accepted too (the menus buy it on the way); otherwise a money-locked choice's
+  // error says its price and the money held.
+  void SetBuy(bool buy) { m_Buy = buy; }
   bool ChooseTrack(const std::string& assetName);
   bool ChooseCar(const std::string& assetName, int nth = 0);
   bool ChooseOnlineCar(const std::string& assetName, int nth = 0);
@@ -67,6 +71,7 @@ class RaceChoice {
   CheckedTracks m_Tracks;
   std::string m_TrackName, m_CarName, m_CarCaption, m_RegimeName;
   int m_ColorIndex = -1;
+  bool m_Buy = false;
 };
 
 }  // namespace scenes

@@ -12,6 +12,7 @@
 #include "platform/kit/CarStatisticsDriftRegime.h"
 #include "platform/kit/RatingRows.h"
 #include "platform/kit/data/WorldLoading.h"
+#include "platform/engine/Time.h"
 #include "race/GameController.h"
 #include "scenes/CountdownDisplay.h"
 
@@ -122,7 +123,17 @@ void RaceHud::HideMessage() {
   if (engine::GameObject* panel = m_MessagePanel.Get()) panel->SetActive(false);
 }
 
-void RaceHud::LateUpdate() { Refresh(); }
+void RaceHud::LateUpdate() {
+  std::string countdown;
+  for (const CountdownDisplay* shown : world().Each<CountdownDisplay>()) countdown = shown->Text;
+  if (engine::Text* label = m_Countdown.Get()) label->text = countdown;
+  // The readout changes slowly to the eye: ten times a second of real time is enough, and a
+  // headless race pays next to nothing for it.
+  const double now = engine::Time::unscaledTime();
+  if (now - m_LastRefresh < kRefreshSeconds) return;
+  m_LastRefresh = now;
+  Refresh();
+}
 
 void RaceHud::Refresh() {
   const kit::CarController* car = race::GameController::PlayerCar();
@@ -132,11 +143,6 @@ void RaceHud::Refresh() {
   if (engine::GameObject* panel = m_ReadoutPanel.Get()) panel->SetActive(car != nullptr);
   if (engine::GameObject* panel = m_SpeedPanel.Get()) panel->SetActive(car != nullptr && !ended);
   if (engine::Text* info = m_Info.Get()) info->text = started ? std::string() : RaceInfo;
-
-  std::string countdown;
-  for (const CountdownDisplay* shown : world().Each<CountdownDisplay>()) countdown = shown->Text;
-  if (engine::Text* label = m_Countdown.Get()) label->text = countdown;
-
   if (!car) return;
   if (engine::Text* speed = m_Speed.Get()) speed->text = fmt::format("{0:.0f}", std::abs(std::round(car->CurrentSpeedKmh())));
   if (engine::Text* gear = m_Gear.Get()) {

@@ -10,11 +10,12 @@
 // - Awake builds the canvas under its own object: children "Readout" (Image with a Text
 //   "Readout Text"), "Speedometer" (Image with Texts "Speed", "Speed Unit" and "Gear"),
 //   "Clock", "Countdown Label", "Race Info", "Message" (Image with "Message Text").
-// - Every frame (LateUpdate, after the race has moved) it reads the player's car
-//   (GameController.PlayerCar), its line of the race entity's standings, the lap count of the
-//   race-loading parameters and the shown countdown display's text. With no player car the
-//   readout and speedometer are hidden; once the race has ended the speedometer is hidden
-//   (the results take that side). Nothing of the race is changed by it.
+// - Every frame (LateUpdate, after the race has moved) the countdown label takes the shown
+//   countdown display's text; ten times a second of real time (kRefreshSeconds) the readout,
+//   speedometer and clock read the player's car (GameController.PlayerCar), its line of the
+//   race entity's standings and the lap count of the race-loading parameters. With no player
+//   car the readout and speedometer are hidden; once the race has ended the speedometer is
+//   hidden (the results take that side). Nothing of the race is changed by it.
 // - Gear reads "R" in reverse, else the gear's number.
 // - ShowMessage(text) shows the panel with that text; HideMessage hides it.
 // - Texts are plain text (engine::Text never reads markup): a player's name shows as typed.
@@ -35,6 +36,8 @@ class RaceHud : public engine::Component {
   // What the race-information line says before the start ("Coastline · Race · Hatch").
   std::string RaceInfo;
 
+  static constexpr double kRefreshSeconds = 0.1;
+
   void Awake() override;
   void LateUpdate() override;
 
@@ -51,6 +54,7 @@ class RaceHud : public engine::Component {
  private:
   void Refresh();
 
+  double m_LastRefresh = -1.0;
   engine::Ref<engine::GameObject> m_ReadoutPanel, m_MessagePanel, m_SpeedPanel;
   engine::Ref<engine::Text> m_Readout, m_Countdown, m_Clock, m_Info, m_Message, m_Speed, m_Gear;
 };

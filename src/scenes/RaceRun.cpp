@@ -9,6 +9,8 @@
 #include "platform/kit/data/WorldLoading.h"
 #include "platform/net/NetworkService.h"
 #include "race/GameController.h"
+#include "scenes/MainMenuScene.h"
+#include "settings/GameSettings.h"
 #include "settings/B.h"
 #include "settings/MultiplayerSettings.h"
 #include "settings/RegimeSettings.h"
@@ -23,6 +25,7 @@ namespace {
 
 constexpr int kFramesToLoad = 100;
 constexpr int kFramesToLoadOnline = 3000;  // a minute of game time
+constexpr int kFramesInMenu = 3000;        // the autopilot needs well under a hundred
 
 }  // namespace
 
@@ -38,6 +41,40 @@ void RaceRun::Begin() {
   }
   kit::LoadingScreenUI::LoadScene(track->SceneName(), regime->RegimeSceneName());
   m_Began = true;
+}
+
+void RaceRun::BeginAtMenu(std::optional<MenuChoice> choice) {
+  engine::World& world = engine::GameContext::Current()->Get<engine::World>();
+  const std::string menu = RegisterMainMenuScene(world.scenes());
+  kit::LoadingScreenUI::LoadScene(menu, engine::LoadSceneMode::Single);
+  if (choice) m_MenuPilot.emplace(std::move(*choice));
+  m_InMenu = true;
+  m_Began = true;
+}
+
+// The menus run until the car window asks the loading screen for the race.
+bool RaceRun::StepMenu(float seconds) {
+  engine::World& world = engine::GameContext::Current()->Get<engine::World>();
+  world.Step(seconds);
+  ++m_Frames;
+  if (m_MenuPilot) {
+    m_MenuPilot->Frame();
+    if (m_MenuPilot->Failed()) {
+      m_Error = m_MenuPilot->Error();
+      m_Over = true;
+      return false;
+    }
+    if (m_MenuPilot->Done()) m_InMenu = false;
+    if (m_InMenu && m_Frames > kFramesInMenu) {
+      m_Error = fmt::format("the menus did not lead to a race (at step {0})", m_MenuPilot->Presses());
+      m_Over = true;
+      return false;
+    }
+  } else if (race::GameController::Instance()) {
+    m_InMenu = false;
+  }
+  if (!m_InMenu) m_Frames = 0;
+  return true;
 }
 
 double RaceRun::RaceSeconds() const { return Started() ? engine::Time::time() - m_StartTime : 0.0; }
@@ -106,6 +143,7 @@ void RaceRun::Observe() {
 
 bool RaceRun::Step(float seconds) {
   if (!m_Began || m_Over) return false;
+  if (m_InMenu) return StepMenu(seconds);
   engine::World& world = engine::GameContext::Current()->Get<engine::World>();
   world.Step(seconds);
   ++m_Frames;

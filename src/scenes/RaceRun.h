@@ -27,9 +27,11 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "scenes/MenuAutopilot.h"
 #include "scenes/PlayerDriver.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace scenes {
@@ -41,6 +43,13 @@ class RaceRun {
   RaceRun(std::shared_ptr<PlayerDriver> driver, bool online);
 
   void Begin();
+  // Begins at the main menu instead (its scene registered here): the menu autopilot presses
+  // its way through the windows to the chosen race (Error() when it cannot: a locked choice it
+  // may not buy, say); with no autopilot (`choice` none) the player does, and the race is
+  // followed once its scene is up.
+  void BeginAtMenu(std::optional<MenuChoice> choice);
+  // True while the menus are up (before the race scene was asked for).
+  bool InMenu() const { return m_InMenu; }
   bool Step(float seconds = kFrameSeconds);
   // Starts over when the race scene was loaded anew (see the contract); true when it did.
   bool Rewatch();
@@ -60,6 +69,7 @@ class RaceRun {
   void Follow();
   void Observe();
   void CheckConnection();
+  bool StepMenu(float seconds);
 
   std::shared_ptr<PlayerDriver> m_Driver;
   bool m_Online;
@@ -74,6 +84,8 @@ class RaceRun {
   int m_Frames = 0;
   engine::Ref<engine::Component> m_Controller;  // the race controller being followed
   bool m_SeenController = false;
+  bool m_InMenu = false;
+  std::optional<MenuAutopilot> m_MenuPilot;
 };
 
 }  // namespace scenes

@@ -5,6 +5,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
+#include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Light.h"
 #include "platform/kit/TrackMeshes.h"
@@ -12,6 +13,7 @@
 #include "platform/kit/TrackCheck.h"
 #include "platform/kit/TrackFile.h"
 #include "platform/kit/TrackScene.h"
+#include "scenes/CarEffectsSetup.h"
 #include "presentation/CameraController.h"
 #include "presentation/CameraTrigger.h"
 #include "race/GameController.h"
@@ -88,6 +90,7 @@ engine::GameObject& BuildRaceObjects(engine::World& world, engine::GameObject& t
   view.SetTag(engine::Camera::kMainCameraTag);
   view.transform().SetLocalPosition(kChaseCameraOffset);
   view.transform().SetLocalEulerAngles({kChaseCameraPitch, 0.0f, 0.0f});
+  view.AddComponent<engine::AudioListener>();  // the race is heard from where it is seen
   auto& lens = view.AddComponent<engine::Camera>();
   lens.fieldOfView = 60.0f;
   lens.nearClipPlane = 0.3f;
@@ -99,6 +102,7 @@ engine::GameObject& BuildRaceObjects(engine::World& world, engine::GameObject& t
   sun.transform().SetEulerAngles({55.0f, -35.0f, 0.0f});
   sun.AddComponent<engine::Light>();
   if (track) kit::AddTrackRenderers(world, trackRoot, track->Data());
+  BuildCarEffects(world);  // smoke, skid trails, collision sounds; each car's tilt, engine and shadow
 
   // The heads-up display: readout, clock, countdown, the race's names until the start.
   auto& hud = world.CreateObject("Race HUD").AddComponent<RaceHud>();

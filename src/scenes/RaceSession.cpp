@@ -34,6 +34,7 @@ bool RaceSession::Prepare() {
 }
 
 bool RaceSession::PrepareSingle() {
+  m_Choice.SetBuy(m_Options.buy);
   if (!m_Choice.ChooseTrack(m_Options.track) || !m_Choice.ChooseCar(m_Options.car)) return false;
   if (m_Options.color && !m_Choice.ChooseColor(*m_Options.color)) return false;
   kit::WorldLoading::SetIsMultiplayer(false);
@@ -73,7 +74,13 @@ bool RaceSession::SetTrack(const std::string& assetName) {
 
 void RaceSession::Begin() {
   engine::ContextScope scope(m_Context);
-  m_Run.Begin();
+  if (m_Options.online) {
+    m_Run.Begin();
+    return;
+  }
+  std::optional<MenuChoice> pilot;
+  if (!m_Options.playerInMenus) pilot = MenuChoice{m_Choice.TrackName(), m_Choice.CarName(), m_Options.color, m_Options.buy};
+  m_Run.BeginAtMenu(std::move(pilot));
 }
 
 bool RaceSession::Step(float seconds) {

@@ -55,6 +55,11 @@ struct RaceOptions {
   // profile held in memory.
   std::optional<std::filesystem::path> profileFile;
   bool online = false;
+  // A locked track or car named above is bought in its window when the money held is enough.
+  bool buy = false;
+  // Single-player races begin at the main menu; the menu autopilot presses through the
+  // windows to the chosen race unless the player does (a window front end).
+  bool playerInMenus = false;
   // Who drives the player's car (see PlayerDriver.h); the autopilot unless the front end
   // attaches another.
   std::shared_ptr<PlayerDriver> driver = Autopilot();

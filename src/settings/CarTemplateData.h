@@ -4,6 +4,7 @@
 
 #include "settings/CarBody.h"
 #include "settings/CarConfig.h"
+#include "settings/CarPresentation.h"
 
 #include <string>
 
@@ -13,6 +14,7 @@ struct CarTemplateData {
   std::string name;  // the template's object name (networked cars are created by it)
   CarConfig config;
   CarBody body;
+  CarPresentation presentation;
 };
 
 }  // namespace GameBalance

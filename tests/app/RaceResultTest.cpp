@@ -103,7 +103,10 @@ TEST_F(RaceResult, ACarTheCountdownFinishedShowsAsSuch) {
   const CommandRun table = Run("online --bots 2 --track DriftPark");
   EXPECT_EQ(table.code, 0) << table.all();
   EXPECT_NE(table.out.find("countdown"), std::string::npos) << table.out;
-  EXPECT_NE(table.out.find("1 car finished by the end-of-game countdown"), std::string::npos) << table.out;
+  // One car or, on a loaded machine, two (see above).
+  EXPECT_TRUE(table.out.find("1 car finished by the end-of-game countdown") != std::string::npos ||
+              table.out.find("2 cars finished by the end-of-game countdown") != std::string::npos)
+      << table.out;
 }
 
 }  // namespace

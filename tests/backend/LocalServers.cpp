@@ -56,7 +56,7 @@ LocalServers::~LocalServers() {
     std::vector<std::string> stop = {(kPgBin / "pg_ctl").string(), "-D", (m_Dir.Path() / "pg").string(), "-m",
                                      "immediate", "-w", "stop"};
     if (!m_RunAs.empty()) stop.insert(stop.begin(), {"runuser", "-u", m_RunAs, "--"});
-    Run(stop, m_Dir.Path() / "pg_ctl.log");
+    RunToEnd(stop, m_Dir.Path() / "pg_ctl.log");
   }
   if (m_Redis > 0) {
     kill(m_Redis, SIGKILL);
@@ -71,7 +71,7 @@ bool LocalServers::StartPostgres() {
     return args;
   };
   const std::string data = (m_Dir.Path() / "pg").string();
-  if (Run(as({(kPgBin / "initdb").string(), "-D", data, "-A", "trust", "-U", "cs", "-E", "UTF8", "--no-sync",
+  if (RunToEnd(as({(kPgBin / "initdb").string(), "-D", data, "-A", "trust", "-U", "cs", "-E", "UTF8", "--no-sync",
               "--no-locale"}),
           log) != 0) {
     m_Unavailable = "initdb failed (see " + log.string() + ")";
@@ -81,7 +81,7 @@ bool LocalServers::StartPostgres() {
   const std::string options = "-p " + std::to_string(m_PgPort) + " -k " + m_Dir.Path().string() +
                               " -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off"
                               " -c full_page_writes=off";
-  if (Run(as({(kPgBin / "pg_ctl").string(), "-D", data, "-o", options, "-l", (m_Dir.Path() / "pg.log").string(),
+  if (RunToEnd(as({(kPgBin / "pg_ctl").string(), "-D", data, "-o", options, "-l", (m_Dir.Path() / "pg.log").string(),
               "-w", "-t", "30", "start"}),
           log) != 0) {
     m_Unavailable = "PostgreSQL did not start (see " + (m_Dir.Path() / "pg.log").string() + ")";

@@ -26,7 +26,7 @@ pid_t Spawn(const std::vector<std::string>& args, const std::filesystem::path& o
   return rc == 0 ? pid : -1;
 }
 
-int Run(const std::vector<std::string>& args, const std::filesystem::path& output) {
+int RunToEnd(const std::vector<std::string>& args, const std::filesystem::path& output) {
   const pid_t pid = Spawn(args, output);
   if (pid < 0) return -1;
   int status = 0;

@@ -12,7 +12,7 @@ namespace backendtest {
 // Starts args[0] (looked up on PATH) with stdout and stderr appended to `output`; -1 on failure.
 pid_t Spawn(const std::vector<std::string>& args, const std::filesystem::path& output);
 // Runs to the end; the exit code, -1 when it did not exit normally.
-int Run(const std::vector<std::string>& args, const std::filesystem::path& output);
+int RunToEnd(const std::vector<std::string>& args, const std::filesystem::path& output);
 // Waits for a spawned process; its exit code, or -signal when a signal ended it.
 int Wait(pid_t pid);
 // A TCP port on 127.0.0.1 that was free a moment ago.

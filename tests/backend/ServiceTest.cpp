@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <random>
+
 namespace backendtest {
 namespace {
 
@@ -159,6 +161,18 @@ TEST_F(ServiceTest, BadRequestsGetAClearCodeAndChangeNothing) {
       {P::kLeaderboard, R"({"statistic":"DriftScore","start":"0","max":10})", true, Code::kInvalidRequest},
       {P::kLeaderboard, R"({"statistic":"Unknown","start":0,"max":10})", true, Code::kUnknownStatistic},
       {P::kAroundPlayer, R"({"statistic":"DriftScore"})", true, Code::kInvalidRequest},
+      {P::kAroundPlayer, R"({"statistic":7,"max":1})", true, Code::kInvalidRequest},
+      {P::kAroundPlayer, R"({"statistic":"DriftScore","max":1})", false, Code::kNotLoggedIn},
+      {P::kProfile, R"({"playerId":5})", true, Code::kInvalidRequest},
+      {P::kProfile, R"({"playerId":"' OR 1=1 --"})", true, Code::kNotAllowed},
+      {P::kLeaderboard, R"({"start":0,"max":10})", true, Code::kInvalidRequest},
+      {P::kLeaderboard, R"({"statistic":"DriftScore","start":0,"max":10})", false, Code::kNotLoggedIn},
+      {P::kDisplayName, "{\"displayName\":\"\xc0\xafoverlong\"}", true, Code::kInvalidRequest},
+      {P::kDisplayName, "{\"displayName\":\"\xed\xa0\x80surrogate\"}", true, Code::kInvalidRequest},
+      {P::kDisplayName, R"({"displayName":"\ud800 lone"})", true, Code::kInvalidRequest},
+      {P::kDisplayName, R"({"displayName":"Nul\u0000Name"})", true, Code::kInvalidDisplayName},
+      {P::kDisplayName, "{\"displayName\":\"" + std::string(20000, 'n') + "\"}", true, Code::kBodyTooLarge},
+      {P::kStatistics, R"({"statistics":[{"name":"DriftScore","value":1}],)", true, Code::kInvalidRequest},
   };
   for (const Case& c : cases) {
     const Response r = Send(c.path, c.body, c.withTicket ? t : std::string());
@@ -198,6 +212,50 @@ TEST_F(ServiceTest, RateLimitsPerTicketAndPerAddress) {
   EXPECT_EQ(send(P::kLogin, R"({"deviceId":"r"})", "", "10.0.0.9"), 0);
   steady += 10.0;
   EXPECT_EQ(send(P::kLogin, R"({"deviceId":"r"})", "", "10.0.0.1"), 0);
+}
+
+}  // namespace
+}  // namespace backendtest
+
+namespace backendtest {
+namespace {
+
+// Mangled copies of good bodies at every request: each answer is JSON with data or a code, and
+// the one player's score and name stay as they were.
+TEST_F(ServiceTest, GarbageAtEveryRequestIsAnsweredAndChangesNothing) {
+  const std::string t = Login("owner");
+  Data(Send(P::kDisplayName, R"({"displayName":"Owner"})", t));
+  Data(Send(P::kStatistics, R"({"statistics":[{"name":"DriftScore","value":77}]})", t));
+  const std::string good[] = {R"({"deviceId":"abc","deviceModel":"m","createAccount":false})",
+                              R"({"statistics":[{"name":"DriftScore","value":5}]})",
+                              R"({"statistic":"DriftScore","start":0,"max":10})", R"({"displayName":"Owner"})"};
+  const std::string_view paths[] = {P::kLogin, P::kProfile, P::kDisplayName, P::kStatistics, P::kLeaderboard,
+                                    P::kAroundPlayer};
+  std::mt19937 rng(42);
+  for (int i = 0; i < 3000; ++i) {
+    std::string body = good[rng() % 4];
+    const int edits = 1 + static_cast<int>(rng() % 6);
+    for (int e = 0; e < edits; ++e) {
+      const std::size_t at = rng() % body.size();
+      switch (rng() % 3) {
+        case 0: body[at] = static_cast<char>(rng() % 256); break;
+        case 1: body.erase(at, 1); break;
+        default: body.insert(at, 1, static_cast<char>(rng() % 256)); break;
+      }
+      if (body.empty()) body = "{";
+    }
+    // Read-only requests go with the real ticket; writes with none or a forged one.
+    const std::string_view path = paths[rng() % 6];
+    const bool reads = path == P::kProfile || path == P::kLeaderboard || path == P::kAroundPlayer;
+    const Response r = Send(path, body, reads ? t : rng() % 2 ? "" : std::string(64, 'b'));
+    const json answer = json::parse(r.body, nullptr, false);
+    ASSERT_FALSE(answer.is_discarded()) << r.body;
+    ASSERT_TRUE(answer.contains("error") || answer.contains("data")) << r.body;
+  }
+  const json page = Data(Send(P::kLeaderboard, R"({"statistic":"DriftScore","start":0,"max":100})", t));
+  ASSERT_EQ(page["entries"].size(), 1u);
+  EXPECT_EQ(page["entries"][0]["value"], 77);
+  EXPECT_EQ(page["entries"][0]["displayName"], "Owner");
 }
 
 }  // namespace

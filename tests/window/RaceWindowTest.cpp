@@ -126,9 +126,10 @@ TEST_F(RaceWindowTest, TheStartShowsTheTrackTheCarsInTheirPaintAndTheCountdown) 
 TEST_F(RaceWindowTest, TheKeyboardDrivesThePlayersCarForwardAndTurnsIt) {
   SKIP_WITHOUT_DISPLAY();
   Open(scenes::PlayerInput());
-  Frames(10);
   kit::CarController* player = nullptr;
-  {
+  // The menus come first: the race's car exists once the autopilot has chosen it.
+  for (int i = 0; i < 300 && !player; ++i) {
+    Frames(1, 10);
     engine::ContextScope scope(session->Context());
     player = race::GameController::PlayerCar();
   }

@@ -18,7 +18,7 @@ std::unique_ptr<Connection> DefaultConnection() {
   const std::string url = engine::Prefs::Current().GetString(BackendService::kUrlKey);
   if (!url.empty()) {
     if (HttpConnection::IsValidUrl(url)) return std::make_unique<HttpConnection>(url);
-    engine::Log::Error("The stored back-end URL is not http://host:port; using the embedded back-end");
+    engine::Log::Error("The stored back-end URL is not http[s]://host:port; using the embedded back-end");
   }
   const std::filesystem::path& prefs = engine::Prefs::Current().File();
   const std::filesystem::path file = prefs.empty() ? std::filesystem::path(":memory:") : prefs.parent_path() / "backend.db";

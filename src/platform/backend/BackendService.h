@@ -33,7 +33,7 @@ class BackendService {
 
   Client& GetClient();
   void UseConnection(std::unique_ptr<Connection> connection);
-  // False (and nothing changed) for a URL that is not "http://host[:port]".
+  // False (and nothing changed) for a URL that is not "http[s]://host[:port]".
   bool UseHttp(const std::string& url);
 
   // Runs the answers that arrived (main thread).

@@ -20,12 +20,13 @@ HttpConnection::HttpConnection(std::string url, HttpTimeouts timeouts)
   m_Client->set_write_timeout(rs, rus);
   m_Client->set_keep_alive(true);
   m_Client->set_tcp_nodelay(true);
+  m_Client->enable_server_certificate_verification(true);  // https: the server's certificate must check out
 }
 
 HttpConnection::~HttpConnection() = default;
 
 bool HttpConnection::IsValidUrl(const std::string& url) {
-  static const std::regex kUrl(R"(^http://[A-Za-z0-9.\-]+(:[0-9]{1,5})?/?$)");
+  static const std::regex kUrl(R"(^https?://[A-Za-z0-9.\-]+(:[0-9]{1,5})?/?$)");
   return std::regex_match(url, kUrl);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The back-end over HTTP, to a `countersteer backend` at a URL ("http://host:port"). A server
+// The back-end over HTTP, to a `countersteer backend` at a URL ("http://host:port"; "https://"
+// for one behind a TLS proxy, whose certificate is verified). A server
 // that cannot be reached or does not answer gives status 0 after at most the connect timeout
 // plus the read timeout, never a hang.
 
@@ -29,7 +30,7 @@ class HttpConnection final : public Connection {
   Response Exchange(const Request& request) override;
   std::string Describe() const override { return m_Url; }
 
-  // True when the URL is "http://host:port" or "http://host" (https is not offered).
+  // True when the URL is "http[s]://host[:port]".
   static bool IsValidUrl(const std::string& url);
 
  private:

@@ -42,11 +42,22 @@ void Application::SetTargetFrameRate(int fps) { App().targetFrameRate = fps; }
 const std::string& Application::version() { return App().version; }
 void Application::Quit() { App().quitRequested = true; }
 bool Application::quitRequested() { return App().quitRequested; }
+const std::string& Application::streamingAssetsPath() { return App().streamingAssetsPath; }
 
 bool Screen::neverSleep() { return App().neverSleep; }
 void Screen::SetNeverSleep(bool on) { App().neverSleep = on; }
 int Screen::width() { return App().screenWidth; }
 int Screen::height() { return App().screenHeight; }
+void Screen::SetResolution(int width, int height, bool fullScreen, int preferredRefreshRate) {
+  if (width < 1 || height < 1) {
+    Log::Warning("Screen resolution {0}x{1} refused: width and height must be at least 1", width, height);
+    return;
+  }
+  ApplicationState& app = App();
+  app.requestedResolution = ResolutionRequest{width, height, fullScreen, preferredRefreshRate};
+  app.screenWidth = width;
+  app.screenHeight = height;
+}
 
 int QualitySettings::GetQualityLevel() { return App().qualityLevel(); }
 void QualitySettings::SetQualityLevel(int level) { App().SetQualityLevel(level); }

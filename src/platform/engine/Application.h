@@ -4,12 +4,22 @@
 // ApplicationState lives in each World; Application, Screen and QualitySettings are static
 // accessors on the current context's World. Tests set what a phone would report.
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace engine {
 
 enum class RuntimePlatform { LinuxPlayer, WindowsPlayer, OSXPlayer, Android, IPhonePlayer };
+
+// A screen mode the game asked for (Screen::SetResolution); a front end that can change its
+// window or display applies it, headless it is only recorded.
+struct ResolutionRequest {
+  int width = 0;
+  int height = 0;
+  bool fullScreen = false;
+  int preferredRefreshRate = 0;  // Hz, 0: the display's own
+};
 
 struct QualityLevel {
   std::string name;
@@ -28,6 +38,10 @@ class ApplicationState {
   std::string version = "1.0";
   bool quitRequested = false;
   std::vector<QualityLevel> qualityLevels;
+  // Read-only files shipped with the game and opened by path (an intro video).
+  std::string streamingAssetsPath = "StreamingAssets";
+  // The last resolution asked for, if any; screenWidth and screenHeight follow it.
+  std::optional<ResolutionRequest> requestedResolution;
 
   bool isMobilePlatform() const {
     return platform == RuntimePlatform::Android || platform == RuntimePlatform::IPhonePlayer;
@@ -49,6 +63,7 @@ struct Application {
   static const std::string& version();
   static void Quit();
   static bool quitRequested();
+  static const std::string& streamingAssetsPath();
 };
 
 struct Screen {
@@ -56,6 +71,9 @@ struct Screen {
   static void SetNeverSleep(bool on);
   static int width();
   static int height();
+  // Asks for a screen mode: recorded in requestedResolution, width and height follow it;
+  // sizes below 1 are refused with a warning.
+  static void SetResolution(int width, int height, bool fullScreen, int preferredRefreshRate = 0);
 };
 
 struct QualitySettings {

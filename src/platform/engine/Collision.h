@@ -16,6 +16,7 @@ struct Collision {
   glm::vec3 relativeVelocity{0.0f};         // velocity of the other body relative to this one, m/s
   glm::vec3 point{0.0f};                    // contact point, world space
   glm::vec3 normal{0.0f, 1.0f, 0.0f};       // contact normal, world space, pointing to this body
+  int contactCount = 1;                     // contact points; 0: none (`point` means nothing)
 };
 
 }  // namespace engine

@@ -342,6 +342,7 @@ void CarController::SetColor(const GameBalance::CarColorPreset& color) {
 
 void CarController::OnCollisionEnter(const engine::Collision& collision) {
   HookEffects();
+  if (!CurrentCarEffects()) NoteNoCarEffects();
   CollisionAction->Raise(*this, collision);
 }
 

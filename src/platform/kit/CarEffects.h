@@ -2,7 +2,8 @@
 // What the cars tell the race scene's effects: slipping wheels (smoke, skid trails) and
 // collisions (sounds). The kit sits below the game's effects, so it declares here what it
 // calls; the effects controller implements it and registers itself in the current game
-// context for its lifetime (CarEffectsRegistration). With none registered, nothing is shown.
+// context for its lifetime (CarEffectsRegistration). With none registered, nothing is shown,
+// and the first car that has something to show logs so once per game (NoteNoCarEffects).
 //
 // Calls, all on the main thread:
 // - WheelSlipping: every frame, and once during a reset of the car, for each wheel that is
@@ -33,6 +34,10 @@ class ICarEffects {
 
 // The effects registered in the current context, or nullptr.
 inline ICarEffects* CurrentCarEffects() { return engine::Registered<ICarEffects>(); }
+
+// Logs, once per game context, that a car had effects to show and the scene has no effects
+// controller.
+void NoteNoCarEffects();
 
 // Registers effects in the current context for their lifetime (see ContextRegistration.h).
 using CarEffectsRegistration = engine::ContextRegistration<ICarEffects>;

@@ -10,6 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
 
 namespace kit {
 namespace {
@@ -134,14 +138,21 @@ void AddWall(Striped& walls, const TrackBorder& border) {
   }
 }
 
-engine::SharedMesh Area(const std::vector<glm::vec2>& polygon, float y, const std::string& name) {
+// A ground area less the areas that lie wholly on top of it (a road less its infield), so no
+// ground is drawn twice and the triangles stay within the band that shows.
+engine::SharedMesh Area(const std::vector<glm::vec2>& polygon, const std::vector<std::vector<glm::vec2>>& holes, float y,
+                        const std::string& name) {
   engine::Mesh mesh;
   mesh.name = name;
-  for (const glm::vec2& p : polygon) {
-    mesh.positions.push_back(At(p, y));
-    mesh.normals.emplace_back(0.0f, 1.0f, 0.0f);
-  }
-  const std::vector<std::uint32_t> tris = engine::Triangulate(polygon);
+  auto add = [&](const std::vector<glm::vec2>& points) {
+    for (const glm::vec2& p : points) {
+      mesh.positions.push_back(At(p, y));
+      mesh.normals.emplace_back(0.0f, 1.0f, 0.0f);
+    }
+  };
+  add(polygon);
+  for (const auto& hole : holes) add(hole);
+  const std::vector<std::uint32_t> tris = engine::Triangulate(polygon, holes);
   // Counter-clockwise in (x, z) looks clockwise from above (+y): swap two corners so that each
   // triangle faces up.
   for (std::size_t t = 0; t + 2 < tris.size(); t += 3) mesh.indices.insert(mesh.indices.end(), {tris[t], tris[t + 2], tris[t + 1]});
@@ -186,7 +197,14 @@ std::vector<TrackMeshPart> BuildTrackMeshes(const TrackData& track) {
   for (std::size_t i = 0; i < track.GroundAreas.size(); ++i) {
     const TrackGroundArea& area = track.GroundAreas[i];
     if (area.Polygon.size() < 3) continue;
-    parts.push_back({"Ground " + area.Name, Area(area.Polygon, kAreaStep * static_cast<float>(i + 1), area.Name),
+    std::vector<std::vector<glm::vec2>> holes;
+    for (std::size_t j = i + 1; j < track.GroundAreas.size(); ++j) {
+      const std::vector<glm::vec2>& above = track.GroundAreas[j].Polygon;
+      if (above.size() < 3 || !engine::Contains(area.Polygon, above)) continue;
+      const bool nested = std::any_of(holes.begin(), holes.end(), [&](const auto& h) { return engine::Contains(h, above); });
+      if (!nested) holes.push_back(above);
+    }
+    parts.push_back({"Ground " + area.Name, Area(area.Polygon, holes, kAreaStep * static_cast<float>(i + 1), area.Name),
                      GroundColorOf(area.Layer), area.Layer == "Road" ? 0.15f : 0.0f, false});
     const bool road = area.Layer == "Road";
     if (road || roadBelow) AddKerbs(kerbs, area.Polygon, road, kerbHeight);
@@ -220,8 +238,8 @@ std::vector<TrackMeshPart> BuildTrackMeshes(const TrackData& track) {
     walls.along = 0.0f;
     AddWall(walls, b);
   }
-  Add(parts, "Walls", std::move(walls.first), kWallWhite, true);
-  Add(parts, "Walls Red", std::move(walls.second), kWallRed, true);
+  Add(parts, "Walls", std::move(walls.first), kWallWhite);
+  Add(parts, "Walls Red", std::move(walls.second), kWallRed);
 
   engine::MeshBuilder stacks("Tyre Stacks");
   for (const TrackTaggedObject& o : track.Objects) {
@@ -245,9 +263,81 @@ std::vector<TrackMeshPart> BuildTrackMeshes(const TrackData& track) {
   return parts;
 }
 
+namespace {
+
+// A hash of everything the meshes are built from, so that the same geometry finds its meshes.
+std::uint64_t GeometryHash(const TrackData& track) {
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](const void* data, std::size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  };
+  auto points = [&](const std::vector<glm::vec2>& pts) {
+    const std::size_t n = pts.size();
+    mix(&n, sizeof n);
+    if (n) mix(pts.data(), n * sizeof(glm::vec2));
+  };
+  for (const TrackBorder& b : track.Borders) {
+    mix(&b.Role, sizeof b.Role);
+    mix(&b.Closed, sizeof b.Closed);
+    points(b.Points);
+  }
+  for (const TrackGroundArea& a : track.GroundAreas) {
+    mix(a.Layer.data(), a.Layer.size());
+    mix(a.Name.data(), a.Name.size());
+    points(a.Polygon);
+  }
+  for (const TrackTaggedObject& o : track.Objects) {
+    mix(&o.Trigger, sizeof o.Trigger);
+    points(o.Polygon);
+  }
+  points({track.FinishLine.From, track.FinishLine.To});
+  mix(track.DefaultGroundLayer.data(), track.DefaultGroundLayer.size());
+  return h;
+}
+
+// The parts of a track, built once while any scene of that geometry holds them: several games
+// in one process (online players, tests) load the same track without building it again.
+std::vector<TrackMeshPart> SharedTrackMeshes(const TrackData& track) {
+  struct Cached {
+    TrackMeshPart part;  // without its mesh
+    std::weak_ptr<const engine::Mesh> mesh;
+  };
+  static std::mutex lock;
+  static std::map<std::uint64_t, std::vector<Cached>> cache;
+  std::lock_guard guard(lock);
+  const std::uint64_t key = GeometryHash(track);
+  std::vector<TrackMeshPart> parts;
+  if (auto it = cache.find(key); it != cache.end()) {
+    for (const Cached& c : it->second) {
+      TrackMeshPart part = c.part;
+      part.mesh = c.mesh.lock();
+      if (!part.mesh) break;
+      parts.push_back(std::move(part));
+    }
+    if (parts.size() == it->second.size()) return parts;
+    parts.clear();
+  }
+  parts = BuildTrackMeshes(track);
+  std::vector<Cached>& entry = cache[key];
+  entry.clear();
+  for (const TrackMeshPart& part : parts) {
+    TrackMeshPart bare = part;
+    bare.mesh.reset();
+    entry.push_back({std::move(bare), part.mesh});
+  }
+  return parts;
+}
+
+}  // namespace
+
 engine::GameObject& AddTrackRenderers(engine::World& world, engine::GameObject& parent, const TrackData& track) {
   engine::GameObject& visuals = world.CreateObject("Track Visuals", &parent.transform());
-  for (TrackMeshPart& part : BuildTrackMeshes(track)) {
+  // Top first: a front end drawing in creation order then skips the ground hidden under the
+  // areas, kerbs and walls above it (the depth test rejects it before shading).
+  std::vector<TrackMeshPart> parts = SharedTrackMeshes(track);
+  std::reverse(parts.begin(), parts.end());
+  for (TrackMeshPart& part : parts) {
     engine::GameObject& child = world.CreateObject(part.name, &visuals.transform());
     auto& renderer = child.AddComponent<engine::MeshRenderer>(
         std::move(part.mesh), engine::Material(part.name, part.color, part.smoothness));

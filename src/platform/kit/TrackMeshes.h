@@ -6,13 +6,17 @@
 // - BuildTrackMeshes turns TrackData into a list of parts, each a mesh in world space (the
 //   track's objects sit at the origin) with the colour it is painted in. Parts are flat on the
 //   ground (y = 0) or stand on it: ground areas are stacked a few centimetres apart in the
-//   file's order (later areas on top), kerbs and the finish line just above them, walls 1 m
+//   file's order (later areas on top; an area wholly on top of another is cut out of it, so
+//   the road is the band around its infield), kerbs and the finish line just above them, walls 1 m
 //   high and tyre stacks 1.2 m.
 // - Colours follow the ground layer's name ("Road" asphalt, "Grass" green, "Gravel" sand,
 //   anything else grey); kerbs alternate red and white every 3 m along corners tighter than a
 //   radius of 120 m; the finish line is a black-and-white chequer.
 // - AddTrackRenderers hangs one child per part, each with a MeshRenderer, under `parent`
-//   ("Track Visuals"); it adds no colliders and changes nothing the race reads.
+//   ("Track Visuals"), the topmost parts first; it adds no colliders and changes nothing the
+//   race reads. The track's parts throw no shadows (the tyre stacks do). Tracks of the same
+//   geometry share their meshes while any scene holds them (several games in one process
+//   build a track once).
 
 #include "platform/engine/render/Mesh.h"
 #include "platform/kit/TrackData.h"

@@ -22,6 +22,8 @@ void Wheel::ReportSlip() {
   if (car && effects) {
     if (slipping) effects->WheelSlipping(*car, *this);
     else if (m_Run->wasSlipping) effects->WheelStoppedSlipping(*car, *this);
+  } else if (car && slipping) {
+    NoteNoCarEffects();
   }
   m_Run->wasSlipping = slipping;
 }

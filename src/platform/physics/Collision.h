@@ -24,6 +24,7 @@ struct Collision {
   // The other body's velocity minus the receiving body's, both taken at the contact point
   // just before the impact, m/s. A car driving into a wall at 30 m/s sees length 30.
   glm::vec3 relativeVelocity{0.0f};
+  int contactCount = 1;      // contact points (0: no point; `point` is then the body's centre)
 };
 
 // A body overlapping a trigger zone (or a trigger zone overlapped by a body).

@@ -290,12 +290,12 @@ void PhysicsWorld::DispatchContacts() {
     switch (p.kind) {
       case detail::ContactKind::Collision: {
         if (p.a.receiver) {
-          Collision c{p.a, p.b, p.point, p.normal, p.velocityBminusA};
+          Collision c{p.a, p.b, p.point, p.normal, p.velocityBminusA, p.contactCount};
           p.a.receiver->OnCollisionEnter(c);
         }
         const detail::PendingContact& q = pending[i];  // side b may be gone after a's hook
         if (q.b.receiver) {
-          Collision c{q.b, q.a, q.point, Flip(q.normal), Flip(q.velocityBminusA)};
+          Collision c{q.b, q.a, q.point, Flip(q.normal), Flip(q.velocityBminusA), q.contactCount};
           q.b.receiver->OnCollisionEnter(c);
         }
         break;

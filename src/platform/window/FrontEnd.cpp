@@ -2,10 +2,12 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
+#include "platform/window/AudioPlayer.h"
 #include "platform/window/detail/Fonts.h"
 #include "platform/window/detail/Gl.h"
 #include "platform/window/detail/InputFeeder.h"
-#include "platform/window/detail/OverlayPainter.h"
+#include "platform/window/detail/CanvasPainter.h"
+#include "platform/window/detail/EffectsRenderer.h"
 #include "platform/window/detail/SceneRenderer.h"
 
 #include <SDL.h>
@@ -38,11 +40,15 @@ struct FrontEnd::Impl {
   ImGuiContext* imgui = nullptr;
   bool imguiSdl = false, imguiGl = false;
   std::unique_ptr<detail::SceneRenderer> scene;
+  std::unique_ptr<detail::EffectsRenderer> effects;  // smoke, skid trails, blob shadows
   std::unique_ptr<detail::InputFeeder> input;
-  std::unique_ptr<detail::OverlayPainter> overlay;
+  std::unique_ptr<detail::CanvasPainter> canvases;
+  std::unique_ptr<AudioPlayer> audio;
 
   ~Impl() {
-    overlay.reset();
+    audio.reset();
+    canvases.reset();
+    effects.reset();
     scene.reset();
     input.reset();
     if (imguiGl) ImGui_ImplOpenGL3_Shutdown();
@@ -116,6 +122,7 @@ std::unique_ptr<FrontEnd> FrontEnd::Open(const WindowOptions& options, std::stri
     error = "the OpenGL driver did not build the scene shader";
     return nullptr;
   }
+  impl->effects = std::make_unique<detail::EffectsRenderer>();
   IMGUI_CHECKVERSION();
   impl->imgui = ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
@@ -128,13 +135,14 @@ std::unique_ptr<FrontEnd> FrontEnd::Open(const WindowOptions& options, std::stri
     return nullptr;
   }
   const std::filesystem::path font = detail::FindTextFont();
-  impl->overlay = std::make_unique<detail::OverlayPainter>(font);
+  impl->canvases = std::make_unique<detail::CanvasPainter>(font);
   impl->input = std::make_unique<detail::InputFeeder>();
+  if (options.audio) impl->audio = AudioPlayer::Open();
 
   std::unique_ptr<FrontEnd> front(new FrontEnd(std::move(impl)));
   const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   front->m_RendererName = renderer ? renderer : "";
-  if (front->m_Impl->overlay->HasSystemFont()) front->m_TextFont = font;
+  if (front->m_Impl->canvases->HasSystemFont()) front->m_TextFont = font;
   engine::Log::Info("Window: {0}x{1} on {2}", front->width(), front->height(), front->m_RendererName);
   return front;
 }
@@ -142,6 +150,8 @@ std::unique_ptr<FrontEnd> FrontEnd::Open(const WindowOptions& options, std::stri
 FrontEnd::FrontEnd(std::unique_ptr<Impl> impl) : m_Impl(std::move(impl)) {}
 
 FrontEnd::~FrontEnd() = default;
+
+AudioPlayer* FrontEnd::audio() const { return m_Impl->audio.get(); }
 
 int FrontEnd::width() const {
   int w = 0, h = 0;
@@ -165,19 +175,20 @@ bool FrontEnd::PollEvents(engine::World& world) {
   return open;
 }
 
-void FrontEnd::Render(engine::World& world, const Overlay& overlay) {
+void FrontEnd::Render(engine::World& world) {
   const auto start = Clock::now();
   const int w = width(), h = height();
   world.application().screenWidth = w;
   world.application().screenHeight = h;
   m_Impl->scene->Draw(world, w, h);
+  if (m_Impl->effects->Ok()) m_Impl->effects->Draw(world, w, h);
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
-  m_Impl->overlay->PaintCanvases(world);
-  m_Impl->overlay->Paint(overlay, static_cast<float>(w), static_cast<float>(h));
+  m_Impl->canvases->Paint(world);
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  if (m_Impl->audio) m_Impl->audio->Sync(world);
   m_Stats.drawSeconds += Since(start);
 }
 
@@ -188,8 +199,8 @@ void FrontEnd::Present() {
   m_Stats.drawSeconds += Since(start);
 }
 
-void FrontEnd::Draw(engine::World& world, const Overlay& overlay) {
-  Render(world, overlay);
+void FrontEnd::Draw(engine::World& world) {
+  Render(world);
   Present();
 }
 

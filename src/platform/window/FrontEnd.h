@@ -2,7 +2,8 @@
 // window::FrontEnd: the graphical front end. It opens an SDL2 window with an OpenGL 3.3 core
 // context, turns keyboard, mouse and game-controller events into a World's input, draws the
 // World's render state (the main camera's view of the mesh renderers, lit by its light), then
-// its canvases (images and text labels, Canvas.h) and then the caller's overlay over them (Dear ImGui as the 2D and font layer), and saves screenshots.
+// its canvases over it (images and text labels, Canvas.h; Dear ImGui as the 2D and font
+// layer), plays its audio sources with OpenAL (AudioPlayer.h, synced on each Render) (Dear ImGui as the 2D and font layer), and saves screenshots.
 //
 // Contract:
 // - Open answers nullptr with a one-line reason when there is no display (no DISPLAY or
@@ -22,8 +23,6 @@
 // - Text uses a CJK font of the system (Noto Sans CJK) when one is found, so Japanese shows;
 //   else ImGui's own font, with one log line.
 
-#include "platform/window/Overlay.h"
-
 #include <chrono>
 #include <cstdint>
 #include <vector>
@@ -37,11 +36,14 @@ class World;
 
 namespace window {
 
+class AudioPlayer;
+
 struct WindowOptions {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
   bool vsync = true;
+  bool audio = true;  // play the World's audio sources (AudioPlayer.h)
   std::string title = "Countersteer";
 };
 
@@ -60,7 +62,7 @@ struct Pixels {
 // What the front end itself spent, for the frame benchmark.
 struct FrontEndStats {
   long frames = 0;
-  double drawSeconds = 0.0;   // CPU time in Draw (scene, overlay, swap)
+  double drawSeconds = 0.0;   // CPU time in Draw (scene, canvases, swap)
   double inputSeconds = 0.0;  // CPU time in PollEvents
 };
 
@@ -72,10 +74,10 @@ class FrontEnd {
   FrontEnd& operator=(const FrontEnd&) = delete;
 
   bool PollEvents(engine::World& world);
-  // Draw is Render (the scene, then the overlay, into the hidden buffer) and Present (shows
+  // Draw is Render (the scene, then the canvases, into the hidden buffer) and Present (shows
   // it). Between the two, ReadPixels and SaveScreenshot read what was rendered.
-  void Draw(engine::World& world, const Overlay& overlay = {});
-  void Render(engine::World& world, const Overlay& overlay = {});
+  void Draw(engine::World& world);
+  void Render(engine::World& world);
   void Present();
   Pixels ReadPixels() const;
   bool SaveScreenshot(const std::filesystem::path& file) const;
@@ -83,6 +85,8 @@ class FrontEnd {
   int width() const;   // drawable size, pixels
   int height() const;
   const FrontEndStats& stats() const { return m_Stats; }
+  // The player of the World's audio sources (nullptr when opened without audio).
+  AudioPlayer* audio() const;
   const std::string& rendererName() const { return m_RendererName; }
   // The font file text is drawn with; empty when the built-in font stands in.
   const std::filesystem::path& textFont() const { return m_TextFont; }

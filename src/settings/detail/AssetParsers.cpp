@@ -111,6 +111,15 @@ void ReadCarConfig(FieldReader& in, CarConfig& c) {
   if (c.RpmToNextGear > c.MaxRPM) in.Fault(in.Path("RpmToNextGear"), "must not be above MaxRPM");
 }
 
+// Divisors here are read as they stand: the content check reports those at or below 0.
+void ReadCarPresentation(FieldReader& in, CarPresentation& p) {
+  in.Float("MaxAngle", p.MaxAngle);
+  in.Float("AngleVelocityMultiplier", p.AngleVelocityMultiplier);
+  in.Float("RearAngleVelocityMultiplier", p.RearAngleVelocityMultiplier);
+  in.Float("MaxTiltOnSpeed", p.MaxTiltOnSpeed);
+  in.Float("PitchOffset", p.PitchOffset, Opt, -2.f, 2.f);
+}
+
 void ReadCarBody(FieldReader& in, CarBody& b) {
   in.Float("Mass", b.Mass, Opt, 50.f, 10000.f);
   in.Float("Length", b.Length, Opt, 1.f, 10.f);
@@ -303,6 +312,7 @@ void AssetParsers::Read(Asset& asset, const std::string& type, FieldReader& in) 
       t.String("name", s.m_CarTemplate.name, Req, false);
       t.Object("config", [&](FieldReader& c) { ReadCarConfig(c, s.m_CarTemplate.config); }, Req);
       t.Object("body", [&](FieldReader& b) { ReadCarBody(b, s.m_CarTemplate.body); }, Req);
+      t.Object("presentation", [&](FieldReader& p) { ReadCarPresentation(p, s.m_CarTemplate.presentation); });
     }, Req);
     in.Objects("m_AvailibleColors", [&](FieldReader& e, std::size_t) {
       engine::Color color;

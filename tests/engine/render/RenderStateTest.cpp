@@ -46,6 +46,23 @@ TEST(Triangulate, ConcaveAndClockwisePolygonsCoverTheirAreaOnce) {
   EXPECT_TRUE(engine::Triangulate({{0, 0}, {1, 0}}).empty());
 }
 
+TEST(Triangulate, AHoleIsCutOutAndTheRestCoveredOnce) {
+  // A 10 x 10 square around a 4 x 4 one, and around a concave L: areas 84 and 100 - 3.
+  const std::vector<glm::vec2> outer = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  const std::vector<std::vector<glm::vec2>> holes = {{{3, 3}, {3, 7}, {7, 7}, {7, 3}},
+                                                     {{4, 4}, {6, 4}, {6, 5}, {5, 5}, {5, 6}, {4, 6}}};
+  const float areas[] = {84.0f, 97.0f};
+  for (std::size_t i = 0; i < holes.size(); ++i) {
+    std::vector<glm::vec2> all = outer;
+    all.insert(all.end(), holes[i].begin(), holes[i].end());
+    const auto tris = engine::Triangulate(outer, {holes[i]});
+    EXPECT_EQ(tris.size(), (all.size()) * 3) << i;  // n + m corners and two bridge ends: n + m triangles
+    EXPECT_NEAR(Area(all, tris), areas[i], 1e-3f) << i;
+    EXPECT_TRUE(engine::Contains(outer, holes[i]));
+    EXPECT_FALSE(engine::Contains(holes[i], outer));
+  }
+}
+
 TEST(MeshBuilder, BoxFacesPointOutward) {
   engine::MeshBuilder b("box");
   b.Box({-1, 0, -2}, {1, 1, 2});

@@ -98,6 +98,7 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, bool fullSync) {
     Exec("PRAGMA journal_mode=WAL");
     Exec(fullSync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
     Exec("PRAGMA foreign_keys=ON");
+    Exec("PRAGMA mmap_size=268435456");  // reads map the file instead of copying its pages
     Exec(kSchema);
     if (file != ":memory:") {
       Exec("PRAGMA wal_autocheckpoint=0");

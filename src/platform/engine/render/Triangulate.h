@@ -17,6 +17,17 @@ namespace engine {
 
 std::vector<std::uint32_t> Triangulate(const std::vector<glm::vec2>& polygon);
 
+// The same for a polygon with holes (each a simple polygon inside it, holes apart): the
+// triangles cover the polygon less the holes. Indices run over the outline's points, then
+// each hole's in turn. Each hole is joined to the outline by a bridge to the nearest outline
+// point it can see, and the joined ring is clipped as above, so the triangles stay in the band
+// between outline and holes (a road around its infield) instead of spanning the holes.
+std::vector<std::uint32_t> Triangulate(const std::vector<glm::vec2>& polygon,
+                                       const std::vector<std::vector<glm::vec2>>& holes);
+
+// Whether every point of `inner` lies inside `outer` (even-odd rule).
+bool Contains(const std::vector<glm::vec2>& outer, const std::vector<glm::vec2>& inner);
+
 // Twice the signed area: positive for a counter-clockwise polygon.
 float SignedArea2(const std::vector<glm::vec2>& polygon);
 

@@ -9,6 +9,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <limits>
+
 namespace kit {
 
 using GameBalance::C;
@@ -41,6 +44,16 @@ void PlayerProfile::SetMoney(int money) {
   OnMoneyChanged().Raise(money);  // listeners hear of it before it is stored
   Prefs().SetInt(C::Money, money);
 }
+
+int PlayerProfile::SaturatedMoney(long long a, long long b) {
+  constexpr long long kTop = std::numeric_limits<int>::max();
+  // Both come from ints or from a command line's 64-bit number: clamp before adding.
+  const long long x = std::clamp(a, -kTop, kTop);
+  const long long y = std::clamp(b, -kTop, kTop);
+  return static_cast<int>(std::clamp(x + y, 0LL, kTop));
+}
+
+void PlayerProfile::AddMoney(long long delta) { SetMoney(SaturatedMoney(Money(), delta)); }
 
 engine::Event<int>& PlayerProfile::OnMoneyChanged() { return engine::Context().Get<ProfileEvents>().moneyChanged; }
 

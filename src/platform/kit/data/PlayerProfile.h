@@ -32,6 +32,10 @@ class PlayerProfile {
   static int Money();
   static void SetMoney(int money);
   static engine::Event<int>& OnMoneyChanged();
+  // Adds (or with a negative delta takes) money, saturating at 0 and at the int range's top.
+  static void AddMoney(long long delta);
+  // a + b held in 0 .. INT_MAX.
+  static int SaturatedMoney(long long a, long long b);
 
   static std::string NickName();
   static void SetNickName(std::string_view nickName);

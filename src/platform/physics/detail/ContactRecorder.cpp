@@ -40,6 +40,7 @@ void ContactRecorder::BeginContact(b2Contact* contact) {
   pending.point = ToWorld(Body::From(point));
   pending.normal = ToWorld(Body::From(manifold.normal));
   pending.velocityBminusA = ToWorld(Body::From(vb - va));
+  pending.contactCount = contact->GetManifold()->pointCount;
   m_Pending.push_back(pending);
 }
 

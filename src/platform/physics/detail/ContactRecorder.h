@@ -24,6 +24,7 @@ struct PendingContact {
   glm::vec3 point{0.0f};
   glm::vec3 normal{0.0f};            // from a toward b
   glm::vec3 velocityBminusA{0.0f};   // at the contact point
+  int contactCount = 0;              // manifold points (0: touching without a point yet)
 };
 
 class ContactRecorder final : public b2ContactListener {

@@ -48,6 +48,7 @@ void EngineDelivery::OnCollisionEnter(const Collision& c) {
   record.gameObject = &other->gameObject();
   record.relativeVelocity = c.relativeVelocity;
   record.point = c.point;
+  record.contactCount = c.contactCount;
   record.normal = -c.normal;  // the engine's normal points toward the receiving body
   ForEachTarget(*self, [&](engine::GameObject& target) {
     engine::DispatchCollisionEnter(target, record);

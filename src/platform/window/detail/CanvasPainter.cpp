@@ -1,4 +1,4 @@
-#include "platform/window/detail/OverlayPainter.h"
+#include "platform/window/detail/CanvasPainter.h"
 
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
@@ -19,7 +19,6 @@ namespace {
 constexpr float kTextPixels = 30.0f;
 constexpr float kLargePixels = 96.0f;
 
-ImU32 Packed(const glm::vec4& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
 ImU32 Packed(const engine::Color& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
 
 // Where a block of `size` sits inside `rect` for an alignment: (0, 0.5, 1) across and down.
@@ -56,7 +55,7 @@ std::vector<std::string_view> Lines(const ImFont& font, float pixels, std::strin
 
 }  // namespace
 
-OverlayPainter::OverlayPainter(const std::filesystem::path& fontFile) {
+CanvasPainter::CanvasPainter(const std::filesystem::path& fontFile) {
   ImGuiIO& io = ImGui::GetIO();
   if (!fontFile.empty()) {
     ImFontConfig config;
@@ -79,9 +78,9 @@ OverlayPainter::OverlayPainter(const std::filesystem::path& fontFile) {
   io.Fonts->Build();
 }
 
-ImFont* OverlayPainter::FontFor(float pixels) const { return pixels > kTextPixels * 1.5f ? m_Large : m_Text; }
+ImFont* CanvasPainter::FontFor(float pixels) const { return pixels > kTextPixels * 1.5f ? m_Large : m_Text; }
 
-void OverlayPainter::PaintText(ImDrawList& draw, const engine::Text& label, float scale) const {
+void CanvasPainter::PaintText(ImDrawList& draw, const engine::Text& label, float scale) const {
   const engine::RectTransform* rt = label.rectTransform();
   if (!rt || label.text.empty()) return;
   const engine::Rect rect = rt->screenRect();
@@ -95,7 +94,7 @@ void OverlayPainter::PaintText(ImDrawList& draw, const engine::Text& label, floa
   const ImU32 color = Packed(drawn);
   // Light text gets a soft drop shadow, so it stays readable over a bright sky or road.
   const bool shadow = 0.3f * drawn.r + 0.59f * drawn.g + 0.11f * drawn.b > 0.5f;
-  const ImU32 shade = Packed(glm::vec4(0.0f, 0.0f, 0.0f, 0.55f * drawn.a));
+  const ImU32 shade = Packed(engine::Color{0.0f, 0.0f, 0.0f, 0.55f * drawn.a});
   const float drop = std::max(1.0f, pixels / 28.0f);
   for (std::string_view line : lines) {
     const char* b = line.data();
@@ -109,7 +108,7 @@ void OverlayPainter::PaintText(ImDrawList& draw, const engine::Text& label, floa
   }
 }
 
-void OverlayPainter::PaintCanvases(const engine::World& world) {
+void CanvasPainter::Paint(const engine::World& world) {
   ImDrawList* draw = ImGui::GetBackgroundDrawList();
   for (const engine::Canvas* canvas : engine::Canvas::InDrawOrder(world)) {
     const float scale = canvas->scaleFactor();
@@ -128,36 +127,6 @@ void OverlayPainter::PaintCanvases(const engine::World& world) {
       if (fill <= 0.0f) continue;
       draw->AddRectFilled({r.min.x, r.min.y}, {r.min.x + r.size.x * fill, r.min.y + r.size.y}, Packed(color));
     }
-  }
-}
-
-void OverlayPainter::Paint(const Overlay& overlay, float width, float height) {
-  ImDrawList* draw = ImGui::GetForegroundDrawList();
-  const float scale = height / 720.0f;
-  if (overlay.fill.a > 0.0f) draw->AddRectFilled({0.0f, 0.0f}, {width, height}, Packed(overlay.fill));
-  for (const OverlayBar& bar : overlay.bars) {
-    const ImVec2 size(bar.size.x * scale, bar.size.y * scale);
-    const ImVec2 lo(bar.anchor.x * width - size.x / 2.0f, bar.anchor.y * height - size.y / 2.0f);
-    const ImVec2 hi(lo.x + size.x, lo.y + size.y);
-    draw->AddRectFilled(lo, hi, Packed(bar.background), size.y / 2.0f);
-    const float filled = std::clamp(bar.value, 0.0f, 1.0f) * size.x;
-    if (filled > 0.0f) draw->AddRectFilled(lo, {lo.x + filled, hi.y}, Packed(bar.color), size.y / 2.0f);
-  }
-  for (const OverlayText& t : overlay.texts) {
-    if (t.text.empty()) continue;
-    const float pixels = std::max(6.0f, t.size * scale);
-    ImFont* font = FontFor(pixels);
-    const ImVec2 extent = font->CalcTextSizeA(pixels, 1e9f, 0.0f, t.text.c_str());
-    const ImVec2 pos(t.anchor.x * width - t.pivot.x * extent.x, t.anchor.y * height - t.pivot.y * extent.y);
-    if (t.backdrop.a > 0.0f) {
-      const float pad = t.padding * scale;
-      draw->AddRectFilled({pos.x - pad, pos.y - pad}, {pos.x + extent.x + pad, pos.y + extent.y + pad},
-                          Packed(t.backdrop), 8.0f * scale);
-    }
-    // A soft shadow keeps light text readable over a bright sky or road.
-    const float drop = std::max(1.0f, pixels / 24.0f);
-    draw->AddText(font, pixels, {pos.x + drop, pos.y + drop}, Packed(glm::vec4(0.0f, 0.0f, 0.0f, 0.6f * t.color.a)), t.text.c_str());
-    draw->AddText(font, pixels, pos, Packed(t.color), t.text.c_str());
   }
 }
 

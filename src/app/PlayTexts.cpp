@@ -1,8 +1,6 @@
-#include "app/PlayOverlay.h"
+#include "app/PlayTexts.h"
 
 #include "app/RaceOutput.h"
-#include "platform/engine/GameContext.h"
-#include "platform/kit/LoadingScreenUI.h"
 
 #include <fmt/format.h>
 
@@ -12,25 +10,6 @@ std::string Ordinal(int n) {
   const int tens = n % 100, ones = n % 10;
   const char* suffix = (tens >= 11 && tens <= 13) ? "th" : ones == 1 ? "st" : ones == 2 ? "nd" : ones == 3 ? "rd" : "th";
   return std::to_string(n) + suffix;
-}
-
-window::Overlay LoadingOverlay(scenes::RaceSession& session) {
-  engine::ContextScope scope(session.Context());
-  window::Overlay out;
-  const kit::LoadingScreenUI* loading = kit::LoadingScreenUI::Instance();
-  if (!(loading && loading->Shown()) && kit::LoadingScreenUI::IsLoaded()) return out;
-  out.fill = {0.04f, 0.05f, 0.07f, 1.0f};
-  window::OverlayText line;
-  line.text = loading && !loading->Text().empty() ? loading->Text() : "Loading " + session.TrackName();
-  line.anchor = {0.5f, 0.46f};
-  line.size = 34.0f;
-  out.texts.push_back(line);
-  window::OverlayBar bar;
-  bar.anchor = {0.5f, 0.54f};
-  bar.value = loading ? loading->Progress() : 0.0f;
-  bar.color = {1.0f, 0.8f, 0.2f, 1.0f};
-  out.bars.push_back(bar);
-  return out;
 }
 
 std::string PauseText() { return "Paused\n\nEnter to go on\nEscape to leave the race"; }
