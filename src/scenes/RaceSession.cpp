@@ -8,6 +8,7 @@
 #include "platform/kit/data/WorldLoading.h"
 #include "race/GameController.h"
 #include "race/online/NetworkCarTemplates.h"
+#include "scenes/BoardRows.h"
 #include "scenes/RaceScenes.h"
 
 namespace scenes {
@@ -107,7 +108,10 @@ RaceSnapshot RaceSession::Snapshot() {
   clock.raceSeconds = m_Run.RaceSeconds();
   clock.lapsCount = kit::WorldLoading::LapsCount();
   clock.routeLength = kit::PositioningSystem::PositioningAndAiPath().Length();
-  return Standings(race::GameController::RaceEntity(), clock);
+  RaceSnapshot snap = Standings(race::GameController::RaceEntity(), clock);
+  snap.board = BoardRows(m_Context.Get<engine::World>());
+  if (snap.board.size() != snap.cars.size()) snap.board.clear();
+  return snap;
 }
 
 }  // namespace scenes

@@ -18,7 +18,8 @@
 //   finished or the race has run past its time limit (or, with Error() set, when the race scene
 //   never came up). The simulation reads no wall clock: the same seed, track and car give the
 //   same result.
-// - Snapshot gives the standings now, in place order (RaceReport.h).
+// - Snapshot gives the standings now, in place order (RaceReport.h), with the rows of the live
+//   board as they show (BoardRows.h; none unless the board has a row for every car).
 // - Online (RaceOptions::online): the car is one of the multiplayer cars, the race is marked
 //   multiplayer and the networked car templates are registered. The caller meets the other
 //   players in a room through this session's context, then names the room's track with

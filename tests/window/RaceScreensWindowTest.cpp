@@ -18,6 +18,10 @@
 #include "presentation/xCameraControllerr.h"
 #include "race/DriftRatingOfPlayersUI.h"
 #include "race/GameController.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Text.h"
+#include "platform/kit/data/PlayerProfile.h"
+#include "scenes/MainMenuScene.h"
 #include "scenes/RaceHud.h"
 #include "scenes/RaceSession.h"
 #include "ui/InGameMenu.h"
@@ -187,6 +191,37 @@ TEST_F(RaceScreensWindowTest, TheRaceResultsListEveryCarAndTheWinnerCameraFollow
   const engine::Camera* camera = engine::Camera::main();
   ASSERT_NE(camera, nullptr);
   EXPECT_EQ(camera->gameObject().name(), "Winner Camera");
+}
+
+TEST_F(RaceScreensWindowTest, MainMenuFromTheResultsLeadsToTheMainMenuWithTheMoneyWon) {
+  SKIP_WITHOUT_DISPLAY();
+  Open("Coastline");
+  {
+    engine::ContextScope scope(session->Context());
+    scenes::RegisterMainMenuScene(World().scenes());
+  }
+  Frames(5);
+  OneLap();
+  RunToResults();
+  int money = 0;
+  {
+    engine::ContextScope scope(session->Context());
+    money = kit::PlayerProfile::Money();
+    EXPECT_GT(money, 0);
+    engine::GameObject* leave = nullptr;
+    for (engine::Button* button : World().FindObjectsOfType<engine::Button>())
+      if (button->gameObject().name() == "Main Menu Button") leave = &button->gameObject();
+    ASSERT_NE(leave, nullptr);
+    leave->GetComponent<engine::Button>()->Press();
+  }
+  Frames(120, 4);
+  Shot("main-menu-after-race.png");
+  engine::ContextScope scope(session->Context());
+  EXPECT_EQ(race::GameController::Instance(), nullptr);
+  bool shown = false;
+  for (const engine::Text* text : World().FindObjectsOfType<engine::Text>())
+    if (text->text.find(std::to_string(money)) != std::string::npos) shown = true;
+  EXPECT_TRUE(shown) << "the main menu shows the money, " << money;
 }
 
 TEST_F(RaceScreensWindowTest, TheDriftResultsListTheScores) {
