@@ -99,6 +99,7 @@ bool DecodesAsServerMessage(std::span<const std::uint8_t> bytes) {
     case Op::Destroyed: return decode(msg::Destroyed{});
     case Op::RpcCalled: return decode(msg::RpcCalled{});
     case Op::PlayerRenamed: return decode(msg::PlayerRenamed{});
+    case Op::Redirect: return decode(msg::Redirect{});
     case Op::State: {
       msg::State m;
       return msg::Decode(r, m) && net::DecodeState(m.body).has_value();

@@ -1,19 +1,32 @@
-// relay_load: a relay on loopback under N simulated clients in rooms of 8, each streaming a
-// car state (position, rotation, velocity, angular speed, two inputs, hand brake) at the client's
+// relay_load: relays on loopback under N simulated clients in rooms of 8, each streaming a car
+// state (position, rotation, velocity, angular speed, two inputs, hand brake) at the client's
 // send rate.
 //
-// The relay runs in a child process pinned to one core, so its CPU time and memory are its own;
-// the clients run on the other cores in this process, each with its own ENet host (socket), over
-// the real client library. Prints: clients, messages relayed per second, relay CPU per core and
-// clients per relay core, bytes per car-state message (ENet payload and on the wire), p50/p99
-// added latency (send on one client to receipt on another), relay memory per client.
+// The relays run in a child process, each worker on its own thread and port pinned to its own
+// core (--workers W; rooms go to the workers in turn), so their CPU time and memory are their
+// own; the clients run on the other cores in this process, each with its own ENet host
+// (socket), over the real client library. Prints: clients, states delivered of those expected,
+// relay CPU, bytes per car-state message (ENet payload and on the wire), p50/p99 added latency
+// (send on one client to receipt on another), relay memory per client.
 //
-//   relay_load [--clients N] [--seconds S] [--batch-ms W] [--threads T] [--port P]
+// --sweep raises the client count until a run delivers under 99 % of its states or its p99
+// passes 20 ms, and reports the largest count that held both (the figure to size relays by; a
+// saturated run's clients-per-core is not). --directory-ops measures the room directory in a
+// Redis started here: create, join and list with 10,000 listed rooms.
+//
+//   relay_load [--clients N] [--seconds S] [--batch-ms W] [--threads T] [--port P] [--workers W]
+//              [--sweep] [--directory-ops]
 
 #include "platform/engine/Log.h"
 #include "platform/net/Client.h"
 #include "platform/net/EnetTransport.h"
+#include "server/relay/RedisDirectory.h"
 #include "server/relay/RelayServer.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <sched.h>
 #include <signal.h>
@@ -27,6 +40,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -44,6 +58,23 @@ struct Options {
   int batchMs = 0;
   int threads = 8;
   int port = 17055;
+  int workers = 1;
+  bool sweep = false;
+  bool directoryOps = false;
+};
+
+struct Result {
+  int clients = 0;
+  int streaming = 0;
+  double expected = 0;   // deliveries per second
+  double delivered = 0;  // deliveries per second measured
+  double p50 = 0, p99 = 0;
+  double cpu = 0;        // cores used by the relays
+  unsigned long long in = 0, bytesIn = 0, out = 0, bytesOut = 0, wireOut = 0;
+  std::size_t samples = 0;
+  double clientLoopMs = 0;
+  long rssAfter = 0, rssIdle = 0;
+  double Share() const { return expected > 0 ? delivered / expected : 0; }
 };
 
 double NowMs() {
@@ -62,14 +93,12 @@ void Pin(int core) {
 volatile sig_atomic_t g_Stop = 0;  // the child relay's stop request (signal handler)
 void StopRelay(int) { g_Stop = 1; }
 
-// The relay child: serves until SIGTERM, then writes its counters to the pipe.
-[[noreturn]] void RunRelayChild(const Options& o, int out) {
-  Pin(0);
-  engine::Log::SetPrintLevel(engine::LogLevel::Warning);
-  signal(SIGTERM, StopRelay);
+// One relay worker: serves until the stop request, then adds its counters to the totals.
+void RunWorker(const Options& o, int worker, std::mutex& lock, relay::RelayStats& totals, std::uint64_t& wire) {
+  Pin(worker);
   relay::RelayConfig config;
-  config.port = static_cast<std::uint16_t>(o.port);
-  config.maxClients = static_cast<std::size_t>(o.clients) + 8;
+  config.port = static_cast<std::uint16_t>(o.port + worker);
+  config.maxClients = static_cast<std::size_t>(o.clients / o.workers) + 64;
   config.batchWindowMs = static_cast<std::uint32_t>(o.batchMs);
   config.maxConnectionsPerAddress = 0;  // every simulated client comes from 127.0.0.1
   config.statusIntervalMs = 0;
@@ -77,24 +106,31 @@ void StopRelay(int) { g_Stop = 1; }
   if (!transport) _exit(1);
   net::SteadyClock clock;
   relay::RelayServer server(*transport, clock, config);
-  std::vector<float> loopMs;
-  loopMs.reserve(1 << 22);
-  while (!g_Stop) {
-    const double start = NowMs();
-    server.Service(1);  // wakes as soon as a datagram arrives
-    if (loopMs.size() < loopMs.capacity()) loopMs.push_back(static_cast<float>(NowMs() - start));
-  }
-  std::sort(loopMs.begin(), loopMs.end());
-  if (!loopMs.empty() && std::getenv("RELAY_LOAD_LOOPS"))
-    std::fprintf(stderr, "relay loop: %zu loops, p50 %.3f ms, p99 %.3f ms, max %.3f ms\n", loopMs.size(),
-                 static_cast<double>(loopMs[loopMs.size() / 2]), static_cast<double>(loopMs[loopMs.size() * 99 / 100]),
-                 static_cast<double>(loopMs.back()));
+  while (!g_Stop) server.Service(1);  // wakes as soon as a datagram arrives
+  const std::lock_guard<std::mutex> hold(lock);
   const auto& s = server.Stats();
+  totals.messagesIn += s.messagesIn;
+  totals.bytesIn += s.bytesIn;
+  totals.messagesOut += s.messagesOut;
+  totals.bytesOut += s.bytesOut;
+  wire += transport->BytesSent();
+}
+
+// The relay child: its workers serve until SIGTERM, then it writes their counters to the pipe.
+[[noreturn]] void RunRelayChild(const Options& o, int out) {
+  engine::Log::SetPrintLevel(engine::LogLevel::Warning);
+  signal(SIGTERM, StopRelay);
+  std::mutex lock;
+  relay::RelayStats s;
+  std::uint64_t wire = 0;
+  std::vector<std::thread> workers;
+  for (int w = 0; w < o.workers; ++w) workers.emplace_back([&, w] { RunWorker(o, w, lock, s, wire); });
+  for (auto& w : workers) w.join();
   char line[256];
   const int n = std::snprintf(line, sizeof line, "%llu %llu %llu %llu %llu\n", static_cast<unsigned long long>(s.messagesIn),
                               static_cast<unsigned long long>(s.bytesIn),
                               static_cast<unsigned long long>(s.messagesOut), static_cast<unsigned long long>(s.bytesOut),
-                              static_cast<unsigned long long>(transport->BytesSent()));
+                              static_cast<unsigned long long>(wire));
   if (n > 0 && write(out, line, static_cast<std::size_t>(n)) < 0) _exit(2);
   _exit(0);
 }
@@ -141,25 +177,11 @@ struct Sim : net::ObjectHandler {
   void OnDestroy(net::View&) override {}
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  Options o;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string a = argv[i];
-    const int v = std::atoi(argv[i + 1]);
-    if (a == "--clients") o.clients = v;
-    else if (a == "--seconds") o.seconds = v;
-    else if (a == "--batch-ms") o.batchMs = v;
-    else if (a == "--threads") o.threads = v;
-    else if (a == "--port") o.port = v;
-    else {
-      std::fprintf(stderr, "usage: relay_load [--clients N] [--seconds S] [--batch-ms W] [--threads T] [--port P]\n");
-      return 2;
-    }
-  }
+Result RunOnce(const Options& o) {
+  Result result;
+  result.clients = o.clients;
   int pipeFds[2];
-  if (pipe(pipeFds) != 0) return 1;
+  if (pipe(pipeFds) != 0) return result;
   const pid_t child = fork();
   if (child == 0) {
     close(pipeFds[0]);
@@ -171,9 +193,15 @@ int main(int argc, char** argv) {
   const long rssIdle = ProcessUsage(child).second;
 
   net::SteadyClock clock;
-  net::ConnectionSettings settings;
-  settings.regions = {{"local", "127.0.0.1:" + std::to_string(o.port)}};
-  settings.disconnectTimeoutMs = 30000;
+  // Room r is on worker r % workers; a client connects straight to its room's worker.
+  const auto settingsFor = [&](int index) {
+    net::ConnectionSettings settings;
+    const int worker = (index / 8) % o.workers;
+    settings.regions = {{"local", "127.0.0.1:" + std::to_string(o.port + worker)}};
+    settings.disconnectTimeoutMs = 30000;
+    return settings;
+  };
+  const net::ConnectionSettings settings = settingsFor(0);
   std::atomic<int> phase{0};  // 0 connect, 1 creators create, 2 others join, 3 stream
   std::atomic<bool> measuring{false};
   std::atomic<bool> done{false};
@@ -192,13 +220,13 @@ int main(int argc, char** argv) {
   std::vector<std::thread> threads;
   for (int t = 0; t < o.threads; ++t) {
     threads.emplace_back([&, t] {
-      Pin(1 + t);
+      Pin(o.workers + t);
       std::vector<std::unique_ptr<Sim>> mine;
       for (int i = t; i < o.clients; i += o.threads) {
         mine.push_back(std::make_unique<Sim>(clock, i));
         mine.back()->samples = &samples[static_cast<std::size_t>(t)];
         mine.back()->measuring = &measuring;
-        mine.back()->client.Connect(settings);
+        mine.back()->client.Connect(settingsFor(i));
       }
       int seenPhase = -1;
       while (!done.load()) {
@@ -210,7 +238,7 @@ int main(int argc, char** argv) {
           const std::string room = "room" + std::to_string(s->index / 8);
           // A refused create or join (room not there yet) is asked again.
           if (s->asked && s->client.State() == net::ClientState::ConnectedToMaster) s->asked = false;
-          if (!s->client.IsConnected()) s->client.Connect(settings);
+          if (!s->client.IsConnected()) s->client.Connect(settingsFor(s->index));
           if (p >= 1 && creator && !s->asked && s->client.State() == net::ClientState::ConnectedToMaster) {
             s->asked = s->client.CreateRoom(room, {});
           }
@@ -282,41 +310,253 @@ int main(int argc, char** argv) {
   done = true;
   for (auto& th : threads) th.join();
 
-  unsigned long long in = 0, bytesIn = 0, out = 0, bytesOut = 0, wireOut = 0;
-  if (got > 0) std::sscanf(buffer, "%llu %llu %llu %llu %llu", &in, &bytesIn, &out, &bytesOut, &wireOut);
+  if (got > 0)
+    std::sscanf(buffer, "%llu %llu %llu %llu %llu", &result.in, &result.bytesIn, &result.out, &result.bytesOut,
+                &result.wireOut);
   std::vector<float> all;
   for (auto& s : samples) all.insert(all.end(), s.begin(), s.end());
   std::sort(all.begin(), all.end());
   const auto pct = [&](double q) {
     return all.empty() ? 0.0 : static_cast<double>(all[static_cast<std::size_t>(q * static_cast<double>(all.size() - 1))]);
   };
-  const double cpuShare = (cpuAfter - cpuBefore) / wall;
-  std::printf("clients                      %d (rooms of 8, %d Hz car state), %d streaming\n", o.clients,
-              settings.sendRate, streamingClients);
-  std::printf("expected deliveries          %.0f per second (each state to the 7 others of its room)\n",
-              streamingClients * settings.sendRate * 7.0);
-  std::printf("batching window              %d ms\n", o.batchMs);
-  std::printf("states received per second   %.0f (relayed deliveries measured at the clients)\n", static_cast<double>(all.size()) / wall);
-  std::printf("relay messages in/out total  %llu / %llu\n", in, out);
-  std::printf("relay CPU                    %.1f%% of one core\n", cpuShare * 100.0);
-  std::printf("clients per relay core       %.0f\n", cpuShare > 0 ? o.clients / cpuShare : 0.0);
-  std::printf("bytes per car-state message  %.1f ENet payload as sent (view and stamp included)\n",
-              in ? static_cast<double>(bytesIn) / static_cast<double>(in) : 0.0);
-  std::printf("bytes per relayed datagram   %.1f ENet payload, %.1f on the wire with ENet's headers\n",
-              out ? static_cast<double>(bytesOut) / static_cast<double>(out) : 0.0,
-              out ? static_cast<double>(wireOut) / static_cast<double>(out) : 0.0);
-  std::printf("added latency                p50 %.2f ms, p99 %.2f ms (%zu samples)\n", pct(0.5), pct(0.99), all.size());
+  result.streaming = streamingClients;
+  // Each state goes to the 7 others of its room, from every client the room filled with.
+  result.expected = static_cast<double>(o.clients) * settings.sendRate * 7.0;
+  result.delivered = static_cast<double>(all.size()) / wall;
+  result.p50 = pct(0.5);
+  result.p99 = pct(0.99);
+  result.samples = all.size();
+  result.cpu = (cpuAfter - cpuBefore) / wall;
+  result.rssAfter = rssAfter;
+  result.rssIdle = rssIdle;
   double loopSum = 0;
   long loopCount = 0;
   for (int t = 0; t < o.threads; ++t) {
     loopSum += loopMs[static_cast<std::size_t>(t)];
     loopCount += loops[static_cast<std::size_t>(t)];
   }
-  std::printf("client loop period           %.2f ms mean (a receiver sees a state up to one period late)\n",
-              loopCount ? loopSum / static_cast<double>(loopCount) : 0.0);
+  result.clientLoopMs = loopCount ? loopSum / static_cast<double>(loopCount) : 0.0;
+  return result;
+}
+
+void Print(const Options& o, const Result& r) {
+  std::printf("clients                      %d (rooms of 8, 40 Hz car state), %d streaming, %d relay worker(s)\n",
+              r.clients, r.streaming, o.workers);
+  std::printf("states delivered             %.0f of %.0f expected per second (%.1f %%)\n", r.delivered, r.expected,
+              r.Share() * 100.0);
+  std::printf("batching window              %d ms\n", o.batchMs);
+  std::printf("relay messages in/out total  %llu / %llu\n", r.in, r.out);
+  std::printf("relay CPU                    %.1f%% of one core (all workers)\n", r.cpu * 100.0);
+  std::printf("bytes per car-state message  %.1f ENet payload as sent (view and stamp included)\n",
+              r.in ? static_cast<double>(r.bytesIn) / static_cast<double>(r.in) : 0.0);
+  std::printf("bytes per relayed datagram   %.1f ENet payload, %.1f on the wire with ENet's headers\n",
+              r.out ? static_cast<double>(r.bytesOut) / static_cast<double>(r.out) : 0.0,
+              r.out ? static_cast<double>(r.wireOut) / static_cast<double>(r.out) : 0.0);
+  std::printf("added latency                p50 %.2f ms, p99 %.2f ms (%zu samples)\n", r.p50, r.p99, r.samples);
+  std::printf("client loop period           %.2f ms mean (a receiver sees a state up to one period late)\n", r.clientLoopMs);
   std::printf("relay memory                 %ld KiB resident: %.1f KiB per client in all, %.1f KiB per client "
               "above the idle relay\n",
-              rssAfter, o.clients ? static_cast<double>(rssAfter) / o.clients : 0.0,
-              o.clients ? static_cast<double>(rssAfter - rssIdle) / o.clients : 0.0);
+              r.rssAfter, r.clients ? static_cast<double>(r.rssAfter) / r.clients : 0.0,
+              r.clients ? static_cast<double>(r.rssAfter - r.rssIdle) / r.clients : 0.0);
+}
+
+// A redis-server on a free loopback port in a temporary folder, for the directory figures.
+struct BenchRedis {
+  pid_t pid = -1;
+  int port = 0;
+  std::string dir;
+  bool Start() {
+    dir = (std::filesystem::temp_directory_path() / "relay-load-XXXXXX").string();
+    if (!mkdtemp(dir.data())) return false;
+    const int sock = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(sock, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(sock, reinterpret_cast<sockaddr*>(&a), &len);
+    close(sock);
+    port = ntohs(a.sin_port);
+    pid = fork();
+    if (pid == 0) {
+      const std::string p = std::to_string(port);
+      const int devnull = open("/dev/null", O_WRONLY);
+      dup2(devnull, 1);
+      execlp("redis-server", "redis-server", "--port", p.c_str(), "--bind", "127.0.0.1", "--save", "", "--appendonly", "no",
+             "--dir", dir.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    for (int i = 0; i < 200; ++i) {
+      relay::DirectorySettings s;
+      s.redis = "127.0.0.1:" + std::to_string(port);
+      s.publicAddress = "probe:1";
+      relay::RedisDirectory probe(s);
+      if (probe.Relays()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return false;
+  }
+  ~BenchRedis() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    std::error_code ignored;
+    if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
+  }
+};
+
+// The directory's own cost per room operation, with 10,000 rooms listed over 8 relays.
+int DirectoryOps() {
+  BenchRedis redis;
+  if (!redis.Start()) {
+    std::fprintf(stderr, "redis-server did not start (scripts/bootstrap installs it)\n");
+    return 1;
+  }
+  engine::Log::SetPrintLevel(engine::LogLevel::Error);
+  const auto settingsOf = [&](const std::string& address) {
+    relay::DirectorySettings s;
+    s.redis = "127.0.0.1:" + std::to_string(redis.port);
+    s.publicAddress = address;
+    s.expiryMs = 60000;
+    return s;
+  };
+  constexpr int kRelays = 8, kRooms = 10000, kOps = 2000;
+  std::vector<std::unique_ptr<relay::RedisDirectory>> relays;
+  for (int r = 0; r < kRelays; ++r) {
+    relays.push_back(std::make_unique<relay::RedisDirectory>(settingsOf("10.0.0.1:" + std::to_string(7781 + r))));
+    relays.back()->Register(0, 0);
+  }
+  const auto roomOf = [](int i) {
+    relay::DirectoryRoom room;
+    room.name = "room " + std::to_string(i);
+    room.playerCount = 3;
+    room.maxPlayers = 8;
+    room.properties = {{"tn", "Harbour"}, {"rc", "Ann"}, {"mode", i % 2 == 0 ? "race" : "drift"}};
+    room.lobbyKeys = {"tn", "rc"};
+    return room;
+  };
+  for (int r = 0; r < kRelays; ++r) {
+    std::vector<relay::DirectoryRoom> rooms;
+    for (int i = r; i < kRooms; i += kRelays) {
+      rooms.push_back(roomOf(i));
+      relays[static_cast<std::size_t>(r)]->Claim(rooms.back().name);
+    }
+    relays[static_cast<std::size_t>(r)]->Publish(rooms, {}, 3 * rooms.size(), rooms.size());
+  }
+  relay::RedisDirectory front(settingsOf("10.0.0.1:7780"));
+  const auto listed = front.Rooms();
+  std::printf("load average: %s", [] {
+    std::ifstream in("/proc/loadavg");
+    std::string line;
+    std::getline(in, line);
+    return line + "\n";
+  }().c_str());
+  std::printf("directory: %d relays, %zu rooms listed\n", kRelays, listed ? listed->size() : 0);
+  const auto measure = [&](const char* what, const std::function<void(int)>& op) {
+    std::vector<double> ms;
+    for (int i = 0; i < kOps; ++i) {
+      const double start = NowMs();
+      op(i);
+      ms.push_back(NowMs() - start);
+    }
+    std::sort(ms.begin(), ms.end());
+    std::printf("  %-52s p50 %.3f ms, p99 %.3f ms\n", what, ms[ms.size() / 2], ms[ms.size() * 99 / 100]);
+  };
+  measure("create (front: relays, name; holder: claim, publish)", [&](int i) {
+    const std::string name = "new " + std::to_string(i);
+    front.Relays();
+    front.Locate(name);
+    auto& holder = *relays[static_cast<std::size_t>(i % kRelays)];
+    holder.Claim(name);
+    relay::DirectoryRoom room = roomOf(kRooms + i);
+    room.name = name;
+    holder.Publish({room}, {}, 0, 0);
+  });
+  measure("join by name (front: locate; holder: publish count)", [&](int i) {
+    const auto holder = front.Locate("room " + std::to_string(i % kRooms));
+    relay::DirectoryRoom room = roomOf(i % kRooms);
+    room.playerCount = 4;
+    relays[static_cast<std::size_t>(i % kRelays)]->Publish({room}, {}, 0, 0);
+    (void)holder;
+  });
+  measure("list, no relay changed (front: registrations)", [&](int) { front.Rooms(); });
+  measure("list after one relay changed (front: refetch its rooms)", [&](int i) {
+    relay::DirectoryRoom room = roomOf(i % kRooms);
+    relays[static_cast<std::size_t>(i % kRelays)]->Publish({room}, {}, 0, 0);
+    front.Rooms();
+  });
+  return 0;
+}
+
+bool Holds(const Result& r) { return r.Share() >= 0.99 && r.p99 <= 20.0 && r.samples > 0; }
+
+// Raises the count by a quarter while runs hold, then halves the step between the last good
+// and the first bad count twice.
+int Sweep(Options o) {
+  std::printf("load average before: %s", [] {
+    std::ifstream in("/proc/loadavg");
+    std::string line;
+    std::getline(in, line);
+    return line + "\n";
+  }().c_str());
+  int good = 0, bad = 0;
+  o.clients = std::max(64, o.clients);
+  while (bad == 0) {
+    const Result r = RunOnce(o);
+    std::printf("  %5d clients: %5.1f %% delivered, p99 %6.2f ms, relay CPU %5.1f %%  %s\n", r.clients, r.Share() * 100.0,
+                r.p99, r.cpu * 100.0, Holds(r) ? "holds" : "fails");
+    std::fflush(stdout);
+    if (Holds(r)) good = o.clients;
+    else bad = o.clients;
+    if (o.clients >= 4000 * o.workers) break;
+    o.clients = (o.clients * 5 / 4 + 7) / 8 * 8;
+  }
+  for (int i = 0; i < 2 && bad > 0 && bad - good > 64; ++i) {
+    o.clients = (good + bad) / 2 / 8 * 8;
+    const Result r = RunOnce(o);
+    std::printf("  %5d clients: %5.1f %% delivered, p99 %6.2f ms, relay CPU %5.1f %%  %s\n", r.clients, r.Share() * 100.0,
+                r.p99, r.cpu * 100.0, Holds(r) ? "holds" : "fails");
+    std::fflush(stdout);
+    if (Holds(r)) good = o.clients;
+    else bad = o.clients;
+  }
+  std::printf("largest count holding >= 99 %% delivered at p99 <= 20 ms: %d clients on %d worker(s), batching %d ms\n",
+              good, o.workers, o.batchMs);
+  return 0;
+}
+
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--sweep") {
+      o.sweep = true;
+      continue;
+    }
+    if (a == "--directory-ops") {
+      o.directoryOps = true;
+      continue;
+    }
+    const int v = i + 1 < argc ? std::atoi(argv[++i]) : 0;
+    if (a == "--clients") o.clients = v;
+    else if (a == "--seconds") o.seconds = v;
+    else if (a == "--batch-ms") o.batchMs = v;
+    else if (a == "--threads") o.threads = v;
+    else if (a == "--port") o.port = v;
+    else if (a == "--workers") o.workers = std::max(1, v);
+    else {
+      std::fprintf(stderr,
+                   "usage: relay_load [--clients N] [--seconds S] [--batch-ms W] [--threads T] [--port P] [--workers W] "
+                   "[--sweep] [--directory-ops]\n");
+      return 2;
+    }
+  }
+  if (o.directoryOps) return DirectoryOps();
+  if (o.sweep) return Sweep(o);
+  Print(o, RunOnce(o));
   return 0;
 }

@@ -50,6 +50,7 @@ bool RelayServer::OnCreateRoom(Peer& peer, MessageReader& r) {
     Refuse(peer, Op::CreateRoom, ErrorCode::RoomExists);
     return true;
   }
+  if (m_Directory && !DirectoryCreate(peer, name)) return true;
   if (m_Rooms.size() >= m_Config.maxRooms) {
     Refuse(peer, Op::CreateRoom, ErrorCode::LimitReached);
     return true;
@@ -74,7 +75,7 @@ bool RelayServer::OnJoinRoom(Peer& peer, MessageReader& r) {
   if (!ValidUtf8(m.name)) {
     Refuse(peer, Op::JoinRoom, ErrorCode::InvalidArguments);
   } else if (it == m_Rooms.end()) {
-    Refuse(peer, Op::JoinRoom, ErrorCode::RoomNotFound);
+    if (!m_Directory || DirectoryJoin(peer, m.name)) Refuse(peer, Op::JoinRoom, ErrorCode::RoomNotFound);
   } else if (!it->second.isOpen || !it->second.isVisible) {
     // A hidden room is out of the game's reach as much as a closed one: nobody joins a running race.
     Refuse(peer, Op::JoinRoom, ErrorCode::RoomClosed);
@@ -93,6 +94,10 @@ bool RelayServer::OnJoinRandom(Peer& peer, MessageReader& r) {
   const auto maxPlayers = static_cast<int>(m.maxPlayers);
   if (!detail::SaneTable(filter)) {
     Refuse(peer, Op::JoinRandom, ErrorCode::InvalidArguments);
+    return true;
+  }
+  if (m_Directory) {
+    DirectoryJoinRandom(peer, filter, maxPlayers);
     return true;
   }
   std::vector<detail::RelayRoom*> matches;
@@ -210,6 +215,7 @@ bool RelayServer::OnSetRoomProperties(Peer& peer, detail::RelayRoom& room, Messa
   }
   room.properties = std::move(merged);
   Broadcast(room, net::msg::Encode(net::msg::RoomProperties{changes}));
+  if (m_Directory) m_DirectoryChanged.insert(room.name);  // random joins match on every property
   for (const auto& [key, value] : changes)
     if (std::find(room.lobbyKeys.begin(), room.lobbyKeys.end(), key) != room.lobbyKeys.end()) MarkListing(room.name);
   return true;
@@ -421,17 +427,21 @@ net::RoomInfo ListingOf(const std::string& name, const detail::RelayRoom* room) 
 
 std::vector<std::vector<std::uint8_t>> RelayServer::RoomListMessages(
     const std::vector<std::pair<std::string, const detail::RelayRoom*>>& entries) const {
+  std::vector<net::RoomInfo> infos;
+  infos.reserve(entries.size());
+  for (const auto& [name, room] : entries) infos.push_back(ListingOf(name, room));
+  return RoomListMessages(infos);
+}
+
+std::vector<std::vector<std::uint8_t>> RelayServer::RoomListMessages(const std::vector<net::RoomInfo>& infos) const {
   // Each entry's size first (as a one-entry list, less that list's own header), then as many
   // entries per message as fit; an entry larger than the bound goes alone.
   constexpr std::size_t kListHeader = 6;  // array of 2, op code, array header of up to 3 bytes
-  std::vector<net::RoomInfo> infos;
   std::vector<std::size_t> sizes;
-  infos.reserve(entries.size());
-  sizes.reserve(entries.size());
-  for (const auto& [name, room] : entries) {
-    infos.push_back(ListingOf(name, room));
+  sizes.reserve(infos.size());
+  for (const net::RoomInfo& info : infos) {
     net::msg::RoomList one;
-    one.rooms.push_back(infos.back());
+    one.rooms.push_back(info);
     sizes.push_back(net::msg::Encode(one).size());
   }
   std::vector<std::vector<std::uint8_t>> messages;
@@ -452,6 +462,13 @@ void RelayServer::SendFullRoomList(Peer& peer) {
   // What the lobby has announced and still lists: a room that appeared since the last list
   // window comes with that window's changes, as it does to every member, so a room created and
   // removed within one window reaches nobody.
+  if (m_Directory) {
+    std::vector<net::RoomInfo> infos;
+    for (const auto& [name, info] : m_DirectoryListing) infos.push_back(info);
+    if (infos.empty()) Send(peer.id, net::msg::Encode(net::msg::RoomList{}));
+    for (const auto& message : RoomListMessages(infos)) Send(peer.id, message);
+    return;
+  }
   std::vector<std::pair<std::string, const detail::RelayRoom*>> entries;
   for (const auto& name : m_Listed) {
     auto it = m_Rooms.find(name);

@@ -60,7 +60,9 @@ void RelayServer::Service(std::uint32_t waitMs) {
   m_Transport.Wait(m_Events, waitMs);
   for (const auto& event : m_Events) HandleEvent(event);
   const std::uint64_t now = m_Clock.NowMs();
-  if (now - m_LastRoomList >= m_Config.roomListIntervalMs) {
+  if (m_Directory) {
+    ServiceDirectory(now);
+  } else if (now - m_LastRoomList >= m_Config.roomListIntervalMs) {
     SendRoomListChanges();
     m_LastRoomList = now;
   }
@@ -83,6 +85,14 @@ void RelayServer::Service(std::uint32_t waitMs) {
 
 void RelayServer::Shutdown() {
   FlushBatches();
+  if (m_Directory) {
+    std::vector<std::string> names;
+    for (const auto& [name, room] : m_Rooms) {
+      names.push_back(name);
+      m_Directory->Release(name);
+    }
+    m_Directory->Publish({}, names, 0, 0);
+  }
   std::vector<net::PeerId> ids;
   for (const auto& [id, peer] : m_Peers) ids.push_back(id);
   for (net::PeerId id : ids) m_Transport.Disconnect(id, static_cast<std::uint32_t>(net::DisconnectReason::ServerShutdown));
@@ -278,6 +288,7 @@ bool RelayServer::Dispatch(Peer& peer, MessageReader& r, net::Channel channel) {
       if (!net::msg::Decode(r, m) || !peer.room.empty()) return false;
       // A member asking again is told it is in; it has the list and its changes already.
       const bool first = !peer.inLobby;
+      if (first && m_Directory) RefreshDirectoryListing();  // the newcomer gets it in full below
       peer.inLobby = true;
       Send(peer.id, net::msg::Encode(net::msg::LobbyJoined{}));
       if (first) SendFullRoomList(peer);

@@ -22,8 +22,15 @@
 // its room-cached events go when it leaves. The master client moves to the player with the
 // lowest actor number when it leaves. Nothing happens between calls: Service() polls the
 // transport and answers.
+//
+// With a RoomDirectory (UseDirectory) the relay is one of several behind one lobby: it keeps its
+// registration and its rooms' entries current there, its lobby lists every relay's rooms, room
+// names are claimed across the directory, and a CreateRoom, JoinRoom or JoinRandom that belongs
+// on another relay is answered with a Redirect to it (RelayFront.cpp). Without one it is its
+// own directory and never redirects.
 
 #include "server/relay/RelayConfig.h"
+#include "server/relay/RoomDirectory.h"
 #include "server/relay/detail/RelayRoom.h"
 #include "server/relay/detail/TokenBucket.h"
 
@@ -60,6 +67,8 @@ class RelayServer {
 
   // Handles what arrived, waiting up to waitMs for it (0: never waits).
   void Service(std::uint32_t waitMs = 0);
+  // Joins a shared room directory; the directory must outlive the server. Call before Service.
+  void UseDirectory(RoomDirectory* directory);
   // Tells every client that the server shuts down and closes their connections.
   void Shutdown();
 
@@ -127,7 +136,24 @@ class RelayServer {
   // To the room's players; skips the actor `except` (0: nobody).
   void Broadcast(const detail::RelayRoom& room, std::span<const std::uint8_t> message, int except = 0,
                  net::Channel channel = net::Channel::Reliable);
-  void MarkListing(const std::string& room) { m_ListingChanged.insert(room); }
+  void MarkListing(const std::string& room) {
+    m_ListingChanged.insert(room);
+    if (m_Directory) m_DirectoryChanged.insert(room);
+  }
+  // The directory's side (RelayFront.cpp). Each Directory... answer returns true when the
+  // operation goes on here, and false when it was answered (redirected or refused).
+  bool DirectoryCreate(Peer& peer, const std::string& name);
+  bool DirectoryJoin(Peer& peer, const std::string& name);
+  bool DirectoryJoinRandom(Peer& peer, const net::PropertyTable& filter, int maxPlayers);
+  void Redirect(Peer& peer, net::Op op, const std::string& relay, const std::string& room);
+  void ServiceDirectory(std::uint64_t now);
+  void PublishToDirectory();
+  void RelistInDirectory();
+  // Brings the lobby's view of the directory up to date; sends the changes to lobby members.
+  void RefreshDirectoryListing();
+  DirectoryRoom EntryOf(const detail::RelayRoom& room) const;
+  std::vector<std::vector<std::uint8_t>> RoomListMessages(const std::vector<net::RoomInfo>& infos) const;
+  void SendToLobby(const std::vector<net::RoomInfo>& infos);
   void SendRoomListChanges();
   void SendFullRoomList(Peer& peer);
   // The entries (a null room: removed) as RoomList messages of at most maxRoomListBytes each.
@@ -160,6 +186,12 @@ class RelayServer {
   std::uint64_t m_LastHelloCheck = 0;
   std::uint64_t m_LastQueueCheck = 0;
   std::map<std::string, std::size_t> m_PerAddress;  // connections by address
+
+  RoomDirectory* m_Directory = nullptr;
+  std::set<std::string> m_DirectoryChanged;             // rooms whose entry is to be written
+  std::map<std::string, net::RoomInfo> m_DirectoryListing;  // what the lobby lists, all relays
+  std::uint64_t m_LastRegister = 0;
+  std::uint64_t m_LastDirectoryList = 0;
 };
 
 }  // namespace relay

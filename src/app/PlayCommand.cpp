@@ -51,6 +51,7 @@ int Run(const PlayArgs& args) {
     return kExitBadInput;
   }
   windowOptions.fullscreen = args.fullscreen;
+  windowOptions.contentDir = args.content;
   const bool capture = !args.screenshot.empty();
   const bool byFrames = capture || args.frames.has_value();
   windowOptions.vsync = !byFrames;

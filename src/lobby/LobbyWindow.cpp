@@ -99,8 +99,8 @@ PlayerItemInRoomUI& PlayerRow(engine::Transform& rows) {
   row.TrackIconImage = &Icon(track.transform(), "TrackIcon", {0, 0.5f}, {30, 0}, 56);
   row.RegimeIconImage = &Icon(track.transform(), "RegimeIcon", {0, 0.5f}, {90, 0}, 44);
   row.TrackNameText = &Label(track.transform(), "TrackName", "", 26, {0, 0.5f}, {240, 0}, {240, 60});
-  row.PingIndicatorImage = &Icon(t, "PingIndicator", {1, 0.5f}, {-330, 0}, 36);
-  row.PingText = &Label(t, "Ping", "", 28, {1, 0.5f}, {-250, 0}, {100, 60});
+  row.PingIndicatorImage = &Icon(t, "PingIndicator", {1, 0.5f}, {-400, 0}, 36);
+  row.PingText = &Label(t, "Ping", "", 28, {1, 0.5f}, {-290, 0}, {100, 60});
   row.KickButton = &Button(t, "Kick", "Kick", {1, 0.5f}, {-100, 0}, {160, 56});
   return row;
 }
@@ -112,8 +112,8 @@ RoomListUI& BuildRoomList(engine::Transform& parent) {
   list.ServerList = &UIFactory::CreateDropdown(t, "ServerList", {"(Auto) "});
   RectOf(*list.ServerList).Place({0, 0}, {340, 170}, {360, 64});
   Label(t, "Region", "Region", 30, {0, 0}, {90, 170}, {140, 60});
-  list.PingIndicatorImage = &Icon(t, "PingIndicator", {0, 0}, {570, 170}, 40);
-  list.PingText = &Label(t, "Ping", "", 30, {0, 0}, {660, 170}, {120, 60});
+  list.PingIndicatorImage = &Icon(t, "PingIndicator", {0, 0}, {730, 182}, 40);
+  list.PingText = &Label(t, "Ping", "", 30, {0, 0}, {790, 172}, {120, 60});
   engine::Text& loading = Label(t, "Loading", "Connecting...", 34, {1, 0}, {-260, 170}, {400, 60});
   loading.color = kAccent;
   list.loding = &loading.gameObject();
@@ -131,7 +131,7 @@ InRoomUI& BuildRoomScreen(engine::Transform& parent, const std::string& name, co
   room.SelectedTrackIcon = &Icon(t, "TrackIcon", {0, 0}, {220, 180}, 96);
   room.RegimeIcon = &Icon(t, "RegimeIcon", {0, 0}, {330, 180}, 72);
   room.SelectedTrackText = &Label(t, "Track", "", 40, {0, 0}, {800, 180}, {800, 80});
-  engine::Transform& rows = Rows(t, 260, 90);
+  engine::Transform& rows = Rows(t, 300, 90);
   room.PlayerItemUIRef = &PlayerRow(rows);
   room.SelectCarButton = &Button(t, "SelectCar", "Car", {0.5f, 1}, {-440, -90}, {360, 90});
   room.SelectTrackButton = &Button(t, "SelectTrack", "Track", {0.5f, 1}, {0, -90}, {360, 90});

@@ -16,12 +16,15 @@
 #include "presentation/CarSoundController.h"
 #include "presentation/FXController.h"
 #include "presentation/ProjectorStabilizationTransform.h"
+#include "presentation/SkidSoundController.h"
 #include "settings/AssetDatabase.h"
 #include "settings/B.h"
 #include "settings/CarPreset.h"
 #include "settings/LayerSettings.h"
+#include "settings/SoundSettings.h"
 
 #include <algorithm>
+#include <string>
 
 namespace scenes {
 
@@ -48,12 +51,31 @@ void AddBodyTilt(kit::CarController& car, const CarPresentation& look) {
   }
 }
 
-void AddEngineSound(kit::CarController& car, const CarPresentation& look) {
+engine::LayerMask GroundMaskOfSettings() {
+  if (const GameBalance::LayerSettings* layers = GameBalance::B::LayerSettings()) return layers->BrakingGroundMask();
+  return engine::LayerMask(engine::LayerMask::Of(PhysicsLayers::Grass).value | engine::LayerMask::Of(PhysicsLayers::Gravel).value);
+}
+
+engine::AudioSource& LoopingSource(kit::CarController& car, const std::string& clip, float volume) {
   auto& source = car.gameObject().AddComponent<engine::AudioSource>();
-  source.clip = engine::AudioClips::Current().Find(RaceCarDresser::kEngineClip);
+  source.clip = clip.empty() ? nullptr : engine::AudioClips::Current().Find(clip);
   source.loop = true;
   source.SetSpatialBlend(1.0f);
-  source.SetVolume(0.45f);
+  source.SetVolume(volume);
+  return source;
+}
+
+void AddSkidSound(kit::CarController& car) {
+  const GameBalance::SoundSettings* sounds = GameBalance::B::SoundSettings();
+  auto& skid = car.gameObject().AddComponent<presentation::SkidSoundController>();
+  skid.Car = car;
+  skid.GroundMask = GroundMaskOfSettings();
+  skid.AsphaltSource = LoopingSource(car, sounds ? sounds->AsphaltSlip().name : std::string(), 0.0f);
+  skid.GroundSource = LoopingSource(car, sounds ? sounds->GroundSlip().name : std::string(), 0.0f);
+}
+
+void AddEngineSound(kit::CarController& car, const CarPresentation& look) {
+  auto& source = LoopingSource(car, RaceCarDresser::kEngineClip, 0.45f);
   auto& sound = car.gameObject().AddComponent<presentation::CarSoundController>();
   sound.PitchOffset = look.PitchOffset;
   sound.EngineSource = source;
@@ -77,6 +99,7 @@ void RaceCarDresser::Dress(kit::CarController& car) {
   const CarPresentation look = found ? *found : CarPresentation{};
   AddBodyTilt(car, look);
   AddEngineSound(car, look);
+  AddSkidSound(car);
   AddShadow(car);
 }
 
@@ -120,8 +143,7 @@ engine::GameObject& BuildCarEffects(engine::World& world) {
   dust.buoyancy = 0.15f;
   fx.GroundSmokeParticles = dust;
 
-  if (const GameBalance::LayerSettings* layers = GameBalance::B::LayerSettings()) fx.GroundMask = layers->BrakingGroundMask();
-  else fx.GroundMask = engine::LayerMask(engine::LayerMask::Of(PhysicsLayers::Grass).value | engine::LayerMask::Of(PhysicsLayers::Gravel).value);
+  fx.GroundMask = GroundMaskOfSettings();
 
   engine::GameObject& trails = world.CreateObject("Trails");
   engine::GameObject& trailTemplate = world.CreateObject("Skid Trail", &object.transform());

@@ -10,7 +10,8 @@
 //   sound library has no folder yet it is pointed at the content's sounds.
 // - RaceCarDresser, every tenth frame (the first at once), dresses every car that has no BodyTilt yet: BodyTilt on the car
 //   rolling its "Body" child (with "Details" under it), a looping engine source "Engine" with a
-//   CarSoundController, and a "Shadow" child with a ShadowProjector the car's size, a
+//   CarSoundController, two looping skid sources (the sound settings' AsphaltSlip and
+//   GroundSlip) with a SkidSoundController, and a "Shadow" child with a ShadowProjector the car's size, a
 //   ProjectorStabilizationTransform and a HideObjectIfShadowsEnabled. The tuning comes from the
 //   car preset whose template name is the car object's name (defaults otherwise).
 

@@ -1,5 +1,9 @@
 #include "scenes/MainMenuScene.h"
 
+#include "lobby/CheckRoomInMainMenu.h"
+#include "lobby/InRoomUI.h"
+#include "lobby/LobbyManager.h"
+#include "lobby/LobbyWindow.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Templates.h"
@@ -293,6 +297,27 @@ ui::LeaderboardUI& BuildMessageWindow(engine::Transform& canvas, const char* nam
   return window;
 }
 
+// The lobby window (its panels, the room screens reporting through the car and track windows)
+// and the room check that brings a player still in a room back to it.
+lobby::LobbyWindow BuildOnlineWindow(engine::Transform& canvas, ui::SelectTrackUI& tracks, ui::SelectCarMenuUI& cars) {
+  lobby::LobbyWindow online = lobby::BuildLobbyWindow(canvas);
+  engine::Ref<ui::SelectTrackUI> trackWindow(&tracks);
+  engine::Ref<ui::SelectCarMenuUI> carWindow(&cars);
+  for (lobby::InRoomUI* screen : {online.inRoom, online.inRandomRoom}) {
+    screen->SelectTrackUI = engine::Ref<ui::Window>(&tracks);
+    screen->SelectCarMenuUI = engine::Ref<ui::Window>(&cars);
+    screen->SetOnSelectTrackAction = [trackWindow](std::function<void(GameBalance::TrackPreset*)> action) {
+      if (trackWindow) trackWindow->OnSelectTrackAction = std::move(action);
+    };
+    screen->SetOnSelectCarAction = [carWindow](std::function<void(GameBalance::CarPreset*)> action) {
+      if (carWindow) carWindow->OnSelectCarAction = std::move(action);
+    };
+  }
+  engine::GameObject& check = canvas.gameObject().world().CreateObject("CheckRoomInMainMenu");
+  check.AddComponent<lobby::CheckRoomInMainMenu>().LobbyManager = engine::Ref<lobby::LobbyManager>(online.manager);
+  return online;
+}
+
 // The stand: a round floor under the car, a ring of light round it, the car's marker.
 engine::GameObject& BuildStand(engine::World& world) {
   engine::GameObject& floor = world.CreateObject("Stand");
@@ -370,16 +395,16 @@ void BuildMainMenuScene(engine::World& world) {
   ui::SettingsUI& settings = BuildSettingsWindow(canvas);
   ui::LeaderboardUI& leader = BuildMessageWindow(canvas, "LeaderboardUI", "LEADERBOARD", "The leaderboard is not available.");
   ui::AvatarUI& avatar = BuildAvatarWindow(canvas);
-  ui::LeaderboardUI& online = BuildMessageWindow(canvas, "MultiplayerUI", "ONLINE",
-                                                 "Online rooms are not open in this window yet:\nrun `countersteer online`.");
+  lobby::LobbyWindow online = BuildOnlineWindow(canvas, tracks, cars);
   menu.SelectTrackWindow = engine::Ref<ui::Window>(&tracks);
   menu.SettingsWindow = engine::Ref<ui::Window>(&settings);
   menu.LeaderWindow = engine::Ref<ui::Window>(&leader);
   menu.AvatarWindow = engine::Ref<ui::Window>(&avatar);
-  menu.MultiplayerWindow = engine::Ref<ui::Window>(&online);
+  menu.MultiplayerWindow = engine::Ref<ui::Window>(online.manager);
   tracks.CarWindow = engine::Ref<ui::Window>(&cars);
   // Awake now, with every field set; the window system switches them off again at its creation.
-  for (ui::Window* window : std::initializer_list<ui::Window*>{&menu, &tracks, &cars, &settings, &leader, &avatar, &online})
+  // (The lobby window stays off until it is opened: waking connects it.)
+  for (ui::Window* window : std::initializer_list<ui::Window*>{&menu, &tracks, &cars, &settings, &leader, &avatar})
     window->gameObject().SetActive(true);
 
   // Always on top of the windows: the money, the version and the back button.
@@ -412,9 +437,9 @@ MainMenuObjects MainMenuObjects::Find(const engine::World& world) {
   found.cars = world.FindObjectOfType<ui::SelectCarMenuUI>(true);
   found.settings = world.FindObjectOfType<ui::SettingsUI>(true);
   found.avatar = world.FindObjectOfType<ui::AvatarUI>(true);
+  found.multiplayer = world.FindObjectOfType<lobby::LobbyManager>(true);
   for (ui::LeaderboardUI* w : world.FindObjectsOfType<ui::LeaderboardUI>(true)) {
     if (w->name() == "LeaderboardUI") found.leader = w;
-    if (w->name() == "MultiplayerUI") found.multiplayer = w;
   }
   return found;
 }

@@ -53,6 +53,7 @@ void SelectTrackUI::Awake() {
 }
 
 void SelectTrackUI::Open() {
+  OnSelectTrackAction = nullptr;
   SubmitIsPressed = true;
   WindowWithShopLogic::Open();
 }
@@ -102,6 +103,11 @@ void SelectTrackUI::SelectTrack(GameBalance::TrackPreset* track) {
 
 void SelectTrackUI::OnSelect() {
   if (!SelectedTrack) return;
+  if (OnSelectTrackAction) {
+    const auto action = OnSelectTrackAction;  // the action may close this window
+    action(SelectedTrack);
+    return;
+  }
   if (auto* tracks = Tracks())
     for (const auto& ref : *tracks)
       if (ref.get() == SelectedTrack) kit::WorldLoading::SetLoadingTrack(ref);

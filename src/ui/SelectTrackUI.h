@@ -4,11 +4,17 @@
 // track to complete) and best time (race) or best score (drift), buys a locked one with money
 // and chooses one: choosing stores it in WorldLoading.LoadingTrack and opens CarWindow.
 //
+// OnSelectTrackAction, when set, takes the chosen track instead (the room screen's track choice
+// and vote): the main button then runs it with the shown track and opens no car window. Open
+// clears it, so the one who opens the window sets it afterwards.
+//
 // Keys, while this is the current window: one push of "Horizontal" steps one track, a new
 // push of "Submit" presses the main button when interactable (both flags start true and Open
 // sets the submit one, so a key held from the previous window does nothing). The index is
 // kept while the window is closed; one at or beyond the list's count becomes 0 on enable, and
 // an empty list shows nothing and logs an error.
+
+#include <functional>
 
 #include "ui/WindowWithShopLogic.h"
 
@@ -27,6 +33,7 @@ class SelectTrackUI : public WindowWithShopLogic {
   engine::Ref<engine::Text> BestText;
   engine::Ref<engine::Image> RegimeImage;
   engine::Ref<Window> CarWindow;
+  std::function<void(GameBalance::TrackPreset*)> OnSelectTrackAction;
   int CurrentTrackIndex = 0;
   GameBalance::TrackPreset* SelectedTrack = nullptr;
   bool SubmitIsPressed = true;

@@ -1,10 +1,13 @@
 #pragma once
-// A relay server and clients on one in-memory network, stepped together.
+// A relay server and clients on one in-memory network, stepped together; or several relays
+// sharing a room directory in a real Redis on loopback, the clients connecting to the first.
 
 #include "platform/net/Client.h"
 #include "platform/net/MemoryNetwork.h"
 #include "platform/net/Wire.h"
+#include "server/relay/RedisDirectory.h"
 #include "server/relay/RelayServer.h"
+#include "support/LocalRedis.h"
 
 #include <functional>
 #include <memory>
@@ -74,25 +77,84 @@ struct TestClient {
   ObjectLog objects;
 };
 
+// One Redis for the test program, started on first use.
+inline testsupport::LocalRedis& SharedRedis() {
+  static testsupport::LocalRedis redis;
+  return redis;
+}
+
+// Directory settings for a relay at publicAddress, under a prefix of its own world.
+inline relay::DirectorySettings DirectoryFor(const std::string& publicAddress, const std::string& prefix) {
+  relay::DirectorySettings s;
+  s.redis = SharedRedis().Url();
+  s.publicAddress = publicAddress;
+  s.prefix = prefix;
+  s.expiryMs = 1000;
+  s.registerMs = 200;
+  return s;
+}
+
+// A relay of a directory world beyond the first.
+struct ExtraRelay {
+  std::unique_ptr<net::Transport> host;
+  std::unique_ptr<relay::RedisDirectory> directory;
+  std::unique_ptr<relay::RelayServer> server;
+  bool running = true;  // false: stepped no more, as if its process died
+};
+
 class NetWorld {
  public:
-  explicit NetWorld(net::LinkConditions conditions = {}, relay::RelayConfig config = {}) : network(conditions, 7) {
+  // relays: 1 is a relay alone; more share a room directory in Redis (the test skips when
+  // redis-server is missing: check DirectoryUnavailable()).
+  explicit NetWorld(net::LinkConditions conditions = {}, relay::RelayConfig config = {}, int relays = 1)
+      : network(conditions, 7) {
     config.seed = 11;
-    serverHost = network.Listen("eu");
+    if (relays <= 1) {
+      serverHost = network.Listen("eu");
+      server = std::make_unique<relay::RelayServer>(*serverHost, network.Clock(), config);
+      return;
+    }
+    if (!SharedRedis().Unavailable().empty()) return;
+    static int worlds = 0;
+    m_Prefix = "world" + std::to_string(++worlds) + ":";
+    serverHost = network.Listen(m_Front);
+    m_Directory = std::make_unique<relay::RedisDirectory>(DirectoryFor(m_Front, m_Prefix));
     server = std::make_unique<relay::RelayServer>(*serverHost, network.Clock(), config);
+    server->UseDirectory(m_Directory.get());
+    for (int i = 1; i < relays; ++i) AddRelay(config);
   }
+  // One more relay in the directory, at relayN:PORT; it takes rooms at once.
+  ExtraRelay& AddRelay(relay::RelayConfig config = {}) {
+    const int i = static_cast<int>(more.size()) + 1;
+    const std::string address = "relay" + std::to_string(i + 1) + ":" + std::to_string(7781 + i);
+    auto extra = std::make_unique<ExtraRelay>();
+    extra->host = network.Listen(address);
+    extra->directory = std::make_unique<relay::RedisDirectory>(DirectoryFor(address, m_Prefix));
+    config.seed = 11 + static_cast<std::uint32_t>(i);
+    extra->server = std::make_unique<relay::RelayServer>(*extra->host, network.Clock(), config);
+    extra->server->UseDirectory(extra->directory.get());
+    more.push_back(std::move(extra));
+    return *more.back();
+  }
+  const std::string& Prefix() const { return m_Prefix; }
+  // Why a directory world could not be made; empty when it was (or is a relay alone).
+  std::string DirectoryUnavailable() const { return server ? std::string() : SharedRedis().Unavailable(); }
 
   net::ConnectionSettings Settings() const {
     net::ConnectionSettings s;
-    s.regions = {{"eu", "eu"}};
+    s.regions = {{"eu", m_Directory ? m_Front : std::string("eu")}};
     return s;
   }
 
-  TestClient& AddClient(const std::string& nick, bool toLobby = true) {
+  TestClient& AddClient(const std::string& nick, bool toLobby = true) { return AddClientAt(nick, "", toLobby); }
+  // A client of the relay at address (empty: the first relay).
+  TestClient& AddClientAt(const std::string& nick, const std::string& address, bool toLobby = true) {
     clients.push_back(std::make_unique<TestClient>(network));
     TestClient& c = *clients.back();
     c.client.SetNickName(nick);
-    c.client.Connect(Settings());
+    net::ConnectionSettings settings = Settings();
+    if (!address.empty()) settings.regions.front().address = address;
+    c.client.Connect(settings);
     RunUntil([&] { return c.client.IsConnectedAndReady(); });
     if (toLobby) {
       c.client.JoinLobby();
@@ -104,6 +166,8 @@ class NetWorld {
   void Step(std::uint64_t ms = 10) {
     network.Advance(ms);
     if (server) server->Service();
+    for (auto& r : more)
+      if (r->running) r->server->Service();
     for (auto& c : clients) c->client.Service();
     for (auto& f : extraServices) f();
   }
@@ -123,8 +187,14 @@ class NetWorld {
   net::MemoryNetwork network;
   std::unique_ptr<net::Transport> serverHost;
   std::unique_ptr<relay::RelayServer> server;
+  std::vector<std::unique_ptr<ExtraRelay>> more;  // the other relays of a directory world
   std::vector<std::unique_ptr<TestClient>> clients;
   std::vector<std::function<void()>> extraServices;
+
+ private:
+  std::string m_Front = "relay1:7781";
+  std::string m_Prefix;
+  std::unique_ptr<relay::RedisDirectory> m_Directory;
 };
 
 // A peer that speaks the protocol by hand, for messages the client library would never send.

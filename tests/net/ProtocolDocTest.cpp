@@ -172,6 +172,7 @@ std::vector<Example> Examples() {
       Of("Destroyed", msg::Destroyed{129}),
       Of("RpcCalled", msg::RpcCalled{129, "RPCOnFinishRace", {81.5f}, 2, 61234}),
       Of("PlayerRenamed", msg::PlayerRenamed{2, "Bobby"}),
+      Of("Redirect", msg::Redirect{net::Op::JoinRoom, "10.0.0.2:7782", "Race 1"}),
       Of("Values", msg::SetRoomProperties{{{"n", net::Value()},
                                            {"b", true},
                                            {"i", -200},

@@ -20,9 +20,19 @@ net::RoomOptions NormalRoom(std::uint8_t maxPlayers = 4) {
   return o;
 }
 
-class RoomFlow : public ::testing::TestWithParam<net::LinkConditions> {
+// The flows over a relay alone and over a directory of two relays in Redis.
+struct Setup {
+  net::LinkConditions link;
+  int relays = 1;
+};
+
+class RoomFlow : public ::testing::TestWithParam<Setup> {
  protected:
-  NetWorld world{GetParam()};
+  NetWorld world{GetParam().link, {}, GetParam().relays};
+
+  void SetUp() override {
+    if (const std::string why = world.DirectoryUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  }
 
   // Ann creates "room"; the others join it in order.
   void FillRoom(std::vector<TestClient*> players, net::RoomOptions options = NormalRoom()) {
@@ -332,8 +342,12 @@ TEST_P(RoomFlow, ClosedHiddenOrEmptiedRoomsLeaveTheList) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Network, RoomFlow,
-                         ::testing::Values(net::LinkConditions{}, net::LinkConditions{100, 30, 0.05, 0.05}),
-                         [](const auto& param) { return param.index == 0 ? std::string("Perfect") : std::string("Lossy"); });
+                         ::testing::Values(Setup{net::LinkConditions{}, 1}, Setup{net::LinkConditions{100, 30, 0.05, 0.05}, 1},
+                                           Setup{net::LinkConditions{}, 2}, Setup{net::LinkConditions{100, 30, 0.05, 0.05}, 2}),
+                         [](const auto& param) {
+                           const std::string link = param.param.link.delayMs == 0 ? "Perfect" : "Lossy";
+                           return param.param.relays == 1 ? link : link + "DirectoryOfTwo";
+                         });
 
 }  // namespace
 

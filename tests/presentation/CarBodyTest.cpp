@@ -7,6 +7,7 @@
 #include "presentation/BodyTilt.h"
 #include "presentation/CarSoundController.h"
 #include "presentation/ProjectorStabilizationTransform.h"
+#include "presentation/SkidSoundController.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -79,6 +80,29 @@ TEST_F(PresentationTest, ARaceCarGetsItsTiltEngineAndShadowAndRollsItsBody) {
   EXPECT_GT(std::abs(tilt->Angle), 0.5f);
   const glm::quat expected = glm::angleAxis(glm::radians(tilt->Angle), glm::vec3(0, 0, 1));
   EXPECT_NEAR(std::abs(glm::dot(tilt->Body->transform().localRotation(), expected)), 1.0f, 1e-5f);
+}
+
+TEST_F(PresentationTest, ASlidingCarSquealsOnTheRoadAndFallsSilentWhenItGrips) {
+  Effects();
+  kit::CarController& car = Car("car");
+  Frames(1);
+  auto* skid = car.GetComponent<presentation::SkidSoundController>();
+  ASSERT_NE(skid, nullptr);
+  ASSERT_TRUE(skid->AsphaltSource && skid->GroundSource);
+  EXPECT_FALSE(skid->AsphaltSource->isPlaying());
+  car.UpdateControls(0.0f, 1.0f, false);
+  Seconds(3.0f);
+  car.UpdateControls(1.0f, 1.0f, true);  // thrown sideways on the flat (no ground layer): road
+  bool squealed = false;
+  for (int i = 0; i < 40; ++i) {
+    Frames(1);
+    squealed = squealed || (skid->AsphaltSource->isPlaying() && skid->AsphaltSource->volume() > 0.1f);
+    EXPECT_FALSE(skid->GroundSource->isPlaying());
+  }
+  EXPECT_TRUE(squealed);
+  car.UpdateControls(0.0f, 0.0f, false);
+  Seconds(8.0f);  // rolled to a stop
+  EXPECT_FALSE(skid->AsphaltSource->isPlaying());
 }
 
 TEST_F(PresentationTest, EnginePitchRisesWithRevolutions) {

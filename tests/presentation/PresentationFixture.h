@@ -39,6 +39,8 @@ class PresentationTest : public ::testing::Test {
     clips.Register(engine::AudioClip::Silent("HitCar", 0.3f));
     clips.Register(engine::AudioClip::Silent("HitBarrier", 0.3f));
     clips.Register(engine::AudioClip::Silent("Engine", 1.0f));
+    clips.Register(engine::AudioClip::Silent("AsphaltSkid", 1.0f));
+    clips.Register(engine::AudioClip::Silent("GravelSkid", 1.0f));
     return *scenes::BuildCarEffects(world).GetComponent<presentation::FXController>();
   }
 

@@ -16,6 +16,10 @@
 #include "platform/engine/ui/Text.h"
 
 #include <SDL.h>
+#include <stb_image_write.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -148,6 +152,51 @@ TEST_F(FrontEndTest, CanvasImagesAndTextDrawOverTheScene) {
   front->Present();
 }
 
+TEST_F(FrontEndTest, SpritesDrawTintedFromTheContentFolderAndMissingOnesAsRectangles) {
+  SKIP_WITHOUT_DISPLAY();
+  // A 2 x 1 sprite, left half green, right half white, in a content folder of its own.
+  const std::filesystem::path content = std::filesystem::temp_directory_path() / ("cs-sprites-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(content / "sprites");
+  const unsigned char pixels[] = {0, 255, 0, 255, 255, 255, 255, 255};
+  ASSERT_TRUE(stbi_write_png((content / "sprites" / "Flag.png").c_str(), 2, 1, 4, pixels, 8));
+  window::WindowOptions options;
+  options.width = 640;
+  options.height = 360;
+  options.vsync = false;
+  options.contentDir = content;
+  std::string error;
+  auto front = window::FrontEnd::Open(options, error);
+  ASSERT_TRUE(front) << error;
+  MainCamera();
+  engine::GameObject& root = world.CreateObject("Canvas");
+  root.AddComponent<engine::Canvas>();
+  root.AddComponent<engine::RectTransform>().Stretch();
+  auto image = [&](const char* name, glm::vec2 anchor, const char* sprite, engine::Color tint) {
+    engine::GameObject& object = world.CreateObject(name, &root.transform());
+    object.AddComponent<engine::RectTransform>().Place(anchor, {0.0f, 0.0f}, {600.0f, 300.0f});
+    auto& img = object.AddComponent<engine::Image>();
+    img.sprite = sprite;
+    img.color = tint;
+    return &img;
+  };
+  image("Flag", {0.25f, 0.5f}, "sprites/Flag.png", {1.0f, 0.0f, 1.0f, 1.0f});  // tinted: green goes black, white magenta
+  image("Missing", {0.75f, 0.5f}, "sprites/Nowhere.png", {1.0f, 0.5f, 0.0f, 1.0f});
+  world.Step(0.02f);
+  front->Render(world);
+  const window::Pixels p = front->ReadPixels();
+  front->Present();
+  // The flag: 200 x 100 pixels from (110, 130) (Place pivots at its anchor).
+  const windowtest::Rgb left = PixelAt(p, 130, 180), right = PixelAt(p, 290, 180);
+  EXPECT_LT(left.r + left.g + left.b, 0.1f);
+  EXPECT_GT(right.r, 0.9f);
+  EXPECT_LT(right.g, 0.1f);
+  EXPECT_GT(right.b, 0.9f);
+  const windowtest::Rgb missing = PixelAt(p, 480, 180);  // the plain rectangle of its colour
+  EXPECT_NEAR(missing.r, 1.0f, 0.02f);
+  EXPECT_NEAR(missing.g, 0.5f, 0.02f);
+  std::filesystem::remove_all(content);
+}
+
 TEST_F(FrontEndTest, KeysMouseAndWindowEventsFeedTheWorldsInput) {
   SKIP_WITHOUT_DISPLAY();
   auto front = windowtest::OpenWindow(320, 240);
@@ -171,7 +220,13 @@ TEST_F(FrontEndTest, KeysMouseAndWindowEventsFeedTheWorldsInput) {
   SDL_Event click{};
   click.type = SDL_MOUSEBUTTONDOWN;
   click.button.button = SDL_BUTTON_LEFT;
+  click.button.x = 100;
+  click.button.y = 40;
   SDL_PushEvent(&click);
+  SDL_Event typed{};
+  typed.type = SDL_TEXTINPUT;
+  std::snprintf(typed.text.text, sizeof typed.text.text, "%s", "Åsa");
+  SDL_PushEvent(&typed);
   ASSERT_TRUE(front->PollEvents(world));
   world.Step(0.5f);
   const engine::InputState& input = world.input();
@@ -181,6 +236,8 @@ TEST_F(FrontEndTest, KeysMouseAndWindowEventsFeedTheWorldsInput) {
   EXPECT_TRUE(input.GetButton("Jump"));          // Space: the hand brake
   EXPECT_TRUE(input.GetButtonDown("Submit"));
   EXPECT_TRUE(input.GetKeyDown(engine::KeyCode::Mouse0));
+  EXPECT_EQ(input.mousePosition(), glm::vec2(100.0f, 40.0f));  // the pointer, from the top left
+  EXPECT_EQ(input.inputString(), "Åsa");
   push(SDL_KEYUP, SDL_SCANCODE_UP);
   ASSERT_TRUE(front->PollEvents(world));
   world.Step(0.02f);

@@ -111,6 +111,8 @@ void Client::Disconnect() {
 
 void Client::Lost(DisconnectCause cause) {
   if (m_State == ClientState::Disconnected) return;
+  m_Redirecting = false;
+  m_SilentLobbyJoin = false;
   ClearRoom();
   m_State = ClientState::Disconnected;
   m_LastCause = cause;
@@ -201,14 +203,21 @@ void Client::Greet() {
 void Client::HandleTransportEvent(const TransportEvent& event) {
   if (event.peer != m_Server) return;  // a leftover probe
   switch (event.kind) {
-    case TransportEvent::Kind::Connected: Greet(); break;
+    case TransportEvent::Kind::Connected:
+      if (m_Redirecting) {  // the game stays connected as far as it knows: only the relay changed
+        m_LastHeard = m_Clock.NowMs();
+        Send(msg::Encode(msg::Hello{kProtocolVersion, m_NickName}));
+      } else {
+        Greet();
+      }
+      break;
     case TransportEvent::Kind::Received:
       m_LastHeard = m_Clock.NowMs();
       HandleMessage(event.data, event.channel);
       break;
     case TransportEvent::Kind::Disconnected: {
-      DisconnectCause cause = m_State == ClientState::Connecting ? DisconnectCause::ExceptionOnConnect
-                                                                 : DisconnectCause::ClientTimeout;
+      DisconnectCause cause = m_State == ClientState::Connecting || m_Redirecting ? DisconnectCause::ExceptionOnConnect
+                                                                                 : DisconnectCause::ClientTimeout;
       if (event.reason != kTimeoutReason) {
         const auto reason = static_cast<DisconnectReason>(event.reason);
         cause = CauseOf(reason);
@@ -291,7 +300,7 @@ bool Client::CreateRoom(const std::string& name, const RoomOptions& options) {
   m_WasInLobby = m_State == ClientState::InLobby;
   m_State = ClientState::Joining;
   m_CreatingRoom = true;
-  Send(msg::Encode(msg::CreateRoom{name, options}));
+  SendMatchmaking(Op::CreateRoom, msg::Encode(msg::CreateRoom{name, options}));
   return true;
 }
 
@@ -301,7 +310,7 @@ bool Client::JoinRoom(const std::string& name) {
   m_WasInLobby = m_State == ClientState::InLobby;
   m_State = ClientState::Joining;
   m_CreatingRoom = false;
-  Send(msg::Encode(msg::JoinRoom{name}));
+  SendMatchmaking(Op::JoinRoom, msg::Encode(msg::JoinRoom{name}));
   return true;
 }
 
@@ -312,8 +321,15 @@ bool Client::JoinRandomRoom(const PropertyTable& filter, std::uint8_t maxPlayers
   m_WasInLobby = m_State == ClientState::InLobby;
   m_State = ClientState::Joining;
   m_CreatingRoom = false;
-  Send(msg::Encode(msg::JoinRandom{filter, maxPlayers}));
+  SendMatchmaking(Op::JoinRandom, msg::Encode(msg::JoinRandom{filter, maxPlayers}));
   return true;
+}
+
+void Client::SendMatchmaking(Op op, std::vector<std::uint8_t> message) {
+  m_MatchmakingOp = op;
+  m_MatchmakingMessage = std::move(message);
+  m_Redirects = 0;
+  Send(m_MatchmakingMessage);
 }
 
 bool Client::LeaveRoom(bool /*becomeInactive*/) {

@@ -198,6 +198,9 @@ class Client {
   void OnLobbyLeft(const msg::LobbyLeft& m);
   void OnRoomList(const msg::RoomList& m);
   void OnOpFailed(const msg::OpFailed& m);
+  void OnRedirect(const msg::Redirect& m);
+  // Sends a matchmaking operation and keeps it for a redirect to another relay.
+  void SendMatchmaking(Op op, std::vector<std::uint8_t> message);
   void OnJoined(const msg::Joined& m);
   void OnLeftRoom(const msg::LeftRoom& m);
   // In-room messages; HandleMessage ignores them when they arrive after the client left.
@@ -244,6 +247,13 @@ class Client {
   std::map<std::string, RoomInfo> m_RoomList;
   bool m_WasInLobby = false;
   bool m_CreatingRoom = false;
+  // The matchmaking operation under way, kept so that it can be sent again to the relay a
+  // Redirect names (several relays share one directory).
+  Op m_MatchmakingOp = Op::JoinRoom;
+  std::vector<std::uint8_t> m_MatchmakingMessage;
+  bool m_Redirecting = false;      // connecting to the relay a Redirect named
+  bool m_SilentLobbyJoin = false;  // rejoining the lobby there, unseen by the game
+  int m_Redirects = 0;             // for the operation under way; a loop ends in a failure
 
   ServerClock m_ServerClock;
   std::uint64_t m_LastPingSent = 0;

@@ -28,6 +28,7 @@ void Client::HandleMessage(const std::vector<std::uint8_t>& data, Channel channe
     case Op::OpFailed: return Dispatch(r, "failure", &Client::OnOpFailed);
     case Op::Joined: return Dispatch(r, "joined", &Client::OnJoined);
     case Op::LeftRoom: return Dispatch(r, "left room", &Client::OnLeftRoom);
+    case Op::Redirect: return Dispatch(r, "redirect", &Client::OnRedirect);
     default: break;
   }
   if (!m_Room) return;  // an in-room message that arrived after the client left
@@ -55,6 +56,18 @@ void Client::HandleMessage(const std::vector<std::uint8_t>& data, Channel channe
 
 void Client::OnWelcome(const msg::Welcome& m) {
   m_ServerClock.OnWelcome(m.serverTimeMs, m_Clock.NowMs());
+  if (m_Redirecting) {
+    // On the relay that holds (or is to hold) the room: the operation again, from the lobby
+    // if the game was in it, so that a refusal leaves it where it was.
+    m_Redirecting = false;
+    SendPing();
+    if (m_WasInLobby) {
+      m_SilentLobbyJoin = true;
+      Send(msg::Encode(msg::JoinLobby{}));
+    }
+    Send(m_MatchmakingMessage);
+    return;
+  }
   m_State = ClientState::ConnectedToMaster;
   SendPing();
   Notify([](Callbacks& c) { c.OnConnectedToMaster(); });
@@ -65,6 +78,11 @@ void Client::OnPong(const msg::Pong& m) {
 }
 
 void Client::OnLobbyJoined(const msg::LobbyJoined&) {
+  if (m_SilentLobbyJoin) {  // the lobby on the relay a redirect led to: the game is joining a room
+    m_SilentLobbyJoin = false;
+    m_RoomList.clear();
+    return;
+  }
   m_State = ClientState::InLobby;
   m_RoomList.clear();
   Notify([](Callbacks& c) { c.OnJoinedLobby(); });
@@ -88,16 +106,37 @@ void Client::OnRoomList(const msg::RoomList& m) {
 
 void Client::OnOpFailed(const msg::OpFailed& m) {
   const bool matchmaking = m.op == Op::CreateRoom || m.op == Op::JoinRoom || m.op == Op::JoinRandom;
-  if (matchmaking && m_State == ClientState::Joining)
-    m_State = m_WasInLobby ? ClientState::InLobby : ClientState::ConnectedToMaster;
-  if (m.op == Op::CreateRoom)
+  const bool joining = m_State == ClientState::Joining;
+  if (matchmaking && joining) m_State = m_WasInLobby ? ClientState::InLobby : ClientState::ConnectedToMaster;
+  // A random join that a redirect turned into a join of the room picked fails as a random join.
+  const Op op = matchmaking && joining && m_MatchmakingOp == Op::JoinRandom ? Op::JoinRandom : m.op;
+  if (op == Op::CreateRoom)
     Notify([&](Callbacks& c) { c.OnCreateRoomFailed(m.code, m.message); });
-  else if (m.op == Op::JoinRoom)
+  else if (op == Op::JoinRoom)
     Notify([&](Callbacks& c) { c.OnJoinRoomFailed(m.code, m.message); });
-  else if (m.op == Op::JoinRandom)
+  else if (op == Op::JoinRandom)
     Notify([&](Callbacks& c) { c.OnJoinRandomFailed(m.code, m.message); });
   else
     Notify([&](Callbacks& c) { c.OnOperationFailed(m.op, m.code, m.message); });
+}
+
+void Client::OnRedirect(const msg::Redirect& m) {
+  if (m_State != ClientState::Joining || m.op != m_MatchmakingOp || m_Redirecting) return ProtocolError("redirect");
+  constexpr int kMaxRedirects = 3;  // relays that keep sending the client on: give up
+  if (++m_Redirects > kMaxRedirects) {
+    OnOpFailed(msg::OpFailed{m.op, ErrorCode::ServiceUnavailable, std::string(ErrorText(ErrorCode::ServiceUnavailable))});
+    return;
+  }
+  if (m.op != Op::CreateRoom) m_MatchmakingMessage = msg::Encode(msg::JoinRoom{m.room});
+  engine::Log::Info("Room \"{0}\" is on the relay at {1}: moving there", m.room, m.address);
+  m_Transport->Disconnect(m_Server, static_cast<std::uint32_t>(DisconnectReason::ClientLogic));
+  m_Server = m_Transport->Connect(m.address);
+  m_LastHeard = m_Clock.NowMs();
+  m_Redirecting = true;
+  if (m_Server == 0) {
+    engine::Log::Error("Cannot read the relay address \"{0}\"", m.address);
+    Lost(DisconnectCause::ExceptionOnConnect);
+  }
 }
 
 // --- entering and leaving a room -----------------------------------------------------------

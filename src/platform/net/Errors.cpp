@@ -7,6 +7,7 @@ std::string_view ErrorText(ErrorCode code) {
     case ErrorCode::Ok: return "Ok";
     case ErrorCode::NotReady: return "The client is not connected and ready";
     case ErrorCode::NotAllowed: return "Operation not allowed in the current state";
+    case ErrorCode::ServiceUnavailable: return "The room directory cannot be reached; try again";
     case ErrorCode::NotMaster: return "Only the master client may do this";
     case ErrorCode::NotOwner: return "Only the owner of the object may do this";
     case ErrorCode::InvalidArguments: return "Invalid arguments";

@@ -13,6 +13,7 @@ enum class ErrorCode : std::int16_t {
   Ok = 0,
   NotReady = -3,             // the client is not connected and ready for this operation
   NotAllowed = -2,           // the operation is not allowed in the client's current state
+  ServiceUnavailable = -1,   // the relay cannot reach its room directory (several relays share one)
   NotMaster = 32751,         // only the master client may do this
   NotOwner = 32752,          // only the owner of the view may do this
   InvalidArguments = 32753,  // the operation's arguments break a bound of the service

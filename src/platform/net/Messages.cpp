@@ -440,6 +440,17 @@ bool Decode(MessageReader& r, PlayerRenamed& m) {
   return r.Done();
 }
 
+std::vector<std::uint8_t> Encode(const Redirect& m) {
+  return MessageWriter(Op::Redirect, 3).Int(static_cast<int>(m.op)).String(m.address).String(m.room).Take();
+}
+bool Decode(MessageReader& r, Redirect& m) {
+  m.op = static_cast<Op>(r.Int(0, 255));
+  m.address = r.String();
+  m.room = r.String();
+  const bool matchmaking = m.op == Op::CreateRoom || m.op == Op::JoinRoom || m.op == Op::JoinRandom;
+  return r.Done() && matchmaking && !m.address.empty() && !m.room.empty();
+}
+
 // --- state stream --------------------------------------------------------------------------
 
 std::vector<std::uint8_t> Encode(const State& m) { return MessageWriter(Op::State, 1).Bin(m.body).Take(); }

@@ -257,6 +257,18 @@ struct EventRaised {
   bool operator==(const EventRaised&) const = default;
 };
 
+// The room the client asked for is held by another relay of the same directory: the client
+// connects to address ("host:port"), says Hello, and sends its operation again there, as
+// JoinRoom [room] when op was JoinRandom (the directory picked that room) and unchanged
+// otherwise. op is the client's operation (CreateRoom, JoinRoom or JoinRandom).
+struct Redirect {
+  static constexpr Op kOp = Op::Redirect;
+  Op op = Op::JoinRoom;
+  std::string address;
+  std::string room;
+  bool operator==(const Redirect&) const = default;
+};
+
 struct Instantiated {
   static constexpr Op kOp = Op::Instantiated;
   InstantiateData object;
@@ -336,6 +348,7 @@ std::vector<std::uint8_t> Encode(const Instantiated& m);
 std::vector<std::uint8_t> Encode(const Destroyed& m);
 std::vector<std::uint8_t> Encode(const RpcCalled& m);
 std::vector<std::uint8_t> Encode(const PlayerRenamed& m);
+std::vector<std::uint8_t> Encode(const Redirect& m);
 std::vector<std::uint8_t> Encode(const State& m);
 std::vector<std::uint8_t> Encode(const StateBatch& m);
 
@@ -375,6 +388,7 @@ bool Decode(MessageReader& r, Instantiated& m);
 bool Decode(MessageReader& r, Destroyed& m);
 bool Decode(MessageReader& r, RpcCalled& m);
 bool Decode(MessageReader& r, PlayerRenamed& m);
+bool Decode(MessageReader& r, Redirect& m);
 bool Decode(MessageReader& r, State& m);
 bool Decode(MessageReader& r, StateBatch& m);
 

@@ -32,6 +32,7 @@
 //   Rpc [view, method, targets, args]                 Destroyed [view]
 //   CloseConnection [actor]                           RpcCalled [view, method, args, sender, serverTimeMs]
 //                                                     PlayerRenamed [actor, nick]
+//                                                     Redirect [op, address, room]
 // Both ways: State [body]; server to client: StateBatch [body, body, ...]
 
 #include <cstdint>
@@ -81,6 +82,7 @@ enum class Op : std::uint8_t {
   Destroyed = 56,
   RpcCalled = 57,
   PlayerRenamed = 58,
+  Redirect = 59,
   // state stream, both directions
   State = 100,
   StateBatch = 101,
@@ -126,6 +128,7 @@ constexpr std::string_view OpName(Op op) {
     case Op::Destroyed: return "Destroyed";
     case Op::RpcCalled: return "RpcCalled";
     case Op::PlayerRenamed: return "PlayerRenamed";
+    case Op::Redirect: return "Redirect";
     case Op::State: return "State";
     case Op::StateBatch: return "StateBatch";
   }

@@ -135,7 +135,7 @@ std::unique_ptr<FrontEnd> FrontEnd::Open(const WindowOptions& options, std::stri
     return nullptr;
   }
   const std::filesystem::path font = detail::FindTextFont();
-  impl->canvases = std::make_unique<detail::CanvasPainter>(font);
+  impl->canvases = std::make_unique<detail::CanvasPainter>(font, options.contentDir);
   impl->input = std::make_unique<detail::InputFeeder>();
   if (options.audio) impl->audio = AudioPlayer::Open();
 
@@ -168,8 +168,11 @@ int FrontEnd::height() const {
 bool FrontEnd::PollEvents(engine::World& world) {
   const auto start = Clock::now();
   bool open = true;
+  int points = 0, unused = 0;
+  SDL_GetWindowSize(m_Impl->window, &points, &unused);
+  const float pixelsPerPoint = points > 0 ? static_cast<float>(width()) / static_cast<float>(points) : 1.0f;
   SDL_Event event;
-  while (SDL_PollEvent(&event)) open = m_Impl->input->Feed(event, world.input()) && open;
+  while (SDL_PollEvent(&event)) open = m_Impl->input->Feed(event, world.input(), pixelsPerPoint) && open;
   m_Impl->input->FeedAxes(world.input());
   m_Stats.inputSeconds += Since(start);
   return open;

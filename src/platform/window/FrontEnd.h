@@ -16,7 +16,9 @@
 //   buttons as JoystickButton0.. (A, B, X, Y, LB, RB, Back, Start, LS, RS), the d-pad as the
 //   arrows, Start as Escape, A as Submit; the left stick and the triggers as the "Horizontal"
 //   and "Vertical" axes (right trigger forward, left trigger back) while they are moved; X
-//   and RB as the hand brake ("Jump"). Losing focus releases everything.
+//   and RB as the hand brake ("Jump"). The mouse is the engine's pointer (position in drawable
+//   pixels from the top left, wheel steps, leaving the window clears it) and typed text goes
+//   to the text input. Losing focus releases everything.
 // - Draw renders one frame and shows it. SaveScreenshot, between Render and Present, writes the
 //   rendered frame as a PNG (false with the reason logged when it cannot be written).
 // - Each Render tells the World's application state the drawable size (Screen::width/height).
@@ -44,6 +46,7 @@ struct WindowOptions {
   bool fullscreen = false;
   bool vsync = true;
   bool audio = true;  // play the World's audio sources (AudioPlayer.h)
+  std::filesystem::path contentDir;  // where images' sprite paths start
   std::string title = "Countersteer";
 };
 

@@ -2,6 +2,7 @@
 
 #include "settings/detail/KeyNames.h"
 
+#include "settings/AdsSettings.h"
 #include "settings/AssetDatabase.h"
 #include "settings/CarPreset.h"
 #include "settings/DriftRegimeSettings.h"
@@ -15,6 +16,7 @@
 #include "settings/SoundSettings.h"
 #include "settings/TrackPreset.h"
 
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -168,6 +170,7 @@ std::shared_ptr<Asset> AssetParsers::Create(const std::string& type) {
   if (type == "DriftRegimeSettings") return std::make_shared<DriftRegimeSettings>();
   if (type == "TrackPreset") return std::make_shared<TrackPreset>();
   if (type == "CarPreset") return std::make_shared<CarPreset>();
+  if (type == "AdsSettings") return std::make_shared<AdsSettings>();
   return nullptr;
 }
 
@@ -215,6 +218,43 @@ void AssetParsers::Read(Asset& asset, const std::string& type, FieldReader& in) 
     if (s.m_Layers.size() != s.m_AudioClips.size())
       in.Warn(in.Path("m_AudioClips"), "lists " + std::to_string(s.m_AudioClips.size()) + " clips for " +
                                            std::to_string(s.m_Layers.size()) + " layers in m_Layers");
+  } else if (type == "AdsSettings") {
+    auto& s = static_cast<AdsSettings&>(asset);
+    in.String("m_AppId", s.m_AppId, Opt, false);
+    in.String("m_InterstitialAdId", s.m_InterstitialAdId, Opt, false);
+    in.String("m_BannerAdId", s.m_BannerAdId, Opt, false);
+    in.String("m_AdaptiveBannerAdId", s.m_AdaptiveBannerAdId, Opt, false);
+    in.String("m_TestDeviceId", s.m_TestDeviceId);
+    in.String("m_EmulatorTestDevice", s.m_EmulatorTestDevice);
+    in.Strings("m_Keywords", s.m_Keywords);
+    in.Enum("m_Gender", s.m_Gender, {{"Male", std::string("Male")}, {"Female", std::string("Female")},
+                                     {"Unknown", std::string("Unknown")}});
+    std::string birthday;
+    if (in.String("m_Birthday", birthday)) {
+      int y = 0, m = 0, d = 0;
+      char tail = 0;
+      if (std::sscanf(birthday.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) == 3 && m >= 1 && m <= 12 && d >= 1 && d <= 31)
+        s.m_Birthday = birthday;
+      else
+        in.Fault(in.Path("m_Birthday"), "must be a date YYYY-MM-DD, not \"" + birthday + "\"");
+    }
+    in.Bool("m_ChildDirected", s.m_ChildDirected);
+    if (const nlohmann::json* extras = in.Find("m_Extras")) {
+      in.Skip("m_Extras");
+      bool ok = extras->is_object();
+      for (auto it = extras->begin(); ok && it != extras->end(); ++it) ok = it.value().is_string();
+      if (ok) {
+        s.m_Extras.clear();
+        for (auto it = extras->begin(); it != extras->end(); ++it) s.m_Extras[it.key()] = it.value().get<std::string>();
+      } else {
+        in.Fault(in.Path("m_Extras"), "must be an object of text values");
+      }
+    }
+    in.Bool("m_Fill", s.m_Fill);
+    in.Int("m_FailFirstLoads", s.m_FailFirstLoads, Opt, 0);
+    in.Float("m_LoadDelay", s.m_LoadDelay, Opt, 0.f, 60.f);
+    in.Float("m_OpenBannerAfter", s.m_OpenBannerAfter);
+    in.Float("m_CloseInterstitialAfter", s.m_CloseInterstitialAfter);
   } else if (type == "ResourcesSettings") {
     auto& s = static_cast<ResourcesSettings&>(asset);
     in.Named("m_SoundControllerInUI", s.m_SoundControllerInUI);

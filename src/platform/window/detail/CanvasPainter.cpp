@@ -7,9 +7,13 @@
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
 
+#include "platform/window/detail/Gl.h"
+
 #include <imgui.h>
+#include <stb_image.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -55,7 +59,38 @@ std::vector<std::string_view> Lines(const ImFont& font, float pixels, std::strin
 
 }  // namespace
 
-CanvasPainter::CanvasPainter(const std::filesystem::path& fontFile) {
+CanvasPainter::~CanvasPainter() {
+  for (auto& [path, texture] : m_Textures)
+    if (texture) glDeleteTextures(1, &texture);
+}
+
+unsigned CanvasPainter::TextureOf(const std::string& sprite) {
+  if (auto it = m_Textures.find(sprite); it != m_Textures.end()) return it->second;
+  unsigned& texture = m_Textures[sprite];
+  const std::filesystem::path file = m_ContentDir / sprite;
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* pixels = stbi_load(file.c_str(), &w, &h, &channels, 4);
+  if (!pixels) {
+    engine::Log::Warning("Window: the sprite {0} did not load ({1}); its image is drawn as a plain rectangle", file.string(),
+                         stbi_failure_reason() ? stbi_failure_reason() : "unknown reason");
+    return texture = 0;
+  }
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  stbi_image_free(pixels);
+  return texture = id;
+}
+
+CanvasPainter::CanvasPainter(const std::filesystem::path& fontFile, std::filesystem::path contentDir)
+    : m_ContentDir(std::move(contentDir)) {
   ImGuiIO& io = ImGui::GetIO();
   if (!fontFile.empty()) {
     ImFontConfig config;
@@ -109,6 +144,9 @@ void CanvasPainter::PaintText(ImDrawList& draw, const engine::Text& label, float
 }
 
 void CanvasPainter::Paint(const engine::World& world) {
+  // A sprite's first use loads it; read them all before drawing so no texture changes mid-list.
+  for (const engine::Image* image : world.Each<engine::Image>())
+    if (!image->sprite.empty()) TextureOf(image->sprite);
   ImDrawList* draw = ImGui::GetBackgroundDrawList();
   for (const engine::Canvas* canvas : engine::Canvas::InDrawOrder(world)) {
     const float scale = canvas->scaleFactor();
@@ -125,7 +163,14 @@ void CanvasPainter::Paint(const engine::World& world) {
       const engine::Rect r = rt->screenRect();
       const float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
       if (fill <= 0.0f) continue;
-      draw->AddRectFilled({r.min.x, r.min.y}, {r.min.x + r.size.x * fill, r.min.y + r.size.y}, Packed(color));
+      const ImVec2 lo(r.min.x, r.min.y), hi(r.min.x + r.size.x * fill, r.min.y + r.size.y);
+      const auto found = image->sprite.empty() ? m_Textures.end() : m_Textures.find(image->sprite);
+      if (found != m_Textures.end() && found->second != 0) {
+        const auto id = static_cast<std::intptr_t>(found->second);
+        draw->AddImage(reinterpret_cast<ImTextureID>(id), lo, hi, {0.0f, 0.0f}, {fill, 1.0f}, Packed(color));
+      } else {
+        draw->AddRectFilled(lo, hi, Packed(color));
+      }
     }
   }
 }

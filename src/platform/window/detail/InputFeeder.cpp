@@ -4,6 +4,8 @@
 #include "platform/engine/KeyCode.h"
 #include "platform/engine/Log.h"
 
+#include <glm/vec2.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -93,7 +95,10 @@ void InputFeeder::PadButton(const SDL_ControllerButtonEvent& e, engine::InputSta
     input.SetButton("Jump", held);
 }
 
-bool InputFeeder::Feed(const SDL_Event& event, engine::InputState& input) {
+bool InputFeeder::Feed(const SDL_Event& event, engine::InputState& input, float pixelsPerPoint) {
+  auto at = [pixelsPerPoint](int x, int y) {
+    return glm::vec2(static_cast<float>(x) * pixelsPerPoint, static_cast<float>(y) * pixelsPerPoint);
+  };
   switch (event.type) {
     case SDL_QUIT:
       return false;
@@ -103,9 +108,19 @@ bool InputFeeder::Feed(const SDL_Event& event, engine::InputState& input) {
       if (KeyCode key = KeyOf(event.key.keysym.scancode); key != KeyCode::None)
         input.SetKey(key, event.type == SDL_KEYDOWN);
       break;
+    case SDL_MOUSEMOTION:
+      input.SetPointerPosition(at(event.motion.x, event.motion.y));
+      break;
+    case SDL_MOUSEWHEEL:
+      input.AddScroll({static_cast<float>(event.wheel.x), static_cast<float>(event.wheel.y)});
+      break;
+    case SDL_TEXTINPUT:
+      input.AddText(event.text.text);
+      break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       const bool held = event.type == SDL_MOUSEBUTTONDOWN;
+      input.SetPointerPosition(at(event.button.x, event.button.y));
       if (event.button.button == SDL_BUTTON_LEFT) input.SetKey(KeyCode::Mouse0, held);
       if (event.button.button == SDL_BUTTON_RIGHT) input.SetKey(KeyCode::Mouse1, held);
       if (event.button.button == SDL_BUTTON_MIDDLE) input.SetKey(KeyCode::Mouse2, held);
@@ -127,6 +142,7 @@ bool InputFeeder::Feed(const SDL_Event& event, engine::InputState& input) {
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.ReleaseAll();
+      if (event.window.event == SDL_WINDOWEVENT_LEAVE) input.ClearPointer();
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) return false;
       break;
     default:

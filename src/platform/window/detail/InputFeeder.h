@@ -20,8 +20,9 @@ class InputFeeder {
   InputFeeder(const InputFeeder&) = delete;
   InputFeeder& operator=(const InputFeeder&) = delete;
 
-  // Feeds one event; false when it asks the window to close.
-  bool Feed(const SDL_Event& event, engine::InputState& input);
+  // Feeds one event; false when it asks the window to close. `pixelsPerPoint` turns the
+  // window's mouse coordinates into drawable pixels (2 on a high-density screen).
+  bool Feed(const SDL_Event& event, engine::InputState& input, float pixelsPerPoint = 1.0f);
   // The pads' sticks and triggers as axis overrides, once per frame after the events.
   void FeedAxes(engine::InputState& input);
 

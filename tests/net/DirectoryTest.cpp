@@ -1,0 +1,245 @@
+// Three relays behind one lobby, sharing a room directory in a real Redis on loopback: rooms
+// spread by load, every relay's rooms listed, joins and random joins sent on to the relay that
+// holds the room, names unique across relays, a dead relay's rooms dropped, a restarted Redis
+// refilled, malformed registrations left out.
+
+#include "net/NetFixture.h"
+
+#include <gtest/gtest.h>
+#include <hiredis.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using nettest::NetWorld;
+using nettest::TestClient;
+
+net::RoomOptions Listed(net::PropertyTable properties = {}) {
+  net::RoomOptions o;
+  o.maxPlayers = 4;
+  o.customProperties = std::move(properties);
+  for (const auto& [key, value] : o.customProperties) o.customRoomPropertiesForLobby.push_back(key);
+  return o;
+}
+
+class Directory : public ::testing::Test {
+ protected:
+  NetWorld world{{}, {}, 3};
+
+  void SetUp() override {
+    if (const std::string why = world.DirectoryUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  }
+
+  std::vector<relay::RelayServer*> Relays() {
+    std::vector<relay::RelayServer*> all{world.server.get()};
+    for (auto& r : world.more) all.push_back(r->server.get());
+    return all;
+  }
+
+  // Steps the network while real time passes too (the directory's expiry runs on Redis's clock).
+  bool RunUntilReal(const std::function<bool()>& pred, int maxMs = 5000) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
+    while (std::chrono::steady_clock::now() < until) {
+      if (pred()) return true;
+      world.Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return pred();
+  }
+
+  // Creates one room per name, each from a new client of the first relay, one after another.
+  std::vector<TestClient*> CreateRooms(const std::vector<std::string>& names, net::PropertyTable properties = {}) {
+    std::vector<TestClient*> creators;
+    for (const auto& name : names) {
+      TestClient& c = world.AddClient("host " + name, false);
+      c.client.CreateRoom(name, Listed(properties));
+      EXPECT_TRUE(world.RunUntil([&] { return c.client.InRoom(); })) << name;
+      creators.push_back(&c);
+    }
+    return creators;
+  }
+};
+
+TEST_F(Directory, RoomsSpreadByLoadAreListedFromAllAndJoinedOnTheirRelay) {
+  const auto hosts = CreateRooms({"a", "b", "c"});
+  for (auto* relay : Relays()) EXPECT_EQ(relay->RoomCount(), 1u);  // each went to the least loaded
+  for (auto* h : hosts) EXPECT_TRUE(h->rec.Has("created"));
+
+  TestClient& dan = world.AddClient("Dan");
+  ASSERT_TRUE(world.RunUntil([&] { return dan.client.RoomList().size() == 3; }));
+  EXPECT_EQ(dan.client.RoomList().at("c").playerCount, 1);
+
+  dan.client.JoinRoom("c");  // held by the third relay
+  ASSERT_TRUE(world.RunUntil([&] { return dan.client.InRoom(); }));
+  EXPECT_EQ(dan.client.CurrentRoom()->name, "c");
+  EXPECT_EQ(dan.client.CurrentRoom()->PlayerCount(), 2);
+  EXPECT_EQ(world.more[1]->server->PlayerCount(), 2u);
+  // The game saw one connection and one join, nothing of the move.
+  EXPECT_EQ(dan.rec.log, (std::vector<std::string>{"master", "lobby", "joined"}));
+  ASSERT_TRUE(world.RunUntil([&] { return hosts[2]->rec.Has("entered 2"); }));
+
+  // Leaving, it stays on that relay, which lists every room as the first did.
+  dan.client.LeaveRoom();
+  ASSERT_TRUE(world.RunUntil([&] { return dan.client.State() == net::ClientState::ConnectedToMaster; }));
+  dan.client.JoinLobby();
+  ASSERT_TRUE(world.RunUntil([&] { return dan.client.InLobby() && dan.client.RoomList().size() == 3; }));
+  dan.client.JoinRoom("a");
+  ASSERT_TRUE(world.RunUntil([&] { return dan.client.InRoom(); })) << dan.rec.failures.size() << " " << dan.rec.log.back();
+  EXPECT_EQ(world.server->PlayerCount(), 2u);
+}
+
+TEST_F(Directory, RandomJoinFindsRoomsOnOtherRelaysAndFailsAsARandomJoin) {
+  CreateRooms({"a", "b"});
+  TestClient& cid = world.AddClient("Cid", false);
+  cid.client.CreateRoom("c", Listed({{"mode", "drift"}}));
+  ASSERT_TRUE(world.RunUntil([&] { return cid.client.InRoom(); }));
+  ASSERT_EQ(world.more[1]->server->RoomCount(), 1u);
+
+  TestClient& dan = world.AddClient("Dan");
+  dan.client.JoinRandomRoom({{"mode", "race"}});
+  ASSERT_TRUE(world.RunUntil([&] { return !dan.rec.failures.empty(); }));
+  EXPECT_EQ(dan.rec.failures.back(), std::make_pair(net::Op::JoinRandom, net::ErrorCode::NoMatchFound));
+  EXPECT_TRUE(dan.client.InLobby());
+
+  dan.client.JoinRandomRoom({{"mode", "drift"}});
+  ASSERT_TRUE(world.RunUntil([&] { return dan.client.InRoom(); }));
+  EXPECT_EQ(dan.client.CurrentRoom()->name, "c");
+
+  // A room picked on another relay that fills before the client arrives: the failure is the
+  // random join's, and the client is back in the lobby (of the relay it moved to).
+  TestClient& eve = world.AddClient("Eve", false);
+  eve.client.CreateRoom("solo", [] {
+    net::RoomOptions o = Listed({{"mode", "solo"}});
+    o.maxPlayers = 2;
+    return o;
+  }());
+  ASSERT_TRUE(world.RunUntil([&] { return eve.client.InRoom(); }));
+  TestClient& fay = world.AddClientAt("Fay", "relay2:7782");  // "solo" is on the first relay
+  TestClient& gus = world.AddClientAt("Gus", "relay2:7782");
+  world.Run(300);
+  fay.client.JoinRandomRoom({{"mode", "solo"}});
+  gus.client.JoinRandomRoom({{"mode", "solo"}});
+  ASSERT_TRUE(world.RunUntil([&] { return fay.client.InRoom() != gus.client.InRoom() && (fay.rec.failures.size() + gus.rec.failures.size()) == 1; }));
+  TestClient& loser = fay.client.InRoom() ? gus : fay;
+  EXPECT_EQ(loser.rec.failures.back(), std::make_pair(net::Op::JoinRandom, net::ErrorCode::RoomFull));
+  EXPECT_TRUE(loser.client.InLobby());
+  ASSERT_TRUE(world.RunUntil([&] { return loser.client.RoomList().contains("c"); }));
+}
+
+TEST_F(Directory, NamesAreUniqueAcrossRelays) {
+  CreateRooms({"a"});
+  TestClient& bob = world.AddClientAt("Bob", "relay3:7783", false);
+  bob.client.CreateRoom("a", Listed());
+  ASSERT_TRUE(world.RunUntil([&] { return !bob.rec.failures.empty(); }));
+  EXPECT_EQ(bob.rec.failures.back(), std::make_pair(net::Op::CreateRoom, net::ErrorCode::RoomExists));
+
+  // Two creators of one name at once on two relays: one room, one refusal.
+  TestClient& cid = world.AddClientAt("Cid", "relay2:7782", false);
+  TestClient& dan = world.AddClientAt("Dan", "relay3:7783", false);
+  cid.client.CreateRoom("same", Listed());
+  dan.client.CreateRoom("same", Listed());
+  ASSERT_TRUE(world.RunUntil([&] { return cid.client.InRoom() != dan.client.InRoom() && cid.rec.failures.size() + dan.rec.failures.size() == 1; }));
+  TestClient& refused = cid.client.InRoom() ? dan : cid;
+  EXPECT_EQ(refused.rec.failures.back(), std::make_pair(net::Op::CreateRoom, net::ErrorCode::RoomExists));
+  std::size_t rooms = 0;
+  for (auto* relay : Relays()) rooms += relay->RoomCount();
+  EXPECT_EQ(rooms, 2u);
+}
+
+TEST_F(Directory, AKilledRelaysRoomsGoAndTheOthersGoOn) {
+  const auto hosts = CreateRooms({"a", "b", "c"});
+  TestClient& dan = world.AddClient("Dan");
+  ASSERT_TRUE(world.RunUntil([&] { return dan.client.RoomList().size() == 3; }));
+
+  world.more[1]->running = false;  // the third relay's process dies: it answers nothing more
+  ASSERT_TRUE(RunUntilReal([&] { return hosts[2]->rec.cause != net::DisconnectCause::None; }, 15000));
+  EXPECT_EQ(hosts[2]->rec.cause, net::DisconnectCause::ClientTimeout);
+  ASSERT_TRUE(RunUntilReal([&] { return !dan.client.RoomList().contains("c"); }));
+  EXPECT_TRUE(dan.client.RoomList().contains("a"));
+  EXPECT_TRUE(dan.client.RoomList().contains("b"));
+  EXPECT_TRUE(hosts[0]->client.InRoom());
+  EXPECT_TRUE(hosts[1]->client.InRoom());
+
+  dan.client.JoinRoom("c");
+  ASSERT_TRUE(world.RunUntil([&] { return !dan.rec.failures.empty(); }));
+  EXPECT_EQ(dan.rec.failures.back(), std::make_pair(net::Op::JoinRoom, net::ErrorCode::RoomNotFound));
+
+  // A new relay takes the next room at once; the name of the dead relay's room is free again.
+  relay::RelayServer& fresh = *world.AddRelay().server;
+  dan.client.CreateRoom("c", Listed());
+  ASSERT_TRUE(world.RunUntil([&] { return dan.client.InRoom(); }));
+  EXPECT_EQ(fresh.RoomCount(), 1u);
+}
+
+TEST_F(Directory, RestartedRedisIsRefilledAndAnUnreachableOneIsAClearError) {
+  CreateRooms({"a", "b", "c"});
+  TestClient& dan = world.AddClient("Dan");
+  ASSERT_TRUE(world.RunUntil([&] { return dan.client.RoomList().size() == 3; }));
+
+  nettest::SharedRedis().Stop();
+  dan.client.CreateRoom("d", Listed());
+  ASSERT_TRUE(world.RunUntil([&] { return !dan.rec.failures.empty(); }, 1000));
+  EXPECT_EQ(dan.rec.failures.back(), std::make_pair(net::Op::CreateRoom, net::ErrorCode::ServiceUnavailable));
+  dan.client.JoinRoom("b");
+  ASSERT_TRUE(world.RunUntil([&] { return dan.rec.failures.size() == 2; }, 1000));
+  EXPECT_EQ(dan.rec.failures.back(), std::make_pair(net::Op::JoinRoom, net::ErrorCode::ServiceUnavailable));
+  EXPECT_TRUE(dan.client.InLobby());
+
+  ASSERT_TRUE(nettest::SharedRedis().Start());  // empty: every relay lists its rooms again
+  ASSERT_TRUE(RunUntilReal([&] {
+    relay::RedisDirectory reader(nettest::DirectoryFor("reader:1", world.Prefix()));
+    const auto rooms = reader.Rooms();
+    return rooms && rooms->size() == 3;
+  }));
+  dan.client.JoinRoom("c");
+  ASSERT_TRUE(world.RunUntil([&] { return dan.client.InRoom(); }));
+  EXPECT_EQ(world.more[1]->server->PlayerCount(), 2u);
+}
+
+TEST_F(Directory, MalformedRegistrationsAndEntriesAreLeftOut) {
+  CreateRooms({"a"});
+  world.Run(300);
+  redisContext* c = redisConnect("127.0.0.1", nettest::SharedRedis().Port());
+  ASSERT_TRUE(c && !c->err);
+  const std::string p = world.Prefix();
+  for (const std::string bad : {"nohost", "evil:0", "ok:1"}) {
+    freeReplyObject(redisCommand(c, "SADD %s %s", (p + "relays").c_str(), bad.c_str()));
+    freeReplyObject(redisCommand(c, "HSET %s address %s players %s rooms 0", (p + "relay:" + bad).c_str(), bad.c_str(),
+                                 bad == "ok:1" ? "-5" : "0"));
+  }
+  freeReplyObject(redisCommand(c, "HSET %s junk %s", (p + "rooms:relay1:7781").c_str(), "\x01\x02"));
+  redisFree(c);
+
+  relay::RedisDirectory reader(nettest::DirectoryFor("reader:1", p));
+  const auto relays = reader.Relays();
+  ASSERT_TRUE(relays);
+  EXPECT_EQ(relays->size(), 3u);  // the three real ones only
+  for (const auto& r : *relays) EXPECT_TRUE(r.address.starts_with("relay"));
+  const auto rooms = reader.Rooms();
+  ASSERT_TRUE(rooms);
+  ASSERT_EQ(rooms->size(), 1u);
+  EXPECT_EQ(rooms->front().name, "a");
+
+  TestClient& dan = world.AddClient("Dan", false);  // a create never goes to a bad registration
+  dan.client.CreateRoom("d", Listed());
+  ASSERT_TRUE(world.RunUntil([&] { return dan.client.InRoom(); }));
+}
+
+TEST(DirectorySettings, MalformedAddressesAreRefused) {
+  relay::DirectorySettings s;
+  s.publicAddress = "10.0.0.2:7781";
+  for (const std::string bad : {"", "redis://", "redis://host", "redis://host:0", "redis://host:99999", "redis://a b:1"}) {
+    s.redis = bad;
+    EXPECT_FALSE(s.Check().empty()) << bad;
+  }
+  s.redis = "redis://127.0.0.1:6379";
+  EXPECT_EQ(s.Check(), "");
+  for (const std::string bad : {"", "10.0.0.2", ":7781", "host:port", "a;b:1"}) {
+    s.publicAddress = bad;
+    EXPECT_FALSE(s.Check().empty()) << bad;
+  }
+}
+
+}  // namespace
