@@ -39,4 +39,8 @@ void RaceRatingPlayerUI::SetResult(const std::string& time, const std::string& b
   if (engine::Text* t = MoneyText.Get()) t->text = money;
 }
 
+void RaceRatingPlayerUI::SetIsPlayer(bool isPlayer) {
+  if (engine::Image* back = Background.Get()) back->color = isPlayer ? PlayerColor : OtherColor;
+}
+
 }  // namespace race

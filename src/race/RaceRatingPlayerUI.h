@@ -12,7 +12,7 @@
 //   and then shows AvatarImag on Img once: the sprite (none: a badge of the paint). A later
 //   picture does not change the image.
 // - TimeText is scene data that no row call writes; SetResult writes the result's own labels
-//   (ResultTimeText, BestLapText, MoneyText), each when set.
+//   (ResultTimeText, BestLapText, MoneyText), each when set. SetIsPlayer tints Background.
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
@@ -39,6 +39,10 @@ class RaceRatingPlayerUI : public engine::Component, public kit::IRaceRatingRow 
   engine::Ref<engine::Text> ResultTimeText;
   engine::Ref<engine::Text> BestLapText;
   engine::Ref<engine::Text> MoneyText;
+  // The row's backdrop, tinted PlayerColor on the player's own row (OtherColor elsewhere).
+  engine::Ref<engine::Image> Background;
+  engine::Color PlayerColor{0.16f, 0.3f, 0.58f, 0.88f};
+  engine::Color OtherColor{0.05f, 0.06f, 0.08f, 0.72f};
 
   engine::RectTransform* Rect() const { return m_Rect.Get(); }
 
@@ -46,6 +50,7 @@ class RaceRatingPlayerUI : public engine::Component, public kit::IRaceRatingRow 
   void UpdateDaa(const std::string& playerName, int position, const kit::CarPicture& picture) override;
   void UpdateData(const std::string& playerName, int position, engine::GameObject* car) override;
   void SetResult(const std::string& time, const std::string& bestLap, const std::string& money) override;
+  void SetIsPlayer(bool isPlayer) override;
 
  private:
   engine::Routine Fade();

@@ -214,6 +214,8 @@ race::RaceRatingPlayerUI& RaceRow(engine::Transform& parent, const char* name, g
   ui.PositionText = engine::Ref<engine::Text>(&place);
   ui.TimeText = engine::Ref<engine::Text>(&time);
   ui.Img = engine::Ref<engine::Image>(&badge);
+  ui.Background = engine::Ref<engine::Image>(&back);
+  ui.OtherColor = kRow;
   if (result) {
     engine::Text& total = Label(row.transform(), "Race Time", h * 0.5f, engine::TextAnchor::MiddleRight);
     TopLeft(RectOf(total), {size.x - 420.0f, 0.0f}, {150.0f, h});

@@ -64,7 +64,10 @@ void RaceRatingOfPlayersUI::Layout() {
     engine::GameObject* row = RowOf(line.laps);
     if (!row) continue;
     const int place = ++index;
-    if (auto* data = row->GetComponent<IRaceRatingRow>()) data->UpdateDaa(line.laps->PlayerName(), place, PictureOf(*line.laps));
+    if (auto* data = row->GetComponent<IRaceRatingRow>()) {
+      data->UpdateDaa(line.laps->PlayerName(), place, PictureOf(*line.laps));
+      data->SetIsPlayer(line.laps->Car() && line.laps->Car() == m_Entity->PlayerCar());
+    }
     if (auto* rect = row->GetComponent<engine::RectTransform>())
       rect->anchoredPosition = FirstPanelPosition + OffsetToNextPosition * static_cast<float>(place - 1);
     row->SetActive(place <= MaxPanels);

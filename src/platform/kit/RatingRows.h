@@ -9,7 +9,7 @@
 // - IRaceRatingRow::UpdateDaa(name, place, picture): the live board's call, place counted from 1.
 //   UpdateData(name, place, car): the end-of-game screen's call, with the car's object (may be
 //   none once the car is gone). SetResult(time, best lap, money): the race result's further
-//   columns as shown texts (empty: nothing to show).
+//   columns as shown texts (empty: nothing to show). SetIsPlayer marks the player's own row.
 // - IDriftRatingRow::UpdateData(name, score): the drift board's and drift end screen's call.
 
 #include "platform/engine/Color.h"
@@ -40,6 +40,8 @@ class IRaceRatingRow {
   virtual void UpdateDaa(const std::string& playerName, int position, const CarPicture& picture) = 0;
   virtual void UpdateData(const std::string& playerName, int position, engine::GameObject* car) = 0;
   virtual void SetResult(const std::string& time, const std::string& bestLap, const std::string& money) = 0;
+  // Whether the row stands for the car driven on this device (a row may mark it).
+  virtual void SetIsPlayer(bool isPlayer) { (void)isPlayer; }
 };
 
 class IDriftRatingRow {
