@@ -12,6 +12,13 @@
 // KitSceneStepOf8Cars is that race through the engine: the game's World with 8 CarController
 // cars from the grid of the track's scene, positioning and a CarStatistic each, and the driver:
 // what a step of 8 cars costs the game with its components.
+//
+// The floor, what any game built on Box2D pays for the same race: BoxFloorStepOf8Cars is the
+// same Box2D world (the track's walls and the 8 car bodies) stepped with no game code, each car
+// body handed the velocity the kit's car had after that step of the recorded race, so the bodies
+// drive the same lines and meet the same walls. BoxFloorStepOf8CarsWithTyreImpulses moves them
+// there by four impulses at the wheels instead (what a tyre model hands Box2D at the least).
+// After the run the program prints the kit's steps as multiples of the floors.
 
 #include "FakeRaceHost.h"
 #include "common/PhysicsLayers.h"
@@ -39,7 +46,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -136,6 +146,16 @@ class Race {
     return used;
   }
 
+  // Each car body's velocities now (after a step).
+  std::array<glm::vec3, 8> BodyVelocities() const {
+    std::array<glm::vec3, 8> out;
+    for (std::size_t i = 0; i < 8; ++i) {
+      const physics::Body body = m_Racers[i].car->Body();
+      out[i] = {body.Velocity(), body.AngularVelocity()};
+    }
+    return out;
+  }
+
   int CompletedLaps() const {
     int laps = 0;
     for (const Racer& r : m_Racers) laps += r.laps;
@@ -159,17 +179,29 @@ class Race {
 
 constexpr int kRaceSteps = 9000;  // a three-minute race
 
-// The driver's inputs of a whole race, step by step.
-const std::vector<Inputs>& RecordedInputs() {
-  static const std::vector<Inputs> tape = [] {
+// A whole race recorded step by step: the driver's inputs and, after each step, every car
+// body's velocity (x, y) and angular velocity (z).
+struct RaceTape {
+  std::vector<Inputs> inputs;
+  std::vector<std::array<glm::vec3, 8>> velocities;
+};
+
+const RaceTape& RecordedRace() {
+  static const RaceTape tape = [] {
     Race race;
-    std::vector<Inputs> inputs;
-    inputs.reserve(kRaceSteps);
-    for (int i = 0; i < kRaceSteps; ++i) inputs.push_back(race.Step());
-    return inputs;
+    RaceTape t;
+    t.inputs.reserve(kRaceSteps);
+    t.velocities.reserve(kRaceSteps);
+    for (int i = 0; i < kRaceSteps; ++i) {
+      t.inputs.push_back(race.Step());
+      t.velocities.push_back(race.BodyVelocities());
+    }
+    return t;
   }();
   return tape;
 }
+
+const std::vector<Inputs>& RecordedInputs() { return RecordedRace().inputs; }
 
 // Runs one race step per iteration, `given(step)` the inputs of that step (nullptr: the
 // driver's); a fresh race every 9,000 steps, built outside the timing.
@@ -201,6 +233,77 @@ void KitStepOf8CarsWithDriver(benchmark::State& state) {
   RunRaces(state, [](int) -> const Inputs* { return nullptr; });
 }
 BENCHMARK(KitStepOf8CarsWithDriver)->Unit(benchmark::kMicrosecond);
+
+// The floor: the kit race's Box2D world and car bodies (made as the kit makes them), with no
+// game code in the step; see the top of this file.
+class FloorRace {
+ public:
+  explicit FloorRace(bool tyreImpulses) : m_Track(LoadShipped()), m_TyreImpulses(tyreImpulses) {
+    m_Bodies = kit::detail::AddTrackToWorld(m_World, m_Track, {8, 9, 10}, "ResetCarTrigger");
+    for (std::size_t i = 0; i < 8; ++i) {
+      kit::detail::CarDynamics maker(BenchCar(), CarBody{}, kit::CarRegimeTuning{});
+      const auto& start = m_Track.StartPositions[i];
+      m_Cars[i] = maker.CreateBody(m_World, {.position = start.Position,
+                                             .angle = physics::BodyAngleFromYaw(start.Heading * physics::kDegToRad)}, 1);
+      m_Wheels = maker.WheelPlaces();  // the body has the kit's mass and inertia
+    }
+  }
+
+  void Step(const std::array<glm::vec3, 8>& target) {
+    for (std::size_t i = 0; i < 8; ++i) {
+      physics::Body body = m_Cars[i];
+      const glm::vec2 v(target[i].x, target[i].y);
+      if (!m_TyreImpulses) {
+        body.SetVelocity(v);
+        body.SetAngularVelocity(target[i].z);
+        continue;
+      }
+      // A quarter of the change of momentum at each wheel; the turn they leave over about
+      // the centre goes on as an angular impulse.
+      const glm::vec2 share = 0.25f * body.Mass() * (v - body.Velocity());
+      const glm::vec2 centre = body.Position();
+      float spin = body.Inertia() * (target[i].z - body.AngularVelocity());
+      for (const glm::vec2& local : m_Wheels) {
+        const glm::vec2 at = body.WorldPoint(local);
+        body.ApplyLinearImpulse(share, at);
+        const glm::vec2 r = at - centre;
+        spin -= r.x * share.y - r.y * share.x;
+      }
+      body.ApplyAngularImpulse(spin);
+    }
+    m_World.Step(kDt);
+  }
+
+ private:
+  kit::TrackData m_Track;
+  bool m_TyreImpulses;
+  physics::PhysicsWorld m_World;
+  kit::detail::TrackBodies m_Bodies;
+  std::array<physics::Body, 8> m_Cars;
+  std::array<glm::vec2, 4> m_Wheels{};
+};
+
+void RunFloor(benchmark::State& state, bool tyreImpulses) {
+  const RaceTape& tape = RecordedRace();
+  std::unique_ptr<FloorRace> race;
+  std::size_t steps = 0;
+  for (auto _ : state) {
+    if (!race || steps == kRaceSteps) {
+      state.PauseTiming();
+      race = std::make_unique<FloorRace>(tyreImpulses);
+      steps = 0;
+      state.ResumeTiming();
+    }
+    race->Step(tape.velocities[steps]);
+    ++steps;
+  }
+}
+
+void BoxFloorStepOf8Cars(benchmark::State& state) { RunFloor(state, false); }
+BENCHMARK(BoxFloorStepOf8Cars)->Unit(benchmark::kMicrosecond);
+
+void BoxFloorStepOf8CarsWithTyreImpulses(benchmark::State& state) { RunFloor(state, true); }
+BENCHMARK(BoxFloorStepOf8CarsWithTyreImpulses)->Unit(benchmark::kMicrosecond);
 
 // The same race through the engine: the track's scene, 8 CarController cars with their
 // PositioningCar, a CarStatistic each on the race host's physics step, one World frame of one
@@ -305,6 +408,39 @@ void PositioningOf8Cars(benchmark::State& state) {
 }
 BENCHMARK(PositioningOf8Cars)->Unit(benchmark::kMicrosecond);
 
+// The console's report, remembering each case's time a step for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred) m_Times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+  }
+
+  void PrintRatios() const {
+    const auto floor = m_Times.find("BoxFloorStepOf8Cars"), withTyres = m_Times.find("BoxFloorStepOf8CarsWithTyreImpulses");
+    if (floor == m_Times.end()) return;
+    std::printf("\nCPU time a step as a multiple of the floor (no game code / with tyre impulses):\n");
+    for (const auto& [name, time] : m_Times) {
+      if (name.rfind("BoxFloor", 0) == 0 || name.rfind("Positioning", 0) == 0) continue;
+      std::printf("  %-28s %8.2f us  %5.2fx", name.c_str(), time, time / floor->second);
+      if (withTyres != m_Times.end()) std::printf("  %5.2fx", time / withTyres->second);
+      std::printf("\n");
+    }
+  }
+
+ private:
+  std::map<std::string, double> m_Times;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  return 0;
+}

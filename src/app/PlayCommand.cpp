@@ -1,11 +1,15 @@
-// `countersteer play`: a single-player race in a window. The race is the one `countersteer
-// race` runs (same scenes and components), driven by the player's keyboard or pad, drawn by
-// the window front end with the loading screen, countdown, a readout and the result.
+// `countersteer play`: the game in a window. It starts at the main menu; the player picks a
+// track and a car (buying and painting), races the race `countersteer race` runs (same scenes
+// and components) with the keyboard or pad, sees the result and the prize, and goes back to
+// the menu with the money and unlocks kept in the profile. Naming a track, car or colour (or
+// --autopilot) has the menu autopilot choose them on the way into one race.
 // --screenshot saves one frame as a PNG and exits (after --frames N frames of 0.02 s of game
 // time, or at --screenshot-at seconds of it), for tests and bug reports.
 
 #include "app/Command.h"
 #include "app/PlayTexts.h"
+#include "platform/engine/ProfileLock.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
@@ -14,6 +18,7 @@
 #include "platform/window/FrontEnd.h"
 #include "race/GameController.h"
 #include "scenes/RaceHud.h"
+#include "scenes/RaceRewards.h"
 #include "scenes/RaceSession.h"
 #include "ui/UITemplates.h"
 #include "settings/AssetDatabase.h"
@@ -45,6 +50,7 @@ struct PlayArgs {
   std::optional<double> screenshotAt;
   bool autopilot = false;
   bool stats = false;
+  bool buy = false;
 };
 
 bool PlayerFinished(const scenes::RaceSnapshot& snap) {
@@ -70,21 +76,26 @@ int Run(const PlayArgs& args) {
   options.track = args.track;
   options.car = args.car;
   options.color = args.color;
+  options.buy = args.buy;
+  // The player finds the way through the menus; a named track, car or colour is chosen there
+  // by the menu autopilot (a scripted run from the menu into a race).
+  options.playerInMenus = args.track.empty() && args.car.empty() && !args.color && !args.autopilot;
   options.driver = args.autopilot ? scenes::Autopilot() : scenes::PlayerInput();
   options.profileFile = engine::Prefs::ProfilePath("default");
+  const engine::ProfileLock profileLock(*options.profileFile, engine::ProfileLock::Mode::Game);
   options.seed = args.seed ? *args.seed
                            : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-  scenes::RaceSession session(options);
-  if (!session.Prepare()) {
-    std::cerr << session.Error() << "\n";
+  auto session = std::make_unique<scenes::RaceSession>(options);
+  if (!session->Prepare()) {
+    std::cerr << session->Error() << "\n";
     return kExitBadInput;
   }
-
   // The game's own UI templates: the loading screen, the message box, the UI sound player.
   {
-    engine::ContextScope scope(session.Context());
+    engine::ContextScope scope(session->Context());
     ui::InstallUITemplates();
   }
+
   std::string why;
   std::unique_ptr<window::FrontEnd> front = window::FrontEnd::Open(windowOptions, why);
   if (!front) {
@@ -93,8 +104,7 @@ int Run(const PlayArgs& args) {
     return kExitBadInput;
   }
   engine::Log::SetPrintLevel(engine::LogLevel::Warning);
-  engine::World& world = session.Context().Get<engine::World>();
-  session.Begin();
+  session->Begin();
 
   const int frameLimit = args.frames.value_or(-1);
   PlayPhase phase = PlayPhase::Racing;
@@ -103,31 +113,35 @@ int Run(const PlayArgs& args) {
   int frame = 0;
   scenes::RaceSnapshot snap;
   while (true) {
+    engine::World& world = session->Context().Get<engine::World>();
     const auto now = std::chrono::steady_clock::now();
     const float wall = std::min(0.1f, std::chrono::duration<float>(now - last).count());
     last = now;
     const float dt = byFrames ? kFixedFrame : wall;
     // The race steps until it is over; after that the world still runs, for the result's keys.
-    if (session.Over() || !session.Step(dt)) {
-      engine::ContextScope scope(session.Context());
+    if (session->Over() || !session->Step(dt)) {
+      engine::ContextScope scope(session->Context());
       world.Step(dt);
     }
-    if (!session.Error().empty()) {
-      std::cerr << session.Error() << "\n";
+    if (!session->Error().empty()) {
+      std::cerr << session->Error() << "\n";
       return kExitFailure;
     }
     gameSeconds += static_cast<double>(dt);
     ++frame;
-    snap = session.Snapshot();
-    {
-      engine::ContextScope scope(session.Context());
+    bool backToMenu = false;
+    if (!session->InMenu()) {
+      snap = session->Snapshot();
+      engine::ContextScope scope(session->Context());
       const engine::InputState& input = world.input();
       const bool enter = input.GetKeyDown(engine::KeyCode::Return) || input.GetKeyDown(engine::KeyCode::KeypadEnter);
       const bool escape = input.GetKeyDown(engine::KeyCode::Escape);
       scenes::RaceHud* hud = world.FindObjectOfType<scenes::RaceHud>();
       // The pause holds the game clock through the time scale, as the in-race menu does.
-      if (phase == PlayPhase::Racing && (PlayerFinished(snap) || session.Over())) {
+      if (phase == PlayPhase::Racing && (PlayerFinished(snap) || session->Over())) {
         phase = PlayPhase::Result;
+        const int won = scenes::RaceRewards::Apply(snap);
+        if (hud) hud->ShowMessage(ResultText(snap) + fmt::format("\n\nPrize: ${0}", won));
       } else if (phase == PlayPhase::Racing && escape) {
         phase = PlayPhase::Paused;
         engine::Time::SetTimeScale(0.0f);
@@ -135,11 +149,15 @@ int Run(const PlayArgs& args) {
         phase = PlayPhase::Racing;
         engine::Time::SetTimeScale(1.0f);
         if (hud) hud->HideMessage();
-      } else if ((phase == PlayPhase::Paused && escape) || (phase == PlayPhase::Result && (enter || escape))) {
+      } else if (phase == PlayPhase::Paused && escape) {
         break;
+      } else if (phase == PlayPhase::Result && (enter || escape)) {
+        backToMenu = true;
       }
       if (hud && phase == PlayPhase::Paused) hud->ShowMessage(PauseText());
-      if (hud && phase == PlayPhase::Result) hud->ShowMessage(ResultText(snap));
+    } else {
+      engine::ContextScope scope(session->Context());
+      if (engine::Application::quitRequested()) break;
     }
     if (!front->PollEvents(world)) break;
     front->Render(world);
@@ -153,6 +171,23 @@ int Run(const PlayArgs& args) {
     }
     front->Present();
     if (!capture && frameLimit >= 0 && frame >= frameLimit) break;
+    if (backToMenu) {
+      // A new game context on the same stored profile: the menus again, with the money won.
+      options.playerInMenus = true;
+      options.seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+      session.reset();
+      session = std::make_unique<scenes::RaceSession>(options);
+      if (!session->Prepare()) {
+        std::cerr << session->Error() << "\n";
+        return kExitBadInput;
+      }
+      {
+        engine::ContextScope scope(session->Context());
+        ui::InstallUITemplates();
+      }
+      session->Begin();
+      phase = PlayPhase::Racing;
+    }
   }
   if (args.stats) {
     const window::FrontEndStats& s = front->stats();
@@ -181,6 +216,7 @@ const CommandRegistration registration(15, [](CLI::App& parent) {
   cmd->add_option("--screenshot", args->screenshot, "Save a PNG of one frame to this file, then exit");
   cmd->add_option("--frames", args->frames, "Frames of 0.02 s of game time to run (with --screenshot: before the shot)");
   cmd->add_option("--screenshot-at", args->screenshotAt, "Game seconds after which --screenshot is taken");
+  cmd->add_flag("--buy", args->buy, "Buy the named locked track or car in its window when the money held is enough");
   cmd->add_flag("--autopilot", args->autopilot, "Let the computer driver drive the player's car");
   cmd->add_flag("--stats", args->stats, "Print the front end's own time per frame at the end");
   return [args]() { return Run(*args); };

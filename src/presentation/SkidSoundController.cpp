@@ -40,9 +40,13 @@ void SkidSoundController::Update() {
     else ++onRoad;
     slip = std::max(slip, state.CombinedSlip());
   }
+  engine::AudioSource* asphalt = AsphaltSource.Get();
+  engine::AudioSource* ground = GroundSource.Get();
+  const bool sounding = (asphalt && asphalt->isPlaying()) || (ground && ground->isPlaying());
+  if (onRoad + onGround == 0 && !sounding) return;  // gripping and silent: nothing to follow
   const float dt = world().time().deltaTime();
-  Follow(AsphaltSource.Get(), std::min(1.0f, static_cast<float>(onRoad) / 2.0f), 0.9f + 0.25f * std::min(slip, 1.0f), dt);
-  Follow(GroundSource.Get(), std::min(1.0f, static_cast<float>(onGround) / 2.0f), 1.0f, dt);
+  Follow(asphalt, std::min(1.0f, static_cast<float>(onRoad) / 2.0f), 0.9f + 0.25f * std::min(slip, 1.0f), dt);
+  Follow(ground, std::min(1.0f, static_cast<float>(onGround) / 2.0f), 1.0f, dt);
 }
 
 }  // namespace presentation

@@ -96,6 +96,8 @@ class RaceSession {
   int ColorIndex() const { return m_Choice.ColorIndex(); }
   bool Step(float seconds = RaceRun::kFrameSeconds);
   bool Over() const { return m_Run.Over(); }
+  // True while the menus are up, before the race scene was asked for.
+  bool InMenu() const { return m_Run.InMenu(); }
   RaceSnapshot Snapshot();
 
   engine::GameContext& Context() { return m_Context; }

@@ -205,7 +205,7 @@ std::vector<TrackMeshPart> BuildTrackMeshes(const TrackData& track) {
       if (!nested) holes.push_back(above);
     }
     parts.push_back({"Ground " + area.Name, Area(area.Polygon, holes, kAreaStep * static_cast<float>(i + 1), area.Name),
-                     GroundColorOf(area.Layer), area.Layer == "Road" ? 0.15f : 0.0f, false});
+                     GroundColorOf(area.Layer), 0.0f, false});
     const bool road = area.Layer == "Road";
     if (road || roadBelow) AddKerbs(kerbs, area.Polygon, road, kerbHeight);
     roadBelow = roadBelow || road;

@@ -59,10 +59,12 @@ void main() {
   float sky = mix(0.6, 1.0, n.y * 0.5 + 0.5);
   vec3 base = uColor.rgb;
   vec3 colour = base * (uAmbient * sky + diffuse * uLightColor * (1.0 - uAmbient));
-  float shininess = mix(4.0, 96.0, uSmoothness);
-  vec3 halfway = normalize(toLight + toEye);
-  float spec = pow(max(dot(n, halfway), 0.0), shininess) * uSmoothness * step(0.0, dot(n, toLight));
-  colour += uLightColor * spec * 0.6;
+  if (uSmoothness > 0.0) {  // matte surfaces (most of the ground) skip the highlight
+    float shininess = mix(4.0, 96.0, uSmoothness);
+    vec3 halfway = normalize(toLight + toEye);
+    float spec = pow(max(dot(n, halfway), 0.0), shininess) * uSmoothness * step(0.0, dot(n, toLight));
+    colour += uLightColor * spec * 0.6;
+  }
   float d = length(uEye - vWorld);
   float haze = clamp((d - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
   colour = mix(colour, uFog, haze * 0.85);
