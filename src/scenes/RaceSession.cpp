@@ -87,6 +87,11 @@ void RaceSession::Begin() {
   m_Run.BeginAtMenu(std::move(pilot));
 }
 
+void RaceSession::BeginLoaded() {
+  engine::ContextScope scope(m_Context);
+  m_Run.BeginLoaded();
+}
+
 bool RaceSession::Step(float seconds) {
   if (!m_Run.Began() || m_Run.Over()) return false;
   engine::ContextScope scope(m_Context);

@@ -91,6 +91,8 @@ class RaceSession {
 
   // Loads the scenes; the race then runs frame by frame.
   void Begin();
+  // Online, when the room screen's start has loaded the race already: follows it (see RaceRun).
+  void BeginLoaded();
   // Online: the track of the room (a multiplayer track's asset name); false with Error().
   bool SetTrack(const std::string& assetName);
   bool Online() const { return m_Options.online; }
