@@ -1,25 +1,17 @@
 #include "platform/scripting/GlobalEvents.h"
 
-#include "platform/engine/GameContext.h"
+#include "platform/scripting/EventBus.h"
 
 namespace scripting {
 
-GlobalEvents::State& GlobalEvents::Current() { return engine::Context().Get<State>(); }
-
-void GlobalEvents::Broadcast(const std::string& name) {
-  State& state = Current();
-  ++state.counts[name];
-  state.events[name].Raise();
-}
+void GlobalEvents::Broadcast(const std::string& name) { EventBus::Current().Broadcast(name); }
 
 engine::Subscription GlobalEvents::Listen(const std::string& name, std::function<void()> listener) {
-  return Current().events[name].Subscribe(std::move(listener));
+  return EventBus::Current().Subscribe([name, listener = std::move(listener)](const std::string& event) {
+    if (event == name) listener();
+  });
 }
 
-int GlobalEvents::Count(const std::string& name) {
-  const State& state = Current();
-  const auto it = state.counts.find(name);
-  return it == state.counts.end() ? 0 : it->second;
-}
+int GlobalEvents::Count(const std::string& name) { return EventBus::Current().Broadcasts(name); }
 
 }  // namespace scripting

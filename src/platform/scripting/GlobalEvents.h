@@ -1,7 +1,7 @@
 #pragma once
 // Named events for the scene scripts (visual state machines) of a game: the game broadcasts a
-// name ("ChangeName"), and every script listening for that name reacts. Listeners live in the
-// current game context.
+// name ("ChangeName"), and every script listening for that name reacts. A front over the game
+// context's EventBus (EventBus.h), so what is broadcast here also reaches every StateMachine.
 //
 // Contract:
 // - Broadcast(name) runs every listener of that name, in the order they subscribed, over the
@@ -11,7 +11,7 @@
 
 #include "platform/engine/Event.h"
 
-#include <map>
+#include <functional>
 #include <string>
 
 namespace scripting {
@@ -21,13 +21,6 @@ class GlobalEvents {
   static void Broadcast(const std::string& name);
   [[nodiscard]] static engine::Subscription Listen(const std::string& name, std::function<void()> listener);
   static int Count(const std::string& name);
-
- private:
-  struct State {
-    std::map<std::string, engine::Event<>> events;
-    std::map<std::string, int> counts;
-  };
-  static State& Current();
 };
 
 }  // namespace scripting
