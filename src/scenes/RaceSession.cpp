@@ -8,6 +8,7 @@
 #include "platform/kit/data/WorldLoading.h"
 #include "race/GameController.h"
 #include "race/online/NetworkCarTemplates.h"
+#include "scenes/BoardRows.h"
 #include "scenes/RaceScenes.h"
 
 namespace scenes {
@@ -89,6 +90,15 @@ bool RaceSession::Step(float seconds) {
   return m_Run.Step(seconds);
 }
 
+bool RaceSession::Frame(float seconds) {
+  if (!m_Run.Began()) return false;
+  engine::ContextScope scope(m_Context);
+  if (!m_Run.Over()) return m_Run.Step(seconds);
+  m_Context.Get<engine::World>().Step(seconds);
+  m_Run.Rewatch();
+  return !m_Run.Over();
+}
+
 RaceSnapshot RaceSession::Snapshot() {
   engine::ContextScope scope(m_Context);
   RaceClock clock;
@@ -98,7 +108,10 @@ RaceSnapshot RaceSession::Snapshot() {
   clock.raceSeconds = m_Run.RaceSeconds();
   clock.lapsCount = kit::WorldLoading::LapsCount();
   clock.routeLength = kit::PositioningSystem::PositioningAndAiPath().Length();
-  return Standings(race::GameController::RaceEntity(), clock);
+  RaceSnapshot snap = Standings(race::GameController::RaceEntity(), clock);
+  snap.board = BoardRows(m_Context.Get<engine::World>());
+  if (snap.board.size() != snap.cars.size()) snap.board.clear();
+  return snap;
 }
 
 }  // namespace scenes

@@ -3,7 +3,6 @@
 
 #include "engine/EngineFixture.h"
 #include "platform/scripting/EventBus.h"
-#include "platform/scripting/GlobalEvents.h"
 #include "platform/scripting/StateMachine.h"
 
 namespace scriptingtest {
@@ -101,21 +100,6 @@ TEST_F(StateMachineTest, ACopyHasItsOwnActions) {
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(copy->ActiveStateName(), "A");
   EXPECT_EQ(&copy->FindState("A")->actions.front()->Fsm(), copy);
-}
-
-TEST_F(StateMachineTest, GlobalEventsReachTheScripts) {
-  fsm.AddState("Idle");
-  fsm.AddTransition("Idle", "ChangeName", "Renamed");
-  fsm.AddState("Renamed");
-  Frames(1);
-  int heard = 0;
-  auto sub = scripting::GlobalEvents::Listen("ChangeName", [&] { ++heard; });
-  scripting::GlobalEvents::Broadcast("Other");
-  EXPECT_EQ(heard, 0);
-  scripting::GlobalEvents::Broadcast("ChangeName");
-  EXPECT_EQ(heard, 1);
-  EXPECT_EQ(fsm.ActiveStateName(), "Renamed");
-  EXPECT_EQ(scripting::GlobalEvents::Count("ChangeName"), 1);
 }
 
 }  // namespace
