@@ -94,6 +94,8 @@ class RaceSession {
   int ColorIndex() const { return m_Choice.ColorIndex(); }
   bool Step(float seconds = RaceRun::kFrameSeconds);
   bool Over() const { return m_Run.Over(); }
+  // Whether the frames still run the menus on the way to the race.
+  bool InMenu() const { return m_Run.InMenu(); }
   RaceSnapshot Snapshot();
 
   engine::GameContext& Context() { return m_Context; }
