@@ -445,14 +445,16 @@ int DirectoryOps() {
     relays[static_cast<std::size_t>(r)]->Publish(rooms, {}, 3 * rooms.size(), rooms.size());
   }
   relay::RedisDirectory front(settingsOf("10.0.0.1:7780"));
-  const auto listed = front.Rooms();
+  std::size_t listedCount = 0;
+  if (const relay::RoomsByRelay* listed = front.Rooms())
+    for (const auto& [address, held] : *listed) listedCount += held.size();
   std::printf("load average: %s", [] {
     std::ifstream in("/proc/loadavg");
     std::string line;
     std::getline(in, line);
     return line + "\n";
   }().c_str());
-  std::printf("directory: %d relays, %zu rooms listed\n", kRelays, listed ? listed->size() : 0);
+  std::printf("directory: %d relays, %zu rooms listed\n", kRelays, listedCount);
   const auto measure = [&](const char* what, const std::function<void(int)>& op) {
     std::vector<double> ms;
     for (int i = 0; i < kOps; ++i) {

@@ -166,7 +166,9 @@ RedisDirectory::Connection* RedisDirectory::Use() {
   m_Connection = std::make_unique<Connection>(c);
   if (m_Warned) engine::Log::Info("relay: reached the room directory at {0} again", m_Settings.redis);
   m_Warned = false;
-  m_Cache.clear();
+  m_Rooms.clear();
+  m_Raw.clear();
+  m_Versions.clear();
   return m_Connection.get();
 }
 
@@ -279,46 +281,61 @@ std::optional<std::vector<DirectoryRelay>> RedisDirectory::Relays() {
   return relays;
 }
 
-std::optional<std::vector<DirectoryRoom>> RedisDirectory::Rooms() {
-  auto relays = Relays();
-  if (!relays) return std::nullopt;
+const RoomsByRelay* RedisDirectory::Rooms() {
+  const auto relays = Relays();
+  if (!relays) return nullptr;
   Connection* c = Use();
-  if (!c) return std::nullopt;
-  std::map<std::string, Cached> fresh;
+  if (!c) return nullptr;
+  std::map<std::string, std::string> versions;
   std::vector<std::string> fetch;
   for (const auto& relay : *relays) {
-    auto it = m_Cache.find(relay.address);
-    if (it != m_Cache.end() && it->second.version == relay.version) fresh[relay.address] = std::move(it->second);
-    else fetch.push_back(relay.address);
+    versions[relay.address] = relay.version;
+    auto it = m_Versions.find(relay.address);
+    if (it == m_Versions.end() || it->second != relay.version) fetch.push_back(relay.address);
   }
+  std::erase_if(m_Rooms, [&](const auto& entry) { return !versions.contains(entry.first); });  // expired relays
+  std::erase_if(m_Raw, [&](const auto& entry) { return !versions.contains(entry.first); });
   if (!fetch.empty()) {
     std::vector<Args> commands;
     for (const auto& a : fetch) commands.push_back({"HGETALL", Key("rooms:" + a)});
     const auto replies = c->Pipeline(commands);
-    if (replies.empty()) return std::nullopt;
+    if (replies.empty()) return nullptr;
     for (std::size_t i = 0; i < fetch.size(); ++i) {
       const redisReply* r = replies[i].get();
-      Cached& cached = fresh[fetch[i]];
-      cached.version = std::find_if(relays->begin(), relays->end(), [&](const DirectoryRelay& d) {
-                         return d.address == fetch[i];
-                       })->version;
+      std::vector<DirectoryRoom>& rooms = m_Rooms[fetch[i]];
+      // An entry stored as before is kept as decoded before: a relay's change of one room costs
+      // the decoding of that room only.
+      std::map<std::string, std::pair<std::string, std::size_t>>& raw = m_Raw[fetch[i]];
+      std::vector<DirectoryRoom> before = std::move(rooms);
+      std::map<std::string, std::pair<std::string, std::size_t>> rawBefore = std::move(raw);
+      rooms.clear();
+      raw.clear();
       if (r->type != REDIS_REPLY_ARRAY) continue;
+      rooms.reserve(r->elements / 2);
       for (std::size_t k = 0; k + 1 < r->elements; k += 2) {
-        auto room = DirectoryRoom::Decode(Text(r->element[k + 1]));
+        const redisReply* nameItem = r->element[k];
+        const redisReply* bytesItem = r->element[k + 1];
+        const std::string name(nameItem->str ? nameItem->str : "", nameItem->len);
+        std::string bytes(bytesItem->str ? bytesItem->str : "", bytesItem->len);
+        if (auto old = rawBefore.find(name); old != rawBefore.end() && old->second.first == bytes) {
+          raw[name] = {std::move(bytes), rooms.size()};
+          rooms.push_back(std::move(before[old->second.second]));
+          continue;
+        }
+        auto room = DirectoryRoom::Decode(bytes);
+        if (room && room->name == name) raw[name] = {std::move(bytes), rooms.size()};
         if (!room || room->name != Text(r->element[k])) {
           if (m_Malformed.insert(fetch[i] + " " + Text(r->element[k])).second)
             engine::Log::Warning("relay: the directory holds a malformed room entry from {0}: left out", fetch[i]);
           continue;
         }
         room->relay = fetch[i];
-        cached.rooms.push_back(std::move(*room));
+        rooms.push_back(std::move(*room));
       }
     }
   }
-  m_Cache = std::move(fresh);
-  std::vector<DirectoryRoom> all;
-  for (const auto& [address, cached] : m_Cache) all.insert(all.end(), cached.rooms.begin(), cached.rooms.end());
-  return all;
+  m_Versions = std::move(versions);
+  return &m_Rooms;
 }
 
 }  // namespace relay

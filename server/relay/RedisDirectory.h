@@ -57,14 +57,10 @@ class RedisDirectory final : public RoomDirectory {
   void Release(const std::string& name) override;
   std::optional<std::string> Locate(const std::string& name) override;
   std::optional<std::vector<DirectoryRelay>> Relays() override;
-  std::optional<std::vector<DirectoryRoom>> Rooms() override;
+  const RoomsByRelay* Rooms() override;
 
  private:
   class Connection;
-  struct Cached {
-    std::string version;
-    std::vector<DirectoryRoom> rooms;
-  };
   // The connection, (re)opened when needed; nullptr while the store is out of reach.
   Connection* Use();
   std::string Key(const std::string& part) const { return m_Settings.prefix + part; }
@@ -73,7 +69,10 @@ class RedisDirectory final : public RoomDirectory {
   std::unique_ptr<Connection> m_Connection;
   std::uint64_t m_RetryAt = 0;
   bool m_Warned = false;
-  std::map<std::string, Cached> m_Cache;  // by relay address
+  RoomsByRelay m_Rooms;                         // as last read
+  std::map<std::string, std::string> m_Versions;  // of each relay's rooms as last read
+  // Each relay's entries as stored, with their place in m_Rooms: unchanged ones are not decoded again.
+  std::map<std::string, std::map<std::string, std::pair<std::string, std::size_t>>> m_Raw;
   std::set<std::string> m_Malformed;      // registrations and entries warned about once
 };
 

@@ -94,12 +94,13 @@ void RelayServer::SendToLobby(const std::vector<net::RoomInfo>& infos) {
 }
 
 void RelayServer::RefreshDirectoryListing() {
-  auto rooms = m_Directory->Rooms();
+  const RoomsByRelay* rooms = m_Directory->Rooms();
   if (!rooms) return;  // out of reach: the lobby keeps what it showed
   std::map<std::string, net::RoomInfo> now;
-  for (const DirectoryRoom& room : *rooms) {
-    if (room.relay == m_Directory->Self()) continue;  // this relay's own are taken fresh below
-    if (room.Listed()) now[room.name] = room.Listing();
+  for (const auto& [relay, held] : *rooms) {
+    if (relay == m_Directory->Self()) continue;  // this relay's own are taken fresh below
+    for (const DirectoryRoom& room : held)
+      if (room.Listed()) now[room.name] = room.Listing();
   }
   for (const auto& [name, room] : m_Rooms)
     if (room.Listed()) now[name] = EntryOf(room).Listing();
@@ -135,7 +136,8 @@ bool RelayServer::DirectoryCreate(Peer& peer, const std::string& name) {
   }
   // Here unless another relay carries less; a full relay carries more than any.
   DirectoryRelay self{m_Directory->Self(), PlayerCount(), RoomCount(), {}};
-  if (m_Rooms.size() >= m_Config.maxRooms) self.players = self.rooms = static_cast<std::size_t>(-1);
+  const bool full = m_Rooms.size() >= m_Config.maxRooms;
+  if (full) self.players = self.rooms = static_cast<std::size_t>(-1);
   const DirectoryRelay* best = nullptr;
   for (const DirectoryRelay& relay : *relays) {
     if (relay.address == self.address) continue;
@@ -143,6 +145,10 @@ bool RelayServer::DirectoryCreate(Peer& peer, const std::string& name) {
   }
   if (best) {
     Redirect(peer, Op::CreateRoom, best->address, name);
+    return false;
+  }
+  if (full) {  // and no other relay to take it: claim nothing
+    Refuse(peer, Op::CreateRoom, ErrorCode::LimitReached);
     return false;
   }
   switch (m_Directory->Claim(name)) {
@@ -175,11 +181,13 @@ bool RelayServer::DirectoryJoinRandom(Peer& peer, const net::PropertyTable& filt
   };
   for (const auto& [name, room] : m_Rooms)
     if (fits(room.isOpen && room.isVisible && !room.Full(), room.maxPlayers, room.properties)) matches.push_back({{}, name});
-  const auto rooms = m_Directory->Rooms();
+  const RoomsByRelay* rooms = m_Directory->Rooms();
   if (rooms) {
-    for (const DirectoryRoom& room : *rooms)
-      if (room.relay != m_Directory->Self() && fits(room.Joinable(), room.maxPlayers, room.properties))
-        matches.push_back({room.relay, room.name});
+    for (const auto& [relay, held] : *rooms) {
+      if (relay == m_Directory->Self()) continue;
+      for (const DirectoryRoom& room : held)
+        if (fits(room.Joinable(), room.maxPlayers, room.properties)) matches.push_back({relay, room.name});
+    }
   }
   if (matches.empty()) {
     Refuse(peer, Op::JoinRandom, rooms ? ErrorCode::NoMatchFound : ErrorCode::ServiceUnavailable);

@@ -16,6 +16,7 @@
 #include "platform/net/RoomOptions.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,6 +58,9 @@ struct DirectoryRelay {
   }
 };
 
+// Rooms by the public address of the relay that holds them.
+using RoomsByRelay = std::map<std::string, std::vector<DirectoryRoom>>;
+
 enum class NameClaim : std::uint8_t { Claimed, Taken, Unreachable };
 
 class RoomDirectory {
@@ -82,8 +86,9 @@ class RoomDirectory {
   virtual std::optional<std::string> Locate(const std::string& name) = 0;
   // The live relays; nullopt when unreachable. A malformed registration is left out.
   virtual std::optional<std::vector<DirectoryRelay>> Relays() = 0;
-  // Every live relay's rooms; nullopt when unreachable. Malformed entries are left out.
-  virtual std::optional<std::vector<DirectoryRoom>> Rooms() = 0;
+  // Every live relay's rooms, valid until the next call; nullptr when unreachable. Malformed
+  // entries are left out. Only the rooms of relays that published since the last call are read.
+  virtual const RoomsByRelay* Rooms() = 0;
 };
 
 }  // namespace relay

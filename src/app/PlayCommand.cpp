@@ -1,19 +1,21 @@
-// `countersteer play`: a single-player race in a window. The race is the one `countersteer
-// race` runs (same scenes and components), driven by the player's keyboard or pad, drawn by
-// the window front end with the loading screen, countdown, a readout and the result.
+// `countersteer play`: the game in a window. It starts at the main menu; the player picks a
+// track and a car (buying and painting), races the race `countersteer race` runs (same scenes
+// and components) with the keyboard or pad, sees the result and the prize, and goes back to
+// the menu with the money and unlocks kept in the profile. Naming a track, car or colour (or
+// --autopilot) has the menu autopilot choose them on the way into one race.
 // --screenshot saves one frame as a PNG and exits (after --frames N frames of 0.02 s of game
 // time, or at --screenshot-at seconds of it), for tests and bug reports.
 
 #include "app/Command.h"
 #include "app/PlayTexts.h"
-#include "platform/engine/Input.h"
+#include "platform/engine/ProfileLock.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
-#include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/window/FrontEnd.h"
 #include "race/GameController.h"
-#include "scenes/RaceHud.h"
+#include "scenes/MainMenuScene.h"
 #include "scenes/RaceSession.h"
 #include "ui/UITemplates.h"
 #include "settings/AssetDatabase.h"
@@ -27,8 +29,6 @@
 
 namespace app {
 namespace {
-
-enum class PlayPhase { Racing, Paused, Result };
 
 constexpr float kFixedFrame = 0.02f;  // game time per frame when pacing by frames, not the clock
 
@@ -45,13 +45,8 @@ struct PlayArgs {
   std::optional<double> screenshotAt;
   bool autopilot = false;
   bool stats = false;
+  bool buy = false;
 };
-
-bool PlayerFinished(const scenes::RaceSnapshot& snap) {
-  for (const auto& car : snap.cars)
-    if (car.player) return car.finished;
-  return false;
-}
 
 int Run(const PlayArgs& args) {
   window::WindowOptions windowOptions;
@@ -70,8 +65,14 @@ int Run(const PlayArgs& args) {
   options.track = args.track;
   options.car = args.car;
   options.color = args.color;
+  options.buy = args.buy;
+  options.payPrizes = true;
+  // The player finds the way through the menus; a named track, car or colour is chosen there
+  // by the menu autopilot (a scripted run from the menu into a race).
+  options.playerInMenus = args.track.empty() && args.car.empty() && !args.color && !args.autopilot;
   options.driver = args.autopilot ? scenes::Autopilot() : scenes::PlayerInput();
   options.profileFile = engine::Prefs::ProfilePath("default");
+  const engine::ProfileLock profileLock(*options.profileFile, engine::ProfileLock::Mode::Game);
   options.seed = args.seed ? *args.seed
                            : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   scenes::RaceSession session(options);
@@ -80,10 +81,12 @@ int Run(const PlayArgs& args) {
     return kExitBadInput;
   }
 
-  // The game's own UI templates: the loading screen, the message box, the UI sound player.
+  // The game's own UI templates: the loading screen, the message box, the UI sound player; and
+  // the main menu, where the in-race menu's "Main menu" and the results lead.
   {
     engine::ContextScope scope(session.Context());
     ui::InstallUITemplates();
+    scenes::RegisterMainMenuScene(session.Context().Get<engine::World>().scenes());
   }
   std::string why;
   std::unique_ptr<window::FrontEnd> front = window::FrontEnd::Open(windowOptions, why);
@@ -97,49 +100,27 @@ int Run(const PlayArgs& args) {
   session.Begin();
 
   const int frameLimit = args.frames.value_or(-1);
-  PlayPhase phase = PlayPhase::Racing;
   auto last = std::chrono::steady_clock::now();
   double gameSeconds = 0.0;
   int frame = 0;
-  scenes::RaceSnapshot snap;
   while (true) {
     const auto now = std::chrono::steady_clock::now();
     const float wall = std::min(0.1f, std::chrono::duration<float>(now - last).count());
     last = now;
     const float dt = byFrames ? kFixedFrame : wall;
-    // The race steps until it is over; after that the world still runs, for the result's keys.
-    if (session.Over() || !session.Step(dt)) {
-      engine::ContextScope scope(session.Context());
-      world.Step(dt);
-    }
+    // The race steps while it runs; after it the world still runs for the results and the
+    // menus (the in-race menu pauses, restarts and leaves; the results race again or leave).
+    session.Frame(dt);
     if (!session.Error().empty()) {
       std::cerr << session.Error() << "\n";
       return kExitFailure;
     }
     gameSeconds += static_cast<double>(dt);
     ++frame;
-    snap = session.Snapshot();
     {
       engine::ContextScope scope(session.Context());
-      const engine::InputState& input = world.input();
-      const bool enter = input.GetKeyDown(engine::KeyCode::Return) || input.GetKeyDown(engine::KeyCode::KeypadEnter);
-      const bool escape = input.GetKeyDown(engine::KeyCode::Escape);
-      scenes::RaceHud* hud = world.FindObjectOfType<scenes::RaceHud>();
-      // The pause holds the game clock through the time scale, as the in-race menu does.
-      if (phase == PlayPhase::Racing && (PlayerFinished(snap) || session.Over())) {
-        phase = PlayPhase::Result;
-      } else if (phase == PlayPhase::Racing && escape) {
-        phase = PlayPhase::Paused;
-        engine::Time::SetTimeScale(0.0f);
-      } else if (phase == PlayPhase::Paused && enter) {
-        phase = PlayPhase::Racing;
-        engine::Time::SetTimeScale(1.0f);
-        if (hud) hud->HideMessage();
-      } else if ((phase == PlayPhase::Paused && escape) || (phase == PlayPhase::Result && (enter || escape))) {
-        break;
-      }
-      if (hud && phase == PlayPhase::Paused) hud->ShowMessage(PauseText());
-      if (hud && phase == PlayPhase::Result) hud->ShowMessage(ResultText(snap));
+      // "Main menu" with no main-menu scene in this game ends the session (InGameMenu::Exit).
+      if (engine::Application::quitRequested()) break;
     }
     if (!front->PollEvents(world)) break;
     front->Render(world);
@@ -168,9 +149,10 @@ const CommandRegistration registration(15, [](CLI::App& parent) {
   auto* cmd = parent.add_subcommand("play", "Race in a window: drive with the keyboard or a game controller");
   auto args = std::make_shared<PlayArgs>();
   cmd->footer(
-      "Controls: arrows or WASD drive, Space hand brake, Escape pauses (Escape again leaves), Enter goes on.\n"
+      "Controls: arrows or WASD drive, Space hand brake, Escape pauses (the menu goes on, restarts, sets\n"
+      "the controls and sound, or leaves for the main menu), arrows and Enter choose in menus.\n"
       "A game controller: left stick steers, right trigger accelerates, left trigger brakes, X or RB hand brake,\n"
-      "Start pauses, A goes on.");
+      "Start pauses, A chooses, B goes back.");
   cmd->add_option("--content", args->content, "Content folder to race with")->capture_default_str();
   cmd->add_option("--track", args->track, "Track asset name (default: the first unlocked track)");
   cmd->add_option("--car", args->car, "Car asset name (default: the first unlocked car of the track's regime)");
@@ -181,6 +163,7 @@ const CommandRegistration registration(15, [](CLI::App& parent) {
   cmd->add_option("--screenshot", args->screenshot, "Save a PNG of one frame to this file, then exit");
   cmd->add_option("--frames", args->frames, "Frames of 0.02 s of game time to run (with --screenshot: before the shot)");
   cmd->add_option("--screenshot-at", args->screenshotAt, "Game seconds after which --screenshot is taken");
+  cmd->add_flag("--buy", args->buy, "Buy the named locked track or car in its window when the money held is enough");
   cmd->add_flag("--autopilot", args->autopilot, "Let the computer driver drive the player's car");
   cmd->add_flag("--stats", args->stats, "Print the front end's own time per frame at the end");
   return [args]() { return Run(*args); };

@@ -3,7 +3,7 @@
 // while a game holds the profile, so it never changes money under a running game.
 
 #include "app/Command.h"
-#include "app/ProfileLock.h"
+#include "platform/engine/ProfileLock.h"
 #include "platform/engine/GameContext.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
@@ -48,7 +48,7 @@ int Run(const ProfileArgs& args) {
     return kExitBadInput;
   }
   const std::filesystem::path file = engine::Prefs::ProfilePath(args.profile);
-  ProfileLock lock(file, ProfileLock::Mode::Alone);
+  engine::ProfileLock lock(file, engine::ProfileLock::Mode::Alone);
   if (!lock.held()) {
     std::cerr << fmt::format("profile \"{0}\" is in use by a running game; close the game first\n", args.profile);
     return kExitFailure;

@@ -3,7 +3,7 @@
 // leader or lap; at the end a result table, or one JSON object with --json.
 
 #include "app/Command.h"
-#include "app/ProfileLock.h"
+#include "platform/engine/ProfileLock.h"
 #include "app/RaceOutput.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
@@ -42,7 +42,7 @@ int Run(const RaceArgs& args) {
   options.color = args.color;
   options.buy = args.buy;
   options.profileFile = engine::Prefs::ProfilePath("default");
-  const ProfileLock profileLock(*options.profileFile, ProfileLock::Mode::Game);
+  const engine::ProfileLock profileLock(*options.profileFile, engine::ProfileLock::Mode::Game);
   options.seed = args.seed ? *args.seed
                            : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   scenes::RaceSession session(options);

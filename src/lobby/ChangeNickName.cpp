@@ -2,7 +2,7 @@
 
 #include "platform/engine/Prefs.h"
 #include "platform/kit/data/PlayerProfile.h"
-#include "platform/scripting/GlobalEvents.h"
+#include "platform/scripting/EventBus.h"
 #include "settings/C.h"
 
 namespace lobby {
@@ -36,7 +36,7 @@ void ChangeNickName::OnApplyNickname() {
   // An empty text keeps the stored nickname.
   if (InputField && !InputField->text().empty()) kit::PlayerProfile::SetNickName(InputField->text());
   ShowNickName();
-  scripting::GlobalEvents::Broadcast("ChangeName");
+  scripting::BroadcastAll("ChangeName");
   if (Holder) Holder->SetActive(false);
 }
 

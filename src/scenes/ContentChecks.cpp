@@ -2,6 +2,7 @@
 
 #include "platform/kit/TrackCheck.h"
 #include "platform/kit/TrackFile.h"
+#include "settings/CarPreset.h"
 #include "settings/EffectsContentCheck.h"
 #include "settings/ContentLoader.h"
 #include "settings/GameSettings.h"
@@ -156,7 +157,26 @@ class TrackContentCheck {
   std::set<std::string> m_UsedScenes;
 };
 
+// Prices of content bought with money: never negative (buying would give money) and never
+// beyond what any player could hold, which only a slip of the keyboard writes.
+template <class T>
+void CheckPricesOf(const GameBalance::AssetDatabase& assets, GameBalance::ContentReport& report) {
+  for (const auto& asset : assets.AllOf<T>()) {
+    if (asset->GetUnlockType() != kit::UnlockType::UnlockByMoney) continue;
+    const int price = asset->GetPrice();
+    if (price < 0)
+      report.Fault(asset->file(), "Price", fmt::format("price {0} is negative; content bought with money costs 0 or more", price));
+    else if (price > kMostPrice)
+      report.Fault(asset->file(), "Price", fmt::format("price {0} is beyond the most any content may cost ({1})", price, kMostPrice));
+  }
+}
+
 }  // namespace
+
+void CheckPrices(const GameBalance::AssetDatabase& assets, GameBalance::ContentReport& report) {
+  CheckPricesOf<GameBalance::CarPreset>(assets, report);
+  CheckPricesOf<GameBalance::TrackPreset>(assets, report);
+}
 
 CheckedContent CheckContentForUse(const std::filesystem::path& dir, GameBalance::AssetDatabase& assets,
                                   const TrackInUse& inUse) {
@@ -166,6 +186,7 @@ CheckedContent CheckContentForUse(const std::filesystem::path& dir, GameBalance:
         CheckedContent tracks;
         TrackContentCheck(d, a, inUse, tracks).Run();
         report.Append(tracks.report);
+        CheckPrices(a, report);
         out.tracks = std::move(tracks.tracks);
       },
       [](const fs::path&, GameBalance::AssetDatabase& a, GameBalance::ContentReport& report) {

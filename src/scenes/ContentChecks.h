@@ -49,4 +49,8 @@ GameBalance::ContentReport CheckGameContent(const std::filesystem::path& dir, Ga
 // to list it; otherwise empty.
 std::string TrackNotListed(const GameBalance::AssetDatabase& assets, const std::string& assetName, bool online);
 
+// The most a car or track may cost; content asking more (or a negative price) is refused.
+constexpr int kMostPrice = 100000000;
+void CheckPrices(const GameBalance::AssetDatabase& assets, GameBalance::ContentReport& report);
+
 }  // namespace scenes

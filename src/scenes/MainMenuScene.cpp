@@ -1,5 +1,7 @@
 #include "scenes/MainMenuScene.h"
 
+#include "scenes/AdsSceneContent.h"
+
 #include "lobby/CheckRoomInMainMenu.h"
 #include "lobby/InRoomUI.h"
 #include "lobby/LobbyManager.h"
@@ -18,6 +20,9 @@
 #include "settings/B.h"
 #include "settings/CarPreset.h"
 #include "settings/GameSettings.h"
+#include "services/BackendLogin.h"
+#include "services/RankingView.h"
+#include "services/RankingViewData.h"
 #include "ui/AvatarUI.h"
 #include "ui/CameraInMainMenu.h"
 #include "ui/CarInSelectMenuModel.h"
@@ -156,7 +161,7 @@ ui::MainMenuUI& BuildMainMenu(engine::Transform& canvas) {
   RectOf(*menu.AvatarButton).anchoredPosition.x = -117.0f;
   // Beside the money readout: a coins button (no action of the menu's own) and the avatar.
   menu.CoinsButton = RefTo(Btn(root, "CoinsButton", "+", {1.0f, 0.0f}, {-40.0f, 34.0f}, {64.0f, 64.0f}, {0.15f, 0.6f, 0.25f, 1.0f}, 40.0f));
-  menu.AvatarButtonn = RefTo(Btn(root, "AvatarButtonn", "\u263a", {1.0f, 0.0f}, {-430.0f, 34.0f}, {64.0f, 64.0f}, kButton, 40.0f));
+  menu.AvatarButtonn = RefTo(Btn(root, "AvatarButtonn", "ME", {1.0f, 0.0f}, {-430.0f, 34.0f}, {64.0f, 64.0f}, kButton, 26.0f));
   return menu;
 }
 
@@ -194,7 +199,7 @@ ui::SelectCarMenuUI& BuildCarWindow(engine::Transform& canvas, engine::GameObjec
   window.SetNextCarButton = RefTo(Btn(header.transform(), "SetNextCarButton", ">", {1.0f, 0.5f}, {-10.0f, 0.0f}, {80.0f, 80.0f}, kButton, 50.0f));
 
   // Figures, bottom left.
-  engine::Image& params = Panel(root, "CarParamsUI", {0.0f, 1.0f}, {60.0f, -50.0f}, {620.0f, 250.0f});
+  engine::Image& params = Panel(root, "CarParamsUI", {0.0f, 1.0f}, {60.0f, -50.0f}, {600.0f, 250.0f});
   auto& paramsUI = params.gameObject().AddComponent<ui::CarParamsUI>();
   const char* names[] = {"POWER", "CONTROL", "MASS"};
   ui::CarParamsUI::Figure* figures[] = {&paramsUI.Power, &paramsUI.Control, &paramsUI.Mass};
@@ -204,7 +209,7 @@ ui::SelectCarMenuUI& BuildCarWindow(engine::Transform& canvas, engine::GameObjec
           engine::TextAnchor::MiddleLeft);
     Panel(params.transform(), "BarBack", {0.0f, 0.0f}, {200.0f, y + 10.0f}, {260.0f, 20.0f}, {0.2f, 0.22f, 0.28f, 1.0f});
     engine::Image& bar = Panel(params.transform(), "Bar", {0.0f, 0.0f}, {200.0f, y + 10.0f}, {260.0f, 20.0f}, kAccent);
-    engine::Text& value = Label(params.transform(), "Value", "", 26.0f, {0.0f, 0.0f}, {470.0f, y}, {130.0f, 40.0f}, kText,
+    engine::Text& value = Label(params.transform(), "Value", "", 26.0f, {0.0f, 0.0f}, {450.0f, y}, {130.0f, 40.0f}, kText,
                                 engine::TextAnchor::MiddleRight);
     figures[i]->Bar = RefTo(bar);
     figures[i]->Value = RefTo(value);
@@ -212,10 +217,10 @@ ui::SelectCarMenuUI& BuildCarWindow(engine::Transform& canvas, engine::GameObjec
   window.CarParammsPanel = RefTo(paramsUI);
 
   // Paint swatches, bottom middle.
-  engine::Image& colors = Panel(root, "CarSetColorUI", {0.5f, 1.0f}, {0.0f, -50.0f}, {560.0f, 250.0f});
+  engine::Image& colors = Panel(root, "CarSetColorUI", {0.5f, 1.0f}, {0.0f, -50.0f}, {520.0f, 250.0f});
   Label(colors.transform(), "PaintCaption", "PAINT", 26.0f, {0.5f, 0.0f}, {0.0f, 30.0f}, {400.0f, 40.0f}, kDim);
   engine::Button& swatchButton = UIFactory::CreateButton(colors.transform(), "ColorPresent", "");
-  RectOf(swatchButton).Place({0.0f, 0.0f}, {40.0f, 110.0f}, {50.0f, 50.0f});
+  RectOf(swatchButton).Place({0.0f, 0.0f}, {45.0f, 110.0f}, {50.0f, 50.0f});
   engine::Image& marker = Panel(swatchButton.transform(), "SelectedObject", {0.5f, 0.5f}, {}, {62.0f, 62.0f}, kText);
   engine::Image& main = Panel(swatchButton.transform(), "MainColorImage", {0.5f, 0.5f}, {}, {50.0f, 50.0f}, kText);
   engine::Image& gloss = Panel(swatchButton.transform(), "SmoothnessImage", {0.5f, 0.0f}, {0.0f, 4.0f}, {42.0f, 14.0f},
@@ -266,6 +271,14 @@ ui::SettingsUI& BuildSettingsWindow(engine::Transform& canvas) {
       label->color = kText;
       label->fontSize = 32.0f;
     }
+  for (engine::Dropdown* d : {&quality, &control}) {
+    if (auto* image = d->GetComponent<engine::Image>()) image->color = Color::White();
+    d->colors = Tints(kButton);
+    if (engine::Text* caption = d->captionText.Get()) {
+      caption->color = kText;
+      caption->fontSize = 30.0f;
+    }
+  }
   window.QualityDropdown = RefTo(quality);
   window.ControlDropdown = RefTo(control);
   window.SoundToggle = RefTo(sound);
@@ -295,6 +308,66 @@ ui::LeaderboardUI& BuildMessageWindow(engine::Transform& canvas, const char* nam
   window.MessageText = RefTo(text);
   window.Message = std::move(message);
   return window;
+}
+
+// The leaderboard: the drift-score board of the back-end (embedded unless the profile names a
+// server), logged in the first time the window opens, with its status line.
+void BuildBoard(ui::LeaderboardUI& window) {
+  engine::Transform& panel = *window.transform().Find("Panel");
+  RectOf(panel.gameObject()).sizeDelta = {900.0f, 640.0f};
+  engine::Text* status = window.MessageText.Get();
+  RectOf(*status).Place({0.5f, 1.0f}, {0.0f, -30.0f}, {800.0f, 50.0f});
+  status->fontSize = 28.0f;
+  engine::GameObject& rowTemplate = UIFactory::CreateObject(panel, "RowTemplate");
+  RectOf(rowTemplate).Place({0.5f, 0.0f}, {0.0f, 0.0f}, {780.0f, 64.0f});
+  auto& row = rowTemplate.AddComponent<RankingViewData>();
+  row.txtRank = RefTo(Label(rowTemplate.transform(), "Rank", "", 32.0f, {0.0f, 0.5f}, {10.0f, 0.0f}, {90.0f, 60.0f}, kAccent,
+                            engine::TextAnchor::MiddleLeft));
+  row.txtDisplayName = RefTo(Label(rowTemplate.transform(), "Name", "", 32.0f, {0.0f, 0.5f}, {110.0f, 0.0f}, {440.0f, 60.0f}, kText,
+                                   engine::TextAnchor::MiddleLeft));
+  row.txtScore = RefTo(Label(rowTemplate.transform(), "Score", "", 32.0f, {1.0f, 0.5f}, {-10.0f, 0.0f}, {220.0f, 60.0f}, kGold,
+                             engine::TextAnchor::MiddleRight));
+  rowTemplate.SetActive(false);
+  engine::GameObject& list = UIFactory::CreateObject(panel, "List");
+  RectOf(list).Place({0.5f, 0.0f}, {0.0f, 130.0f}, {780.0f, 360.0f});
+  engine::GameObject& board = UIFactory::CreateObject(window.transform(), "Board");
+  board.SetActive(false);
+  auto& view = board.AddComponent<RankingView>();
+  view.rankingName = "DriftScore";
+  view.rankingDataSize = 5;
+  view.templateRankingData = RefTo(rowTemplate);
+  view.scrollRect = RefTo(list);
+  auto& login = board.AddComponent<BackendLogin>();
+  engine::Ref<BackendLogin> loginRef(&login);
+  engine::Ref<RankingView> viewRef(&view);
+  engine::Ref<engine::GameObject> boardRef(&board);
+  // The rows sit one under the other once made.
+  window.Status = [loginRef, viewRef]() -> std::string {
+    if (RankingView* v = viewRef.Get()) {
+      float y = 0.0f;
+      for (const auto& r : v->rankingDataList)
+        if (RankingViewData* d = r.Get()) {
+          RectOf(*d).anchoredPosition = {0.0f, y};
+          y += 72.0f;
+        }
+    }
+    const BackendLogin* l = loginRef.Get();
+    if (!l || l->HasError()) return "The leaderboard is not available.";
+    if (!l->IsLoadComplete()) return "Connecting...";
+    const RankingView* v = viewRef.Get();
+    if (!v || v->state != BackendViewBase::State::Idle) return "Loading...";
+    for (const auto& r : v->rankingDataList)
+      if (const RankingViewData* d = r.Get(); d && d->txtDisplayName && !d->txtRank->text.empty()) return "Best drift scores";
+    return "No drift scores on the board yet: race a drift track!";
+  };
+  const auto previous = window.EnabledAction;
+  window.EnabledAction = [previous, boardRef, loginRef] {
+    if (previous) previous();
+    engine::GameObject* b = boardRef.Get();
+    if (!b || b->activeSelf()) return;
+    b->SetActive(true);
+    if (BackendLogin* l = loginRef.Get()) l->LoginWithEditor();
+  };
 }
 
 // The lobby window (its panels, the room screens reporting through the car and track windows)
@@ -340,9 +413,9 @@ engine::GameObject& BuildStand(engine::World& world) {
   for (int i = 0; i < kSides; ++i) {
     const float a0 = 6.2831853f * static_cast<float>(i) / kSides;
     const float a1 = 6.2831853f * static_cast<float>(i + 1) / kSides;
-    const float r0 = 3.6f, r1 = 3.9f;
-    rimBuilder.Quad({std::sin(a0) * r0, 0.02f, std::cos(a0) * r0}, {std::sin(a1) * r0, 0.02f, std::cos(a1) * r0},
-                    {std::sin(a1) * r1, 0.02f, std::cos(a1) * r1}, {std::sin(a0) * r1, 0.02f, std::cos(a0) * r1});
+    const float r0 = 3.45f, r1 = 3.6f;
+    rimBuilder.Quad({std::sin(a0) * r1, 0.1f, std::cos(a0) * r1}, {std::sin(a1) * r1, 0.1f, std::cos(a1) * r1},
+                    {std::sin(a1) * r0, 0.1f, std::cos(a1) * r0}, {std::sin(a0) * r0, 0.1f, std::cos(a0) * r0});
   }
   rim.AddComponent<engine::MeshRenderer>(std::move(rimBuilder).Share(), engine::Material("Stand Rim", kAccent, 0.2f));
   engine::GameObject& ground = world.CreateObject("Showroom Floor");
@@ -352,7 +425,7 @@ engine::GameObject& BuildStand(engine::World& world) {
                                             engine::Material("Showroom Floor", {0.09f, 0.1f, 0.12f, 1.0f}, 0.3f));
   engine::GameObject& position = world.CreateObject("CarPosition");
   position.transform().SetPosition({0.0f, 0.08f, 0.0f});
-  position.transform().SetEulerAngles({0.0f, 200.0f, 0.0f});
+  position.transform().SetEulerAngles({0.0f, 30.0f, 0.0f});
   return position;
 }
 
@@ -387,7 +460,8 @@ void BuildMainMenuScene(engine::World& world) {
 
   engine::GameObject& canvasObject = UIFactory::CreateCanvas(world, "MenuCanvas");
   engine::Transform& canvas = canvasObject.transform();
-  if (!engine::EventSystem::current()) UIFactory::CreateEventSystem(world);
+  engine::EventSystem* events = engine::EventSystem::current();
+  if (!events) events = &UIFactory::CreateEventSystem(world);
 
   ui::MainMenuUI& menu = BuildMainMenu(canvas);
   ui::SelectTrackUI& tracks = BuildTrackWindow(canvas);
@@ -402,15 +476,17 @@ void BuildMainMenuScene(engine::World& world) {
   menu.AvatarWindow = engine::Ref<ui::Window>(&avatar);
   menu.MultiplayerWindow = engine::Ref<ui::Window>(online.manager);
   tracks.CarWindow = engine::Ref<ui::Window>(&cars);
+  // The arrows pick the menu's buttons from the first one on.
+  events->firstSelected = engine::Ref<engine::Selectable>(menu.StartGameButton.Get());
   // Awake now, with every field set; the window system switches them off again at its creation.
   // (The lobby window stays off until it is opened: waking connects it.)
   for (ui::Window* window : std::initializer_list<ui::Window*>{&menu, &tracks, &cars, &settings, &leader, &avatar})
     window->gameObject().SetActive(true);
+  BuildBoard(leader);  // after the first wake: the board logs in when a player opens the window
 
   // Always on top of the windows: the money, the version and the back button.
   engine::Image& moneyPanel = Panel(canvas, "MoneyPanel", {1.0f, 0.0f}, {-120.0f, 34.0f}, {290.0f, 64.0f}, kPanelLight);
-  engine::Text& money = Label(moneyPanel.transform(), "MoneyText", "", 36.0f, {0.5f, 0.5f}, {}, {270.0f, 60.0f}, kGold,
-                              engine::TextAnchor::MiddleRight);
+  engine::Text& money = Label(moneyPanel.transform(), "MoneyText", "", 36.0f, {0.5f, 0.5f}, {}, {270.0f, 60.0f}, kGold);
   money.bold = true;
   auto& moneyText = moneyPanel.gameObject().AddComponent<ui::MoneyText>();
   moneyText.Label = RefTo(money);
@@ -427,6 +503,9 @@ void BuildMainMenuScene(engine::World& world) {
   back.onClick.AddListener([] {
     if (ui::WindowsController* w = ui::WindowsController::Instance()) w->OnBack();
   });
+
+  // The ads: the kept manager with its banner, and the interstitial after a finished race.
+  AddAdsObjects(world);
 }
 
 MainMenuObjects MainMenuObjects::Find(const engine::World& world) {

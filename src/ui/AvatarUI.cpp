@@ -42,7 +42,12 @@ void AvatarUI::Store(const std::string& name) {
 
 void LeaderboardUI::OnEnable() {
   WindowWithShowHideAnimators::OnEnable();
-  if (engine::Text* text = MessageText.Get()) text->text = Message;
+  if (engine::Text* text = MessageText.Get()) text->text = Status ? Status() : Message;
+}
+
+void LeaderboardUI::Update() {
+  if (!Status) return;
+  if (engine::Text* text = MessageText.Get()) text->text = Status();
 }
 
 }  // namespace ui

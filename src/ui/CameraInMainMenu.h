@@ -15,8 +15,11 @@ class CameraInMainMenu : public engine::Component {
   glm::vec3 StandCenter{0.0f, 0.6f, 0.0f};
   float DefaultDistance = 9.0f;
   float DefaultHeight = 3.2f;
-  float CarSelectDistance = 6.0f;
-  float CarSelectHeight = 1.9f;
+  float CarSelectDistance = 7.2f;
+  float CarSelectHeight = 2.4f;
+  // How far below the stand's centre the car-stand view looks, so the car sits above the
+  // window's bottom panels.
+  float CarSelectLookDrop = 1.1f;
   float RotateSpeed = 12.0f;  // degrees a second
   float MoveSpeed = 3.0f;
   float Angle = 35.0f;  // degrees round the stand
@@ -31,6 +34,7 @@ class CameraInMainMenu : public engine::Component {
   void Place(float blend);
   float m_Distance = 0.0f;
   float m_Height = 0.0f;
+  float m_Drop = 0.0f;
   bool m_CarSelect = false;
 };
 

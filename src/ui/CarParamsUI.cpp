@@ -17,10 +17,16 @@ void Show(CarParamsUI::Figure& figure, float value, const char* unit) {
 
 }  // namespace
 
-void CarParamsUI::SelectCar(const GameBalance::CarPreset& car) {
-  Show(Power, car.GetPower(), "Nm");
-  Show(Control, car.GetControl(), "deg");
-  Show(Mass, car.GetMass(), "kg");
+void CarParamsUI::SelectCar(const GameBalance::CarPreset& theCar) {
+  m_Car = &theCar;
+  UpdateDaa();
+}
+
+void CarParamsUI::UpdateDaa() {
+  if (!m_Car) return;
+  Show(Power, m_Car->GetPower(), "Nm");
+  Show(Control, m_Car->GetControl(), "deg");
+  Show(Mass, m_Car->GetMass(), "kg");
 }
 
 }  // namespace ui

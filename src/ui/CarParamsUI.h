@@ -24,7 +24,12 @@ class CarParamsUI : public engine::Component {
   Figure Control{{}, {}, 40.0f};
   Figure Mass{{}, {}, 2000.0f};
 
-  void SelectCar(const GameBalance::CarPreset& car);
+  // Shows the car's figures (UpdateDaa).
+  void SelectCar(const GameBalance::CarPreset& theCar);
+  void UpdateDaa();
+
+ private:
+  const GameBalance::CarPreset* m_Car = nullptr;
 };
 
 }  // namespace ui

@@ -16,6 +16,9 @@ void MoneyText::OnEnable() {
 
 void MoneyText::OnDisable() { *m_Subscription = {}; }
 
+void MoneyText::setmoneyy(int money) { kit::PlayerProfile::SetMoney(kit::PlayerProfile::SaturatedMoney(money, 0)); }
+void MoneyText::addmoney(int money) { kit::PlayerProfile::AddMoney(money); }
+
 void MoneyText::Show(int money) {
   if (engine::Text* label = Label.Get()) label->text = fmt::format(fmt::runtime(Format), money);
 }

@@ -17,6 +17,9 @@ class MoneyText : public engine::Component {
   void OnEnable() override;
   void OnDisable() override;
   void Show(int money);
+  // For scene bindings and designers' buttons: set or add money (saturating, never below 0).
+  void setmoneyy(int money);
+  void addmoney(int money);
 
  private:
   engine::Fresh<engine::Subscription> m_Subscription;

@@ -2,6 +2,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/World.h"
@@ -167,6 +168,10 @@ void SelectCarMenuUI::OnSelectColorPanel() { StopMovePanels(); }
 void SelectCarMenuUI::Update() {
   const WindowsController* windows = WindowsController::Instance();
   if (!windows || windows->CurrentWindow() != this) return;
+  // This window reads the arrows and Submit itself: a control left selected by a click would
+  // be moved between and pressed as well.
+  if (engine::EventSystem* events = engine::EventSystem::current(); events && events->selected())
+    events->SetSelected(nullptr);
   const float horizontal = engine::Input::GetAxisRaw("Horizontal");
   if (horizontal != 0.0f && !HorizontalIsPressed) {
     if (horizontal > 0.0f) NextCar();

@@ -19,7 +19,8 @@
 //   else clears the online flag and loads the track with its regime through the loading screen.
 // - Every frame while this is the current window: one push of "Horizontal" steps one car; a
 //   new push of "Submit" presses the main button when interactable (a key still held from the
-//   previous window does not: both flags start true).
+//   previous window does not: both flags start true). A control left selected in the event
+//   system (by a click) is unselected then, so the keys act once.
 
 #include <functional>
 #include <vector>
@@ -43,6 +44,7 @@ class SelectCarMenuUI : public WindowWithShopLogic {
  public:
   engine::Ref<engine::Button> SetNextCarButton;
   engine::Ref<engine::Button> SetPrevCarButton;
+  engine::Ref<engine::Button> SetNextCameraButton;  // on the window; bound to nothing
   engine::Ref<engine::Text> CarCaptionText;
   engine::Ref<engine::GameObject> CarPosition;
   engine::Ref<CarParamsUI> CarParammsPanel;

@@ -1,6 +1,7 @@
 #include "ui/SelectTrackUI.h"
 
 #include "platform/engine/Input.h"
+#include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/Log.h"
 #include "platform/kit/data/PlayerProfile.h"
 #include "platform/kit/data/WorldLoading.h"
@@ -117,6 +118,10 @@ void SelectTrackUI::OnSelect() {
 void SelectTrackUI::Update() {
   const WindowsController* windows = WindowsController::Instance();
   if (!windows || windows->CurrentWindow() != this) return;
+  // This window reads the arrows and Submit itself: a control left selected by a click would
+  // be moved between and pressed as well.
+  if (engine::EventSystem* events = engine::EventSystem::current(); events && events->selected())
+    events->SetSelected(nullptr);
   const float horizontal = engine::Input::GetAxisRaw("Horizontal");
   if (horizontal != 0.0f && !HorizontalIsPressed) {
     if (horizontal > 0.0f) NextTrack();

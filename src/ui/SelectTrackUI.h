@@ -10,7 +10,8 @@
 //
 // Keys, while this is the current window: one push of "Horizontal" steps one track, a new
 // push of "Submit" presses the main button when interactable (both flags start true and Open
-// sets the submit one, so a key held from the previous window does nothing). The index is
+// sets the submit one, so a key held from the previous window does nothing); a control left
+// selected in the event system by a click is unselected then, so the keys act once. The index is
 // kept while the window is closed; one at or beyond the list's count becomes 0 on enable, and
 // an empty list shows nothing and logs an error.
 
@@ -31,6 +32,7 @@ class SelectTrackUI : public WindowWithShopLogic {
   engine::Ref<engine::Text> TrackCaptionText;
   engine::Ref<engine::Text> TrackInfoText;
   engine::Ref<engine::Text> BestText;
+  engine::Ref<engine::Text> TimeText;  // on the window; nothing writes it
   engine::Ref<engine::Image> RegimeImage;
   engine::Ref<Window> CarWindow;
   std::function<void(GameBalance::TrackPreset*)> OnSelectTrackAction;

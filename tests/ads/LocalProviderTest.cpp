@@ -43,8 +43,8 @@ TEST_F(AdsTest, ABannerLoadsAfterTheDelayAndShowsItsStrip) {
   EXPECT_TRUE(strip->activeInHierarchy());
   auto* canvas = provider.overlay()->GetComponent<engine::Canvas>();
   EXPECT_EQ(canvas->sortingOrder, ads::LocalProvider::kOverlaySortingOrder);
-  const glm::vec2 size = canvas->size();  // 640 x 360 dp on a landscape screen
-  EXPECT_NEAR(size.y, 360.0f, 0.01f);
+  const glm::vec2 size = canvas->size();  // 411 dp along the shorter side
+  EXPECT_NEAR(size.y, ads::kScreenShortSideDp, 0.01f);
   const engine::Rect top = engine::RectOf(*strip).rect();
   EXPECT_NEAR(top.min.y, 0.0f, 0.01f);
   EXPECT_NEAR(top.center().x, size.x / 2, 0.01f);
@@ -74,7 +74,7 @@ TEST_F(AdsTest, TheAdaptiveBannerSpansTheScreen) {
   EXPECT_NEAR(r.min.x, 0.0f, 0.01f);
   EXPECT_NEAR(r.size.x, size.x, 0.01f);
   EXPECT_NEAR(r.max().y, size.y, 0.01f);
-  EXPECT_NEAR(r.size.y, 54.0f, 0.01f);  // 15% of 360 dp
+  EXPECT_NEAR(r.size.y, 62.0f, 0.01f);  // 15% of 411 dp
 }
 
 TEST_F(AdsTest, LoadsFillOrFailAsTheBehaviourSays) {

@@ -99,7 +99,8 @@ TEST_F(RaceContent, TheWorkedExampleTrackChecksCleanAndRaces) {
   EXPECT_EQ(checked.err, "") << checked.err;
   const CommandRun run = Race("--track PocketOval");
   ASSERT_EQ(run.code, 0) << run.all();
-  for (const auto& car : nlohmann::json::parse(run.out).at("cars")) {
+  const nlohmann::json result = nlohmann::json::parse(run.out);  // a range-for would free it before the loop
+  for (const auto& car : result.at("cars")) {
     EXPECT_EQ(car.at("status"), "finished") << car.dump();
     EXPECT_EQ(car.at("laps"), 2) << car.dump();
   }

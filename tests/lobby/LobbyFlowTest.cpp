@@ -8,6 +8,7 @@
 #include "lobby/PlayerItemInRoomUI.h"
 #include "lobby/RoomProtocol.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/kit/data/WorldLoading.h"
 
 namespace lobbytest {
@@ -215,17 +216,15 @@ TEST_F(LobbyTest, TheRoomCheckBringsPlayersBackAndTheMasterReopensTheRoom) {
   // The started room leaves Cid's list.
   ASSERT_TRUE(RunUntil([&] { return ShownRow(c) == nullptr; }));
 
-  // Back at the main menu after the race: a new menu scene with its room check.
+  // Back at the main menu after the race: the menu scene loads anew, with its room check.
   for (LobbyPlayer* p : {&a, &b})
     p->In([&] {
-      for (engine::GameObject* root : engine::World::Current().RootObjects()) engine::World::Current().Destroy(*root);
-    });
-  Steps(2);
-  for (LobbyPlayer* p : {&a, &b})
-    p->In([&] {
-      p->BuildMenu();
-      auto& check = engine::World::Current().CreateObject("RoomCheck").AddComponent<lobby::CheckRoomInMainMenu>();
-      check.LobbyManager = p->lobby.manager;
+      engine::SceneManager::Register("Menu", [p](engine::World&) {
+        p->BuildMenu();
+        auto& check = engine::World::Current().CreateObject("RoomCheck").AddComponent<lobby::CheckRoomInMainMenu>();
+        check.LobbyManager = p->lobby.manager;
+      });
+      engine::SceneManager::LoadScene("Menu");
     });
   // The lobby window opens on the room screen, which shows the car window first, as it does
   // whenever it is made.
@@ -238,6 +237,17 @@ TEST_F(LobbyTest, TheRoomCheckBringsPlayersBackAndTheMasterReopensTheRoom) {
   ASSERT_TRUE(RunUntil([&] { return ShownRow(c) != nullptr; }));
   c.In([&] { ShownRow(c)->OnClickButton->Press(); });
   ASSERT_TRUE(RunUntil([&] { return Screen(c) == c.lobby.inRoom; }));
+
+  // Bob leaves and rejoins through the list.
+  b.In([&] { b.windows->OnBack(); });
+  ASSERT_EQ(b.Message(), "leave the room?");
+  b.In([] { ui::MessageBox::ActiveMessageBox()->ApplyButton->Press(); });
+  ASSERT_TRUE(RunUntil([&] { return b.In([&] { return b.lobby.roomList->gameObject().activeSelf(); }); }));
+  // Two players left in the room, of the room's capacity.
+  const std::string count = "2/" + std::to_string(b.In([] { return GameBalance::B::MultiplayerSettings()->MaxPlayersInRoom(); }));
+  ASSERT_TRUE(RunUntil([&] { return ShownRow(b) != nullptr && ShownRow(b)->PlayersText->text == count; }));
+  b.In([&] { ShownRow(b)->OnClickButton->Press(); });
+  ASSERT_TRUE(RunUntil([&] { return Screen(b) == b.lobby.inRoom; }));
 }
 
 TEST_F(LobbyTest, CancelKeepsThePlayerInTheRoomAndBackOutsideARoomClosesTheWindow) {

@@ -8,7 +8,7 @@
 #include "lobby/PlayerItemInRoomUI.h"
 #include "lobby/TrackVote.h"
 #include "platform/engine/Prefs.h"
-#include "platform/scripting/GlobalEvents.h"
+#include "platform/scripting/EventBus.h"
 #include "settings/MultiplayerSettings.h"
 
 #include <set>
@@ -134,7 +134,7 @@ TEST_F(LobbyParts, TheNicknameDialogAppliesCancelsAndAlwaysBroadcasts) {
     dialog.InputField->SetText("");
     dialog.ApplyButton->Press();
     EXPECT_EQ(kit::PlayerProfile::NickName(), "Ann");
-    EXPECT_EQ(scripting::GlobalEvents::Count("ChangeName"), 1);
+    EXPECT_EQ(scripting::EventBus::Current().Broadcasts("ChangeName"), 1);
     EXPECT_FALSE(dialog.Holder->activeSelf());
     dialog.Show();
     dialog.InputField->SetText("Zed");
@@ -146,7 +146,7 @@ TEST_F(LobbyParts, TheNicknameDialogAppliesCancelsAndAlwaysBroadcasts) {
     dialog.ApplyButton->Press();
     EXPECT_EQ(kit::PlayerProfile::NickName(), "Zed");
     EXPECT_EQ(dialog.NickNamee, "Zed");
-    EXPECT_EQ(scripting::GlobalEvents::Count("ChangeName"), 2);
+    EXPECT_EQ(scripting::EventBus::Current().Broadcasts("ChangeName"), 2);
   });
 }
 
@@ -160,6 +160,25 @@ TEST(ChangeNickNameFirstLaunch, KeepsTheScenesStateAndShowsTheGeneratedName) {
   EXPECT_TRUE(dialog.Holder->activeSelf());
   EXPECT_EQ(dialog.NickNametext->text.rfind("Player ", 0), 0u);
   EXPECT_TRUE(engine::Prefs::Current().HasKey("nn"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LobbyParts, OnlyTheUsersRegionChoiceReconnectsAndItIsStored) {
+  lobbytest::LobbyPlayer& a = Add("Ann");
+  ToLobby(a);
+  // The list was rebuilt by code since (the automatic entry learnt its caption): no reconnect.
+  Steps(20);
+  EXPECT_TRUE(a.In([&] { return a.client->InLobby(); }));
+  EXPECT_EQ(a.In([] { return kit::PlayerProfile::ServerToken(); }), "");
+  a.In([&] { a.lobby.roomList->ServerList->Choose(1); });
+  EXPECT_EQ(a.In([] { return kit::PlayerProfile::ServerToken(); }), "eu");
+  EXPECT_FALSE(a.In([&] { return a.client->InLobby(); }));  // reconnecting to the chosen region
+  ASSERT_TRUE(RunUntil([&] { return a.In([&] { return a.lobby.roomList->Connected; }); }));
+  EXPECT_EQ(a.In([&] { return a.client->CurrentRegion(); }), "eu");
+  EXPECT_EQ(a.In([&] { return a.lobby.roomList->ServerList->value(); }), 1);
 }
 
 }  // namespace

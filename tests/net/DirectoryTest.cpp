@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <hiredis.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -190,8 +191,8 @@ TEST_F(Directory, RestartedRedisIsRefilledAndAnUnreachableOneIsAClearError) {
   ASSERT_TRUE(nettest::SharedRedis().Start());  // empty: every relay lists its rooms again
   ASSERT_TRUE(RunUntilReal([&] {
     relay::RedisDirectory reader(nettest::DirectoryFor("reader:1", world.Prefix()));
-    const auto rooms = reader.Rooms();
-    return rooms && rooms->size() == 3;
+    const relay::RoomsByRelay* rooms = reader.Rooms();
+    return rooms && rooms->size() == 3 && std::all_of(rooms->begin(), rooms->end(), [](const auto& r) { return r.second.size() == 1; });
   }));
   dan.client.JoinRoom("c");
   ASSERT_TRUE(world.RunUntil([&] { return dan.client.InRoom(); }));
@@ -217,10 +218,12 @@ TEST_F(Directory, MalformedRegistrationsAndEntriesAreLeftOut) {
   ASSERT_TRUE(relays);
   EXPECT_EQ(relays->size(), 3u);  // the three real ones only
   for (const auto& r : *relays) EXPECT_TRUE(r.address.starts_with("relay"));
-  const auto rooms = reader.Rooms();
+  const relay::RoomsByRelay* rooms = reader.Rooms();
   ASSERT_TRUE(rooms);
-  ASSERT_EQ(rooms->size(), 1u);
-  EXPECT_EQ(rooms->front().name, "a");
+  std::vector<std::string> names;
+  for (const auto& [address, held] : *rooms)
+    for (const auto& room : held) names.push_back(room.name);
+  EXPECT_EQ(names, std::vector<std::string>{"a"});
 
   TestClient& dan = world.AddClient("Dan", false);  // a create never goes to a bad registration
   dan.client.CreateRoom("d", Listed());

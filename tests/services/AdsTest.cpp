@@ -105,14 +105,13 @@ TEST_F(AdsScriptTest, OpeningTheTopBannerBroadcastsAdOpened) {
   script.RequestBanner();
   Frames(1);
   ASSERT_TRUE(script.bannerView && script.bannerView->IsShown());
-  engine::GameObject* strip = script.bannerView->strip();
-  EXPECT_TRUE(provider.Open(*script.bannerView));
+  const engine::Ref<engine::GameObject> strip = script.bannerView->strip();
+  EXPECT_TRUE(provider.Open(*script.bannerView));  // the banner goes once its event is dispatched
+  EXPECT_FALSE(strip);
   EXPECT_EQ(script.bannerView, nullptr);
   EXPECT_EQ(fsm.ActiveStateName(), "Thanked");
   EXPECT_EQ(scripting::EventBus::Current().Broadcasts("AdOpened"), 1);
-  Frames(1);
   EXPECT_TRUE(provider.Banners().empty());
-  (void)strip;
   script.RequestBanner();  // a new banner can be had
   EXPECT_NE(script.bannerView, nullptr);
 }

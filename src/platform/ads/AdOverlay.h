@@ -3,7 +3,8 @@
 // so a front end draws them with the rest of the UI and tests can read them.
 //
 // - BannerStrip sits on a banner's UI object: an Image strip with the banner's rectangle on
-//   the overlay canvas, a Text label, and a Button whose click opens the ad.
+//   the overlay canvas, a Text label, and a Button whose click opens the ad (keys and pads
+//   never navigate to it).
 // - InterstitialPanel sits on an interstitial's full-screen panel: a dark Image over the whole
 //   screen, a title, the ad unit and a Close button; Escape closes it as the button does.
 

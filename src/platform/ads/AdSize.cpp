@@ -13,9 +13,8 @@ AdSize AdSize::AnchoredAdaptive(Orientation orientation, float width) {
   bool landscape = w >= h;
   if (orientation == Orientation::Landscape) landscape = true;
   if (orientation == Orientation::Portrait) landscape = false;
-  // The overlay is 360 dp along the screen's shorter side.
   const float shorter = std::max(1.0f, std::min(w, h));
-  const float heightDp = (landscape ? std::min(w, h) : std::max(w, h)) * 360.0f / shorter;
+  const float heightDp = (landscape ? std::min(w, h) : std::max(w, h)) * kScreenShortSideDp / shorter;
   const float height = std::clamp(std::round(heightDp * 0.15f), 50.0f, 90.0f);
   return {width, height, true};
 }

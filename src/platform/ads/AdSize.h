@@ -2,13 +2,15 @@
 // ads::AdSize and ads::AdPosition: how big a banner is and where on the screen it sits.
 //
 // Sizes are in density-independent units (dp): the ads overlay canvas lays out a phone-like
-// screen 360 dp tall (landscape) or wide (portrait). The standard banner is 320 x 50; the
+// screen kScreenShortSideDp (411) dp along its shorter side. The standard banner is 320 x 50; the
 // anchored adaptive banner spans the given width (kFullWidth: the whole screen) with a height
 // chosen for the screen: 15% of its height, between 50 and 90.
 
 namespace ads {
 
 enum class Orientation { Current, Landscape, Portrait };
+
+inline constexpr float kScreenShortSideDp = 411.0f;
 
 struct AdSize {
   static constexpr float kFullWidth = -1.0f;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ads/AdOverlay.h"
+#include "platform/ads/AdSize.h"
 #include "platform/ads/BannerView.h"
 #include "platform/ads/InterstitialAd.h"
 #include "platform/engine/GameContext.h"
@@ -23,7 +24,8 @@ namespace ads {
 namespace {
 
 constexpr engine::Color kStripColor{0.98f, 0.86f, 0.36f, 1.0f};
-constexpr engine::Color kPanelColor{0.04f, 0.05f, 0.09f, 0.97f};
+constexpr engine::Color kPanelColor{0.04f, 0.05f, 0.09f, 1.0f};
+constexpr engine::Color kLabelColor{0.16f, 0.12f, 0.04f, 1.0f};
 
 glm::vec2 AnchorOf(AdPosition position) {
   switch (position) {
@@ -198,9 +200,11 @@ engine::GameObject& LocalProvider::Overlay() {
   engine::World& world = engine::World::Current();
   const auto& app = world.application();
   const bool landscape = app.screenWidth >= app.screenHeight;
+  // Laid out in dp: kScreenShortSideDp along the shorter side, whatever the window's size.
+  const float longSide = kScreenShortSideDp * 16.0f / 9.0f;
   engine::GameObject& canvas = landscape
-      ? engine::UIFactory::CreateCanvas(world, "Ads", 640.0f, 360.0f, kOverlaySortingOrder)
-      : engine::UIFactory::CreateCanvas(world, "Ads", 360.0f, 640.0f, kOverlaySortingOrder);
+      ? engine::UIFactory::CreateCanvas(world, "Ads", longSide, kScreenShortSideDp, kOverlaySortingOrder)
+      : engine::UIFactory::CreateCanvas(world, "Ads", kScreenShortSideDp, longSide, kOverlaySortingOrder);
   canvas.GetComponent<engine::Canvas>()->matchWidthOrHeight = landscape ? 1.0f : 0.0f;
   engine::DontDestroyOnLoad(canvas);
   m_Overlay = &canvas;
@@ -217,7 +221,11 @@ void LocalProvider::Layout(BannerView& banner) {
         overlay.transform(), "Banner " + banner.adUnitId(), std::string(kBannerLabelPrefix) + ": " + banner.adUnitId());
     if (auto* image = button.GetComponent<engine::Image>()) image->color = kStripColor;
     engine::Text* label = button.caption();
-    if (label) label->fontSize = std::min(22.0f, banner.size().height * 0.45f);
+    if (label) {
+      label->fontSize = std::min(22.0f, banner.size().height * 0.45f);
+      label->color = kLabelColor;
+    }
+    button.navigation = engine::NavigationMode::None;  // keys and pads never land on an ad
     auto& component = button.gameObject().AddComponent<BannerStrip>();
     component.banner = banner.weak_from_this();
     component.label = label;
@@ -251,6 +259,7 @@ void LocalProvider::DrawPanel(InterstitialAd& interstitial) {
     engine::RectOf(unit).Place({0.5f, 0.5f}, {0.0f, 20.0f}, {600.0f, 24.0f});
     engine::Button& close = engine::UIFactory::CreateButton(back.transform(), "Close", "Close");
     engine::RectOf(close).Place({1.0f, 0.0f}, {-12.0f, 12.0f}, {96.0f, 36.0f});
+    close.navigation = engine::NavigationMode::None;  // the focus stays on Close while it shows
     auto& component = back.gameObject().AddComponent<InterstitialPanel>();
     component.interstitial = interstitial.weak_from_this();
     component.closeButton = &close;

@@ -54,9 +54,10 @@ class NetworkCarLink final : public engine::Component {
     const net::Player* owner = room ? room->GetPlayer(view->OwnerActor()) : nullptr;
     if (!preset || !owner) return;
     const std::optional<std::int32_t> index = lobby::RoomProtocol::GetCarColorIndex(*owner);
-    const auto& colors = preset->AvailibleColors();
-    if (index && *index >= 0 && static_cast<std::size_t>(*index) < colors.size())
-      car.SetColor(colors[static_cast<std::size_t>(*index)]);
+    // The one colour rule of the menus and the race set-up: an index outside the car's list is
+    // its first colour; a car without colours keeps its paint.
+    if (!index) return;
+    if (auto color = preset->ColorAt(*index)) car.SetColor(*color);
   }
 
   GameBalance::AssetRef<GameBalance::CarPreset> m_Preset;

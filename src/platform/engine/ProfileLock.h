@@ -1,5 +1,5 @@
 #pragma once
-// ProfileLock: who holds a player profile. A running game holds its profile shared (two game
+// engine::ProfileLock: who holds a player profile (a stored-preferences file). A running game holds its profile shared (two game
 // windows may share one); `countersteer profile` needs it alone and refuses while a game
 // holds it, so that it never changes money or unlocks under a running game. The lock is an
 // advisory lock (flock) on "<profile file>.lock", released when the holder ends, even by a
@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-namespace app {
+namespace engine {
 
 class ProfileLock {
  public:
@@ -25,4 +25,4 @@ class ProfileLock {
   bool m_Held = false;
 };
 
-}  // namespace app
+}  // namespace engine

@@ -1,4 +1,4 @@
-#include "app/ProfileLock.h"
+#include "platform/engine/ProfileLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -6,7 +6,7 @@
 
 #include <system_error>
 
-namespace app {
+namespace engine {
 
 ProfileLock::ProfileLock(const std::filesystem::path& profileFile, Mode mode) {
   std::error_code ec;
@@ -21,4 +21,4 @@ ProfileLock::~ProfileLock() {
   if (m_Fd >= 0) ::close(m_Fd);
 }
 
-}  // namespace app
+}  // namespace engine

@@ -1,0 +1,171 @@
+// The menus in a real window: the main menu over the stand, the car window with the car in its
+// paint and its price, and a run from the menu into a race, pressing the windows' buttons.
+
+#include "window/WindowFixture.h"
+
+#include "platform/engine/World.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/kit/data/PlayerProfile.h"
+#include "race/GameController.h"
+#include "scenes/MainMenuScene.h"
+#include "scenes/RaceSession.h"
+#include "settings/CarPreset.h"
+#include "ui/AvatarUI.h"
+#include "ui/MainMenuUI.h"
+#include "ui/SelectCarMenuUI.h"
+#include "ui/SelectTrackUI.h"
+#include "ui/WindowsController.h"
+
+#include <functional>
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+class MenuWindowTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<scenes::RaceSession> session;
+  std::unique_ptr<window::FrontEnd> front;
+
+  void Open() {
+    scenes::RaceOptions options;
+    options.contentDir = COUNTERSTEER_CONTENT_DIR;
+    options.seed = 7;
+    options.playerInMenus = true;
+    options.driver = scenes::Autopilot();
+    session = std::make_unique<scenes::RaceSession>(options);
+    ASSERT_TRUE(session->Prepare()) << session->Error();
+    front = windowtest::OpenWindow(kWidth, kHeight);
+    ASSERT_TRUE(front);
+    session->Begin();
+  }
+  engine::World& World() { return session->Context().Get<engine::World>(); }
+  void Frame() {
+    session->Step();
+    ASSERT_TRUE(front->PollEvents(World()));
+    front->Draw(World());
+  }
+  // Frames until `ready` holds (at most `most`); answers whether it did.
+  bool Until(const std::function<bool(const scenes::MainMenuObjects&)>& ready, int most = 200) {
+    for (int i = 0; i < most; ++i) {
+      {
+        engine::ContextScope scope(session->Context());
+        if (ready(scenes::MainMenuObjects::Find(World()))) return true;
+      }
+      Frame();
+    }
+    return false;
+  }
+  // Presses the button once a player could (the window shown and the button interactable).
+  bool Press(const std::function<engine::Button*(const scenes::MainMenuObjects&)>& which) {
+    engine::Button* button = nullptr;
+    if (!Until([&](const scenes::MainMenuObjects& m) {
+          button = which(m);
+          return button && button->IsInteractable();
+        }))
+      return false;
+    engine::ContextScope scope(session->Context());
+    button->Press();
+    return true;
+  }
+  window::Pixels Shot(const std::string& name) {
+    session->Step();
+    front->PollEvents(World());
+    front->Render(World());
+    window::Pixels pixels = front->ReadPixels();
+    EXPECT_TRUE(front->SaveScreenshot(windowtest::ShotPath(name)));
+    front->Present();
+    return pixels;
+  }
+  static int Count(const window::Pixels& p, int x0, int y0, int x1, int y1, const std::function<bool(windowtest::Rgb)>& test) {
+    int n = 0;
+    for (int y = y0; y < y1; y += 2)
+      for (int x = x0; x < x1; x += 2) n += test(windowtest::PixelAt(p, x, y));
+    return n;
+  }
+};
+
+TEST_F(MenuWindowTest, TheMainMenuShowsItsButtonsMoneyAndVersionOverTheStand) {
+  SKIP_WITHOUT_DISPLAY();
+  Open();
+  ASSERT_TRUE(Until([](const scenes::MainMenuObjects& m) {
+    return m.mainMenu && m.windows->CurrentWindow() == m.mainMenu && m.mainMenu->StartGameButton->IsInteractable();
+  }));
+  for (int i = 0; i < 15; ++i) Frame();  // the fade in
+  const window::Pixels p = Shot("main_menu.png");
+  // The orange "single player" button in the left column, the stand's car in the middle.
+  EXPECT_GT(Count(p, 60, 250, 420, 350, [](windowtest::Rgb c) { return c.r > 0.85f && c.g > 0.35f && c.g < 0.6f && c.b < 0.2f; }), 200);
+  EXPECT_GT(Count(p, 450, 250, 950, 520, [](windowtest::Rgb c) { return c.r + c.g + c.b > 0.45f; }), 300);
+}
+
+TEST_F(MenuWindowTest, FromTheMenuThroughTheCarWindowWithItsPriceAndPaintIntoARace) {
+  SKIP_WITHOUT_DISPLAY();
+  Open();
+  {
+    engine::ContextScope scope(session->Context());
+    kit::PlayerProfile::SetMoney(3500);
+  }
+  ASSERT_TRUE(Press([](const scenes::MainMenuObjects& m) { return m.mainMenu ? m.mainMenu->StartGameButton.Get() : nullptr; }));
+  ASSERT_TRUE(Press([](const scenes::MainMenuObjects& m) {
+    return m.windows->CurrentWindow() == m.tracks ? m.tracks->selectButton() : nullptr;
+  }));
+  // To the roadster (3000): two steps from the hatch.
+  for (int i = 0; i < 2; ++i)
+    ASSERT_TRUE(Press([](const scenes::MainMenuObjects& m) {
+      return m.windows->CurrentWindow() == m.cars ? m.cars->SetNextCarButton.Get() : nullptr;
+    }));
+  for (int i = 0; i < 20; ++i) Frame();  // the window's fade in and the camera's glide
+  ui::SelectCarMenuUI* cars = nullptr;
+  {
+    engine::ContextScope scope(session->Context());
+    cars = scenes::MainMenuObjects::Find(World()).cars;
+    ASSERT_EQ(cars->SelectedCar->name(), "Roadster");
+    EXPECT_EQ(cars->PriceText->text, "3000");
+    EXPECT_TRUE(cars->PriceHolder->activeInHierarchy());
+    EXPECT_EQ(cars->ButtonText->text, "BUY");
+  }
+  const window::Pixels p = Shot("car_window.png");
+  const engine::Color paint = cars->SelectedCar->AvailibleColors()[0].Color();
+  EXPECT_GT(Count(p, 380, 150, 900, 480, [&](windowtest::Rgb c) { return windowtest::LitDistance(c, paint) < 0.12f; }), 150)
+      << "the roadster in its first paint on the stand";
+
+  // Buy it, then choose it: the race loads and starts.
+  ASSERT_TRUE(Press([](const scenes::MainMenuObjects& m) { return m.cars ? m.cars->selectButton() : nullptr; }));
+  {
+    engine::ContextScope scope(session->Context());
+    EXPECT_EQ(kit::PlayerProfile::Money(), 500);
+    EXPECT_EQ(cars->ButtonText->text, "SELECT");
+  }
+  ASSERT_TRUE(Press([](const scenes::MainMenuObjects& m) { return m.cars ? m.cars->selectButton() : nullptr; }));
+  bool racing = false;
+  for (int i = 0; i < 300 && !racing; ++i) {
+    Frame();
+    engine::ContextScope scope(session->Context());
+    racing = race::GameController::PlayerCar() != nullptr;
+  }
+  ASSERT_TRUE(racing);
+  for (int i = 0; i < 40; ++i) Frame();
+  Shot("menu_into_race.png");
+  EXPECT_FALSE(session->InMenu());
+}
+
+TEST_F(MenuWindowTest, TheLeaderboardAndTheSettingsWindowsDraw) {
+  SKIP_WITHOUT_DISPLAY();
+  Open();
+  ASSERT_TRUE(Press([](const scenes::MainMenuObjects& m) { return m.mainMenu ? m.mainMenu->LeaderButton.Get() : nullptr; }));
+  ASSERT_TRUE(Until([](const scenes::MainMenuObjects& m) { return m.windows->CurrentWindow() == m.leader; }));
+  for (int i = 0; i < 40; ++i) Frame();
+  Shot("leaderboard.png");
+  {
+    engine::ContextScope scope(session->Context());
+    scenes::MainMenuObjects::Find(World()).windows->OnBack();
+  }
+  ASSERT_TRUE(Press([](const scenes::MainMenuObjects& m) {
+    return m.windows->CurrentWindow() == m.mainMenu ? m.mainMenu->SettingsButton.Get() : nullptr;
+  }));
+  for (int i = 0; i < 30; ++i) Frame();
+  Shot("settings.png");
+}
+
+}  // namespace
