@@ -10,15 +10,12 @@
 #include "app/PlayTexts.h"
 #include "platform/engine/ProfileLock.h"
 #include "platform/engine/Application.h"
-#include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
-#include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/window/FrontEnd.h"
 #include "race/GameController.h"
-#include "scenes/RaceHud.h"
-#include "scenes/RaceRewards.h"
+#include "scenes/MainMenuScene.h"
 #include "scenes/RaceSession.h"
 #include "ui/UITemplates.h"
 #include "settings/AssetDatabase.h"
@@ -32,8 +29,6 @@
 
 namespace app {
 namespace {
-
-enum class PlayPhase { Racing, Paused, Result };
 
 constexpr float kFixedFrame = 0.02f;  // game time per frame when pacing by frames, not the clock
 
@@ -53,12 +48,6 @@ struct PlayArgs {
   bool buy = false;
 };
 
-bool PlayerFinished(const scenes::RaceSnapshot& snap) {
-  for (const auto& car : snap.cars)
-    if (car.player) return car.finished;
-  return false;
-}
-
 int Run(const PlayArgs& args) {
   window::WindowOptions windowOptions;
   if (!window::ParseWindowSize(args.window, windowOptions.width, windowOptions.height)) {
@@ -77,6 +66,7 @@ int Run(const PlayArgs& args) {
   options.car = args.car;
   options.color = args.color;
   options.buy = args.buy;
+  options.payPrizes = true;
   // The player finds the way through the menus; a named track, car or colour is chosen there
   // by the menu autopilot (a scripted run from the menu into a race).
   options.playerInMenus = args.track.empty() && args.car.empty() && !args.color && !args.autopilot;
@@ -85,17 +75,19 @@ int Run(const PlayArgs& args) {
   const engine::ProfileLock profileLock(*options.profileFile, engine::ProfileLock::Mode::Game);
   options.seed = args.seed ? *args.seed
                            : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-  auto session = std::make_unique<scenes::RaceSession>(options);
-  if (!session->Prepare()) {
-    std::cerr << session->Error() << "\n";
+  scenes::RaceSession session(options);
+  if (!session.Prepare()) {
+    std::cerr << session.Error() << "\n";
     return kExitBadInput;
   }
-  // The game's own UI templates: the loading screen, the message box, the UI sound player.
-  {
-    engine::ContextScope scope(session->Context());
-    ui::InstallUITemplates();
-  }
 
+  // The game's own UI templates: the loading screen, the message box, the UI sound player; and
+  // the main menu, where the in-race menu's "Main menu" and the results lead.
+  {
+    engine::ContextScope scope(session.Context());
+    ui::InstallUITemplates();
+    scenes::RegisterMainMenuScene(session.Context().Get<engine::World>().scenes());
+  }
   std::string why;
   std::unique_ptr<window::FrontEnd> front = window::FrontEnd::Open(windowOptions, why);
   if (!front) {
@@ -104,59 +96,30 @@ int Run(const PlayArgs& args) {
     return kExitBadInput;
   }
   engine::Log::SetPrintLevel(engine::LogLevel::Warning);
-  session->Begin();
+  engine::World& world = session.Context().Get<engine::World>();
+  session.Begin();
 
   const int frameLimit = args.frames.value_or(-1);
-  PlayPhase phase = PlayPhase::Racing;
   auto last = std::chrono::steady_clock::now();
   double gameSeconds = 0.0;
   int frame = 0;
-  scenes::RaceSnapshot snap;
   while (true) {
-    engine::World& world = session->Context().Get<engine::World>();
     const auto now = std::chrono::steady_clock::now();
     const float wall = std::min(0.1f, std::chrono::duration<float>(now - last).count());
     last = now;
     const float dt = byFrames ? kFixedFrame : wall;
-    // The race steps until it is over; after that the world still runs, for the result's keys.
-    if (session->Over() || !session->Step(dt)) {
-      engine::ContextScope scope(session->Context());
-      world.Step(dt);
-    }
-    if (!session->Error().empty()) {
-      std::cerr << session->Error() << "\n";
+    // The race steps while it runs; after it the world still runs for the results and the
+    // menus (the in-race menu pauses, restarts and leaves; the results race again or leave).
+    session.Frame(dt);
+    if (!session.Error().empty()) {
+      std::cerr << session.Error() << "\n";
       return kExitFailure;
     }
     gameSeconds += static_cast<double>(dt);
     ++frame;
-    bool backToMenu = false;
-    if (!session->InMenu()) {
-      snap = session->Snapshot();
-      engine::ContextScope scope(session->Context());
-      const engine::InputState& input = world.input();
-      const bool enter = input.GetKeyDown(engine::KeyCode::Return) || input.GetKeyDown(engine::KeyCode::KeypadEnter);
-      const bool escape = input.GetKeyDown(engine::KeyCode::Escape);
-      scenes::RaceHud* hud = world.FindObjectOfType<scenes::RaceHud>();
-      // The pause holds the game clock through the time scale, as the in-race menu does.
-      if (phase == PlayPhase::Racing && (PlayerFinished(snap) || session->Over())) {
-        phase = PlayPhase::Result;
-        const int won = scenes::RaceRewards::Apply(snap);
-        if (hud) hud->ShowMessage(ResultText(snap) + fmt::format("\n\nPrize: ${0}", won));
-      } else if (phase == PlayPhase::Racing && escape) {
-        phase = PlayPhase::Paused;
-        engine::Time::SetTimeScale(0.0f);
-      } else if (phase == PlayPhase::Paused && enter) {
-        phase = PlayPhase::Racing;
-        engine::Time::SetTimeScale(1.0f);
-        if (hud) hud->HideMessage();
-      } else if (phase == PlayPhase::Paused && escape) {
-        break;
-      } else if (phase == PlayPhase::Result && (enter || escape)) {
-        backToMenu = true;
-      }
-      if (hud && phase == PlayPhase::Paused) hud->ShowMessage(PauseText());
-    } else {
-      engine::ContextScope scope(session->Context());
+    {
+      engine::ContextScope scope(session.Context());
+      // "Main menu" with no main-menu scene in this game ends the session (InGameMenu::Exit).
       if (engine::Application::quitRequested()) break;
     }
     if (!front->PollEvents(world)) break;
@@ -171,23 +134,6 @@ int Run(const PlayArgs& args) {
     }
     front->Present();
     if (!capture && frameLimit >= 0 && frame >= frameLimit) break;
-    if (backToMenu) {
-      // A new game context on the same stored profile: the menus again, with the money won.
-      options.playerInMenus = true;
-      options.seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-      session.reset();
-      session = std::make_unique<scenes::RaceSession>(options);
-      if (!session->Prepare()) {
-        std::cerr << session->Error() << "\n";
-        return kExitBadInput;
-      }
-      {
-        engine::ContextScope scope(session->Context());
-        ui::InstallUITemplates();
-      }
-      session->Begin();
-      phase = PlayPhase::Racing;
-    }
   }
   if (args.stats) {
     const window::FrontEndStats& s = front->stats();
@@ -203,9 +149,10 @@ const CommandRegistration registration(15, [](CLI::App& parent) {
   auto* cmd = parent.add_subcommand("play", "Race in a window: drive with the keyboard or a game controller");
   auto args = std::make_shared<PlayArgs>();
   cmd->footer(
-      "Controls: arrows or WASD drive, Space hand brake, Escape pauses (Escape again leaves), Enter goes on.\n"
+      "Controls: arrows or WASD drive, Space hand brake, Escape pauses (the menu goes on, restarts, sets\n"
+      "the controls and sound, or leaves for the main menu), arrows and Enter choose in menus.\n"
       "A game controller: left stick steers, right trigger accelerates, left trigger brakes, X or RB hand brake,\n"
-      "Start pauses, A goes on.");
+      "Start pauses, A chooses, B goes back.");
   cmd->add_option("--content", args->content, "Content folder to race with")->capture_default_str();
   cmd->add_option("--track", args->track, "Track asset name (default: the first unlocked track)");
   cmd->add_option("--car", args->car, "Car asset name (default: the first unlocked car of the track's regime)");

@@ -50,10 +50,20 @@ std::vector<std::string> LiveTable(const scenes::RaceSnapshot& snap) {
   std::vector<std::string> lines;
   lines.push_back(fmt::format("{:>5}  {:<18} {:<16} {:>7}  {:>12}", "place", "name", "car", "lap",
                               snap.drift ? "drift points" : "gap"));
-  for (const auto& c : snap.cars) {
+  // Place, name and drift points as the live board shows them (the same rows a player sees).
+  const bool fromBoard = snap.board.size() == snap.cars.size();
+  for (std::size_t i = 0; i < snap.cars.size(); ++i) {
+    const scenes::CarStanding& c = snap.cars[i];
     const std::string lap = c.finished ? "done" : fmt::format("{0}/{1}", std::min(c.lap, snap.lapsCount), snap.lapsCount);
-    const std::string last = snap.drift ? fmt::format("{0:.0f}", c.driftPoints) : Gap(snap, c);
-    lines.push_back(fmt::format("{:>5}  {:<18} {:<16} {:>7}  {:>12}", c.place, Who(c), c.car, lap, last));
+    std::string last = snap.drift ? fmt::format("{0:.0f}", c.driftPoints) : Gap(snap, c);
+    std::string place = std::to_string(c.place), who = Who(c);
+    if (fromBoard) {
+      const scenes::BoardRow& row = snap.board[i];
+      place = row.place;
+      who = c.player ? row.name + " *" : row.name;
+      if (snap.drift && !row.score.empty()) last = row.score;
+    }
+    lines.push_back(fmt::format("{:>5}  {:<18} {:<16} {:>7}  {:>12}", place, who, c.car, lap, last));
   }
   // Progress of the race: the share of the whole distance the farthest car has covered.
   const float total = snap.routeLength * static_cast<float>(snap.lapsCount);

@@ -64,6 +64,10 @@ class GameController::Host final : public kit::RaceHost {
       engine::Log::Warning("Online finish event: this race has no online race flow");
   }
   void RaiseRatingOfPlayersChanged() override { m_Controller.RatingOfPlayersChanged->Raise(); }
+  kit::BaseRaceEntity* RaceEntity() const override { return m_Controller.m_RaceEntity.get(); }
+  engine::Event<>* RatingOfPlayersChangedAction() override { return &*m_Controller.RatingOfPlayersChanged; }
+  engine::Event<>* EndGameAction() override { return &*m_Controller.OnEndGameAction; }
+  void LeaveRace() override { GameController::LeaveRace(); }
 
  private:
   GameController& m_Controller;

@@ -10,6 +10,7 @@
 #include "platform/kit/CarController.h"
 #include "platform/kit/CarStatistic.h"
 #include "platform/kit/CarStatisticsDriftRegime.h"
+#include "platform/kit/RatingRows.h"
 #include "platform/kit/data/WorldLoading.h"
 #include "platform/engine/Time.h"
 #include "race/GameController.h"
@@ -19,6 +20,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace scenes {
 namespace {
@@ -52,21 +55,43 @@ void RaceHud::Awake() {
   root.AddComponent<engine::Canvas>().sortingOrder = 10;
   root.AddComponent<engine::RectTransform>().Stretch();
 
+  // Top left: lap and place, or drift points.
   engine::GameObject& readout = Child(root, "Readout");
-  readout.AddComponent<engine::RectTransform>().Place({0.0f, 0.0f}, {30.0f, 30.0f}, {280.0f, 150.0f});
-  readout.GetComponent<engine::RectTransform>()->pivot = {0.0f, 0.0f};
+  readout.AddComponent<engine::RectTransform>().Place({0.0f, 0.0f}, {30.0f, 30.0f}, {420.0f, 190.0f});
   auto& backdrop = readout.AddComponent<engine::Image>();
   backdrop.color = kPanel;
   backdrop.raycastTarget = false;
   engine::GameObject& readoutText = Child(readout, "Readout Text");
-  readoutText.AddComponent<engine::RectTransform>().Stretch(20.0f, 12.0f, 12.0f, 12.0f);
-  m_Readout = Label(readoutText, 38.0f, engine::TextAnchor::UpperLeft, engine::Color::White());
+  readoutText.AddComponent<engine::RectTransform>().Stretch(22.0f, 14.0f, 14.0f, 14.0f);
+  m_Readout = Label(readoutText, 48.0f, engine::TextAnchor::UpperLeft, engine::Color::White());
+  m_Readout->bold = true;
   m_ReadoutPanel = readout;
 
+  // Bottom right: speed and gear.
+  engine::GameObject& speedometer = Child(root, "Speedometer");
+  speedometer.AddComponent<engine::RectTransform>().Place({1.0f, 1.0f}, {-30.0f, -30.0f}, {360.0f, 170.0f});
+  auto& dial = speedometer.AddComponent<engine::Image>();
+  dial.color = kPanel;
+  dial.raycastTarget = false;
+  engine::GameObject& speed = Child(speedometer, "Speed");
+  speed.AddComponent<engine::RectTransform>().Place({0.0f, 0.0f}, {16.0f, 6.0f}, {230.0f, 120.0f});
+  m_Speed = Label(speed, 110.0f, engine::TextAnchor::MiddleRight, engine::Color::White());
+  m_Speed->bold = true;
+  m_Speed->wrap = false;
+  engine::GameObject& unit = Child(speedometer, "Speed Unit");
+  unit.AddComponent<engine::RectTransform>().Place({0.0f, 1.0f}, {16.0f, -8.0f}, {230.0f, 40.0f});
+  Label(unit, 32.0f, engine::TextAnchor::MiddleRight, engine::Color{0.75f, 0.78f, 0.85f, 1.0f}).text = "km/h";
+  engine::GameObject& gear = Child(speedometer, "Gear");
+  gear.AddComponent<engine::RectTransform>().Place({1.0f, 0.5f}, {-14.0f, 0.0f}, {90.0f, 130.0f});
+  m_Gear = Label(gear, 100.0f, engine::TextAnchor::MiddleCenter, kAccent);
+  m_Gear->bold = true;
+  m_SpeedPanel = speedometer;
+
+  // Top right, left of the pause button.
   engine::GameObject& clock = Child(root, "Clock");
-  clock.AddComponent<engine::RectTransform>().Place({1.0f, 0.0f}, {-30.0f, 30.0f}, {300.0f, 60.0f});
-  clock.GetComponent<engine::RectTransform>()->pivot = {1.0f, 0.0f};
-  m_Clock = Label(clock, 40.0f, engine::TextAnchor::UpperRight, engine::Color::White());
+  clock.AddComponent<engine::RectTransform>().Place({1.0f, 0.0f}, {-210.0f, 30.0f}, {320.0f, 70.0f});
+  m_Clock = Label(clock, 52.0f, engine::TextAnchor::MiddleRight, engine::Color::White());
+  m_Clock->bold = true;
 
   engine::GameObject& countdown = Child(root, "Countdown Label");
   countdown.AddComponent<engine::RectTransform>().Place({0.5f, 0.36f}, {0.0f, 0.0f}, {600.0f, 260.0f});
@@ -74,7 +99,7 @@ void RaceHud::Awake() {
   m_Countdown->bold = true;
 
   engine::GameObject& info = Child(root, "Race Info");
-  info.AddComponent<engine::RectTransform>().Place({0.5f, 1.0f}, {0.0f, -70.0f}, {1400.0f, 60.0f});
+  info.AddComponent<engine::RectTransform>().Place({0.5f, 1.0f}, {0.0f, -70.0f}, {1100.0f, 60.0f});
   m_Info = Label(info, 36.0f, engine::TextAnchor::MiddleCenter, engine::Color::White());
 
   engine::GameObject& message = Child(root, "Message");
@@ -114,10 +139,16 @@ void RaceHud::Refresh() {
   const kit::CarController* car = race::GameController::PlayerCar();
   const kit::BaseRaceEntity* entity = race::GameController::RaceEntity();
   const bool started = race::GameController::RaceIsStarted();
+  const bool ended = race::GameController::RaceIsEnded();
   if (engine::GameObject* panel = m_ReadoutPanel.Get()) panel->SetActive(car != nullptr);
+  if (engine::GameObject* panel = m_SpeedPanel.Get()) panel->SetActive(car != nullptr && !ended);
   if (engine::Text* info = m_Info.Get()) info->text = started ? std::string() : RaceInfo;
   if (!car) return;
-  std::string lines = fmt::format("{0:.0f} km/h", std::round(car->CurrentSpeedKmh()));
+  if (engine::Text* speed = m_Speed.Get()) speed->text = fmt::format("{0:.0f}", std::abs(std::round(car->CurrentSpeedKmh())));
+  if (engine::Text* gear = m_Gear.Get()) {
+    const int g = car->CurrentGear();
+    gear->text = g < 0 ? std::string("R") : std::to_string(g);
+  }
   const int laps = kit::WorldLoading::LapsCount();
   int place = 0, cars = 0;
   const kit::CarStatistic* mine = nullptr;
@@ -132,13 +163,20 @@ void RaceHud::Refresh() {
         drift = standings[i].drift;
       }
   }
-  if (mine && laps > 0) lines += fmt::format("\nLap {0}/{1}", std::clamp(mine->CurrentLap(), 1, laps), laps);
-  if (place > 0) lines += fmt::format("\nPosition {0}/{1}", place, cars);
-  if (drift) lines += fmt::format("\nDrift {0:.0f}", drift->TotalScore());
-  if (engine::Text* readout = m_Readout.Get()) readout->text = lines;
+  std::vector<std::string> lines;
+  if (mine && laps > 0) lines.push_back(fmt::format("Lap {0}/{1}", std::clamp(mine->CurrentLap(), 1, laps), laps));
+  if (drift) {
+    lines.push_back(fmt::format("Drift {0}", kit::RoundScore(drift->TotalScore())));
+    if (drift->IsDrifting()) lines.push_back(fmt::format("+{0} x{1}", kit::RoundScore(drift->CurrentDriftScore()), drift->CurrentMultiplier()));
+  } else if (place > 0) {
+    lines.push_back(fmt::format("Place {0}/{1}", place, cars));
+  }
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+  if (engine::Text* readout = m_Readout.Get()) readout->text = text;
   if (engine::GameObject* panel = m_ReadoutPanel.Get()) {  // the backdrop fits the lines
-    const auto count = static_cast<float>(std::count(lines.begin(), lines.end(), '\n') + 1);
-    panel->GetComponent<engine::RectTransform>()->sizeDelta.y = 24.0f + count * 38.0f * 1.15f;
+    const auto count = static_cast<float>(std::max<std::size_t>(lines.size(), 1));
+    panel->GetComponent<engine::RectTransform>()->sizeDelta.y = 28.0f + count * 48.0f * 1.15f;
   }
   if (engine::Text* clock = m_Clock.Get()) clock->text = started && mine ? ClockOf(mine->TotalRaceTime()) : std::string();
 }

@@ -44,6 +44,14 @@ struct CarStanding {
   int resetsAfterFinish = 0;  // once it had finished
 };
 
+// One row of the live board as it shows: its place and name texts (the drift board's
+// "place:name" split at the colon) and, on the drift board, the score text.
+struct BoardRow {
+  std::string place;
+  std::string name;
+  std::string score;
+};
+
 struct RaceSnapshot {
   double raceSeconds = 0.0;  // game time since the start signal
   bool started = false;
@@ -53,6 +61,8 @@ struct RaceSnapshot {
   int lapsCount = 0;
   float routeLength = 0.0f;
   std::vector<CarStanding> cars;  // in place order
+  // What the live board shows, row by row in place order (empty with no board, or a hidden one).
+  std::vector<BoardRow> board;
 };
 
 // Where the race stands in time and on the track (the run knows it; the entity does not).

@@ -79,6 +79,21 @@ bool RaceRun::StepMenu(float seconds) {
 
 double RaceRun::RaceSeconds() const { return Started() ? engine::Time::time() - m_StartTime : 0.0; }
 
+bool RaceRun::Rewatch() {
+  race::GameController* controller = race::GameController::Instance();
+  if (!controller || controller == m_Controller.Get()) return false;
+  const bool again = m_SeenController;
+  m_SeenController = true;
+  m_Controller = engine::Ref<engine::Component>(controller);
+  if (!again) return false;
+  m_Following = m_DriverAttached = m_Over = m_CalledOff = false;
+  m_StartTime = -1.0;
+  m_TimeLimit = 0.0;
+  m_Frames = 0;
+  m_Error.clear();
+  return true;
+}
+
 // The front end's driver takes the player's car on the frame the car exists.
 void RaceRun::AttachDriver() {
   if (m_DriverAttached || !race::GameController::Instance()) return;
@@ -132,6 +147,7 @@ bool RaceRun::Step(float seconds) {
   engine::World& world = engine::GameContext::Current()->Get<engine::World>();
   world.Step(seconds);
   ++m_Frames;
+  Rewatch();
   AttachDriver();
   if (!m_Following) Follow();
   // The race scene comes up within a few frames; one that never does must not hang the run.

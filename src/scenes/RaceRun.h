@@ -17,10 +17,16 @@
 // - The race is followed from the frame the race controller is up (online: once the race is on
 //   and every player of the room has a car here). TimeLimit() is then an average of 5 m/s
 //   over every lap, plus a minute, of game time after the start.
+// - A race scene loaded anew (the in-race menu's restart, or the results' "Race again") is a
+//   new race: Rewatch(), called before each step, sees the new race controller and starts
+//   over (the driver is attached to the new car, the race is followed and judged afresh, Over()
+//   turns false again).
 // - RaceSeconds() is game time since the start signal (0 before it); Started() says whether
 //   it was given. Nothing here reads a wall clock; online races read it through the networking
 //   service.
 
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
 #include "scenes/MenuAutopilot.h"
 #include "scenes/PlayerDriver.h"
 
@@ -37,6 +43,9 @@ class RaceRun {
   RaceRun(std::shared_ptr<PlayerDriver> driver, bool online);
 
   void Begin();
+  // The race whose scenes the lobby's start already asked the loading screen for: followed from
+  // now on, nothing loaded again.
+  void BeginLoaded() { m_Began = true; }
   // Begins at the main menu instead (its scene registered here): the menu autopilot presses
   // its way through the windows to the chosen race (Error() when it cannot: a locked choice it
   // may not buy, say); with no autopilot (`choice` none) the player does, and the race is
@@ -45,6 +54,8 @@ class RaceRun {
   // True while the menus are up (before the race scene was asked for).
   bool InMenu() const { return m_InMenu; }
   bool Step(float seconds = kFrameSeconds);
+  // Starts over when the race scene was loaded anew (see the contract); true when it did.
+  bool Rewatch();
   bool Began() const { return m_Began; }
   bool Over() const { return m_Over; }
   const std::string& Error() const { return m_Error; }
@@ -74,6 +85,8 @@ class RaceRun {
   bool m_Over = false;
   bool m_CalledOff = false;
   int m_Frames = 0;
+  engine::Ref<engine::Component> m_Controller;  // the race controller being followed
+  bool m_SeenController = false;
   bool m_InMenu = false;
   std::optional<MenuAutopilot> m_MenuPilot;
 };

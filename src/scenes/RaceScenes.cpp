@@ -21,6 +21,7 @@
 #include "platform/kit/data/WorldLoading.h"
 #include "scenes/CountdownDisplay.h"
 #include "scenes/RaceHud.h"
+#include "scenes/RaceScreens.h"
 #include "settings/CarPreset.h"
 #include "settings/TrackPreset.h"
 #include "scenes/RaceStarter.h"
@@ -113,6 +114,9 @@ engine::GameObject& BuildRaceObjects(engine::World& world, engine::GameObject& t
                                   car ? car->CarCaption() : std::string()})
     if (!part.empty()) info += (info.empty() ? "" : " \u00b7 ") + part;
   hud.RaceInfo = info;
+  // The in-race menu over the HUD, and the winner camera the results switch to.
+  BuildRaceMenu(world);
+  BuildWinnerCamera(world, lens);
 
   object.SetActive(true);
   return object;
@@ -121,6 +125,7 @@ engine::GameObject& BuildRaceObjects(engine::World& world, engine::GameObject& t
 void BuildRegimeScene(engine::World& world, const std::string& sceneName, bool drift) {
   engine::GameObject& root = world.CreateObject(sceneName);
   world.CreateObject(drift ? "Drift Panel" : "Race Panel", &root.transform());
+  BuildRegimeScreens(world, root, drift);
 }
 
 namespace {

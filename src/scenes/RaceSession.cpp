@@ -1,5 +1,7 @@
 #include "scenes/RaceSession.h"
 
+#include "scenes/RaceScreens.h"
+
 #include "common/Random.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/World.h"
@@ -8,6 +10,7 @@
 #include "platform/kit/data/WorldLoading.h"
 #include "race/GameController.h"
 #include "race/online/NetworkCarTemplates.h"
+#include "scenes/BoardRows.h"
 #include "scenes/RaceScenes.h"
 
 namespace scenes {
@@ -22,6 +25,7 @@ const std::string& RaceSession::Error() const { return m_Error.empty() ? m_Run.E
 bool RaceSession::Prepare() {
   engine::ContextScope scope(m_Context);
   if (m_Options.profileFile) m_Context.Emplace<engine::Prefs>(*m_Options.profileFile);
+  m_Context.Get<RacePrizes>().pay = m_Options.payPrizes;
   (void)kit::PlayerProfile::NickName();  // made and stored now if new, before the seed
   common::Random::Current().Seed(m_Options.seed);
   if (!m_Choice.LoadContent(m_Options.contentDir, m_Options.track, m_Options.online)) {
@@ -83,10 +87,24 @@ void RaceSession::Begin() {
   m_Run.BeginAtMenu(std::move(pilot));
 }
 
+void RaceSession::BeginLoaded() {
+  engine::ContextScope scope(m_Context);
+  m_Run.BeginLoaded();
+}
+
 bool RaceSession::Step(float seconds) {
   if (!m_Run.Began() || m_Run.Over()) return false;
   engine::ContextScope scope(m_Context);
   return m_Run.Step(seconds);
+}
+
+bool RaceSession::Frame(float seconds) {
+  if (!m_Run.Began()) return false;
+  engine::ContextScope scope(m_Context);
+  if (!m_Run.Over()) return m_Run.Step(seconds);
+  m_Context.Get<engine::World>().Step(seconds);
+  m_Run.Rewatch();
+  return !m_Run.Over();
 }
 
 RaceSnapshot RaceSession::Snapshot() {
@@ -98,7 +116,10 @@ RaceSnapshot RaceSession::Snapshot() {
   clock.raceSeconds = m_Run.RaceSeconds();
   clock.lapsCount = kit::WorldLoading::LapsCount();
   clock.routeLength = kit::PositioningSystem::PositioningAndAiPath().Length();
-  return Standings(race::GameController::RaceEntity(), clock);
+  RaceSnapshot snap = Standings(race::GameController::RaceEntity(), clock);
+  snap.board = BoardRows(m_Context.Get<engine::World>());
+  if (snap.board.size() != snap.cars.size()) snap.board.clear();
+  return snap;
 }
 
 }  // namespace scenes

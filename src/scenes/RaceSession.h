@@ -18,7 +18,8 @@
 //   finished or the race has run past its time limit (or, with Error() set, when the race scene
 //   never came up). The simulation reads no wall clock: the same seed, track and car give the
 //   same result.
-// - Snapshot gives the standings now, in place order (RaceReport.h).
+// - Snapshot gives the standings now, in place order (RaceReport.h), with the rows of the live
+//   board as they show (BoardRows.h; none unless the board has a row for every car).
 // - Online (RaceOptions::online): the car is one of the multiplayer cars, the race is marked
 //   multiplayer and the networked car templates are registered. The caller meets the other
 //   players in a room through this session's context, then names the room's track with
@@ -60,6 +61,10 @@ struct RaceOptions {
   // Single-player races begin at the main menu; the menu autopilot presses through the
   // windows to the chosen race unless the player does (a window front end).
   bool playerInMenus = false;
+  // Whether a finished race pays its prize into the profile (money, the completed marker,
+  // best times; see RacePrizes in RaceScreens.h). The window game does; headless runs leave
+  // the profile as it was, so a script sees the same choices and defaults on every run.
+  bool payPrizes = false;
   // Who drives the player's car (see PlayerDriver.h); the autopilot unless the front end
   // attaches another.
   std::shared_ptr<PlayerDriver> driver = Autopilot();
@@ -86,6 +91,8 @@ class RaceSession {
 
   // Loads the scenes; the race then runs frame by frame.
   void Begin();
+  // Online, when the room screen's start has loaded the race already: follows it (see RaceRun).
+  void BeginLoaded();
   // Online: the track of the room (a multiplayer track's asset name); false with Error().
   bool SetTrack(const std::string& assetName);
   bool Online() const { return m_Options.online; }
@@ -93,6 +100,10 @@ class RaceSession {
   const std::string& CarCaption() const { return m_Choice.CarCaption(); }
   int ColorIndex() const { return m_Choice.ColorIndex(); }
   bool Step(float seconds = RaceRun::kFrameSeconds);
+  // One frame for a front end that keeps the game running after the race: steps the race while
+  // it runs, else the world alone (the results, the menus), and picks up a race started anew
+  // from the menus (RaceRun::Rewatch). Answers whether the race is running.
+  bool Frame(float seconds = RaceRun::kFrameSeconds);
   bool Over() const { return m_Run.Over(); }
   // True while the menus are up, before the race scene was asked for.
   bool InMenu() const { return m_Run.InMenu(); }

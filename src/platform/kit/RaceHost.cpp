@@ -29,6 +29,15 @@ bool IsMultiplayer() {
   return host && host->IsMultiplayer();
 }
 
+BaseRaceEntity* Entity() {
+  const RaceHost* host = CurrentRaceHost();
+  return host ? host->RaceEntity() : nullptr;
+}
+
+void LeaveRace() {
+  if (RaceHost* host = CurrentRaceHost()) host->LeaveRace();
+}
+
 bool InPause() {
   engine::GameContext* context = engine::GameContext::Current();
   const engine::World* world = context ? context->Find<engine::World>() : nullptr;

@@ -14,6 +14,7 @@
 
 namespace kit {
 
+class BaseRaceEntity;
 class CarController;
 
 class RaceHost {
@@ -39,6 +40,17 @@ class RaceHost {
   virtual void SendFinishEvent() = 0;
   // The order of the players changed (or, in the drift regime, a score did).
   virtual void RaiseRatingOfPlayersChanged() = 0;
+
+  // What the kit's race screens (boards, end-of-game screens) read and listen to. A host that
+  // offers none answers nullptr (no entity, no action to listen to).
+  // The race entity of this race (nullptr until made).
+  virtual BaseRaceEntity* RaceEntity() const { return nullptr; }
+  // Raised when the order of the players changed.
+  virtual engine::Event<>* RatingOfPlayersChangedAction() { return nullptr; }
+  // Raised when the game ends.
+  virtual engine::Event<>* EndGameAction() { return nullptr; }
+  // Leaves the room of an online race (nothing in a single race).
+  virtual void LeaveRace() {}
 };
 
 // The host registered in the current game context, or nullptr.
@@ -53,6 +65,10 @@ bool IsStarted();
 bool IsEnded();
 CarController* PlayerCar();
 bool IsMultiplayer();
+// The race entity of the live race, or nullptr (no host, or no entity yet).
+BaseRaceEntity* Entity();
+// Leaves the room of an online race; nothing without a host or in a single race.
+void LeaveRace();
 // The game is paused: the engine's time scale is 0 (within float tolerance). Needs no host.
 bool InPause();
 }  // namespace race
