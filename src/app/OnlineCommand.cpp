@@ -1,8 +1,9 @@
 // `countersteer online`: a whole online race without a window. One or more headless players
 // (the player and --bots N more), each its own game, stepped in turn in this process, connect
-// to a relay (the one given, a region's, or one started here on loopback), meet in a room,
-// choose their cars, mark themselves ready and race when the room's master starts, each driven
-// by the autopilot. The player's view of the race is printed like `countersteer race` prints it.
+// to a relay (the one given, a region's, or one started here on loopback) through the lobby
+// window, meet in a room by its row in the room list (or a random room), choose their cars on
+// the room screen, press ready and race when the room's master starts, each driven by the
+// autopilot. The player's view of the race is printed like `countersteer race` prints it.
 
 #include "app/Command.h"
 #include "app/RaceOutput.h"
@@ -415,7 +416,7 @@ const CommandRegistration registration(25, [](CLI::App& parent) {
   auto* room = cmd->add_option("--room", args->room, "Room to join, created when missing (default: \"countersteer\")");
   auto* random = cmd->add_flag("--random", args->random, "Join a random room, creating one when none is free");
   room->excludes(random);
-  cmd->add_option("--name", args->name, "Nickname of the player (default: the profile's)");
+  cmd->add_option("--name", args->name, "Nickname of the player, kept as the profile's nickname as the nickname dialog keeps it (default: the profile's)");
   cmd->add_option("--track", args->track,
                   "Track asset name the room races on when this player makes or starts the room (default: the room's, "
                   "the first multiplayer track for a new room)");

@@ -66,6 +66,7 @@ int Run(const PlayArgs& args) {
   options.car = args.car;
   options.color = args.color;
   options.buy = args.buy;
+  options.payPrizes = true;
   // The player finds the way through the menus; a named track, car or colour is chosen there
   // by the menu autopilot (a scripted run from the menu into a race).
   options.playerInMenus = args.track.empty() && args.car.empty() && !args.color && !args.autopilot;

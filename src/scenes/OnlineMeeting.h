@@ -1,22 +1,27 @@
 #pragma once
-// One headless online player before its race: connects to the relay, meets the others in a
-// room, names its car, marks itself ready, and (as the room's master) starts the race; when
-// the start event arrives it sets the room's track on its race session and begins the race.
+// One headless online player before its race, going through the lobby window as a player
+// does: the lobby window (built in the session's game with the room list and room screens, a
+// stand-in for the car window) connects to the relay; the player joins the named room by its
+// row in the room list (making it when the list does not show it) or presses "random room";
+// on the room screen it chooses the session's car (as the car window would report it), sets
+// the plan's track as master or votes for it in a random room, and presses ready. The room
+// screen's master starts the race when everyone is ready; the start loads the race, and the
+// session follows it.
 //
 // Contract:
-// - Step (once per frame, any context current) services the client of the session's context
-//   and moves on as the service answers: connect, then join the named room (created when the
-//   join fails, with the normal room options) or a random room (a random room created when
-//   none is free), then write "cn" (the car's caption) and "cci" (its colour index) and "ir".
-// - The master raises the start event once every player in the room is ready and at least
-//   MinPlayers (never fewer than 2) are in; the room is closed then. The room's "tn" becomes the
-//   plan's track first when one is given; a room with none gets the first multiplayer track.
-// - On the start event the session's track becomes the room's "tn" (the first multiplayer track
-//   when none) and the session begins: Began() turns true. Any failure (refused connection,
-//   unknown track, lost connection before the start) sets Failed() with Error().
+// - Step (once per frame, any context current) steps the session's world (which services the
+//   client) and presses the next control as the windows allow.
+// - The master starts once every player in the room is ready and at least MinPlayers (never
+//   fewer than 2) are in; it closes and hides the room just before (the room screen does).
+// - On the start event from the room's master the session's track becomes the room's "tn" and
+//   the session follows the race the room screen loaded: Began() turns true. Any failure
+//   (refused connection, unknown track, lost connection before the start) sets Failed() with
+//   Error().
 
 #include "platform/net/Callbacks.h"
 #include "platform/net/ConnectionSettings.h"
+
+#include <memory>
 
 #include <cstdint>
 #include <string>
@@ -74,26 +79,30 @@ class OnlineMeeting final : public net::Callbacks {
   std::string LostCause() const;
 
   // net::Callbacks.
-  void OnJoinedRoom() override;
   void OnJoinRoomFailed(net::ErrorCode code, const std::string& message) override;
-  void OnJoinRandomFailed(net::ErrorCode code, const std::string& message) override;
   void OnCreateRoomFailed(net::ErrorCode code, const std::string& message) override;
   void OnDisconnected(net::DisconnectCause cause) override;
   void OnEvent(const net::EventData& event) override;
 
  private:
+  struct Windows;
   net::Client& Client() const;
   void CreateRoom();
-  void StartWhenAllReady();
+  void LookForRoom();
+  void OnRoomScreen();
   void BeginRace();
 
   RaceSession& m_Session;
   net::ConnectionSettings m_Connection;
   std::string m_NickName;
   MeetingPlan m_Plan;
+  std::unique_ptr<Windows> m_Windows;
   bool m_Searching = false;
+  std::uint64_t m_SearchSince = 0;
+  bool m_JoinNamedRoom = false;
+  bool m_CarChosen = false;
+  bool m_TrackChosen = false;
   bool m_Announced = false;
-  bool m_StartSent = false;
   bool m_StartReceived = false;
   bool m_Began = false;
   std::string m_Error;

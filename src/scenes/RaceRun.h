@@ -43,6 +43,9 @@ class RaceRun {
   RaceRun(std::shared_ptr<PlayerDriver> driver, bool online);
 
   void Begin();
+  // The race whose scenes the lobby's start already asked the loading screen for: followed from
+  // now on, nothing loaded again.
+  void BeginLoaded() { m_Began = true; }
   // Begins at the main menu instead (its scene registered here): the menu autopilot presses
   // its way through the windows to the chosen race (Error() when it cannot: a locked choice it
   // may not buy, say); with no autopilot (`choice` none) the player does, and the race is

@@ -1,5 +1,6 @@
 #include "scenes/RaceScreens.h"
 
+#include "platform/engine/GameContext.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/engine/render/Camera.h"
@@ -302,6 +303,8 @@ kit::EndGameStatisticsUI& BuildResults(engine::World& world, engine::GameObject&
   // The game's prize: money by place (and drift points), the completed marker that unlocks
   // what waits for the track, best times and totals, in one stored transaction.
   screen->PayPrize = [](kit::BaseRaceEntity& entity) {
+    const RacePrizes* prizes = engine::GameContext::Current()->Find<RacePrizes>();
+    if (!prizes || !prizes->pay) return 0;
     RaceClock clock;
     clock.lapsCount = kit::WorldLoading::LapsCount();
     return RaceRewards::Apply(Standings(&entity, clock));

@@ -25,6 +25,12 @@ class World;
 
 namespace scenes {
 
+// Whether the end-of-game screens of this game pay the race's prize (RaceRewards) into the
+// player's profile: held in the game context; off unless the game turns it on.
+struct RacePrizes {
+  bool pay = false;
+};
+
 void BuildRaceMenu(engine::World& world);
 void BuildWinnerCamera(engine::World& world, engine::Camera& chaseCamera);
 void BuildRegimeScreens(engine::World& world, engine::GameObject& root, bool drift);

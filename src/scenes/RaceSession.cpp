@@ -1,5 +1,7 @@
 #include "scenes/RaceSession.h"
 
+#include "scenes/RaceScreens.h"
+
 #include "common/Random.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/World.h"
@@ -23,6 +25,7 @@ const std::string& RaceSession::Error() const { return m_Error.empty() ? m_Run.E
 bool RaceSession::Prepare() {
   engine::ContextScope scope(m_Context);
   if (m_Options.profileFile) m_Context.Emplace<engine::Prefs>(*m_Options.profileFile);
+  m_Context.Get<RacePrizes>().pay = m_Options.payPrizes;
   (void)kit::PlayerProfile::NickName();  // made and stored now if new, before the seed
   common::Random::Current().Seed(m_Options.seed);
   if (!m_Choice.LoadContent(m_Options.contentDir, m_Options.track, m_Options.online)) {
@@ -82,6 +85,11 @@ void RaceSession::Begin() {
   std::optional<MenuChoice> pilot;
   if (!m_Options.playerInMenus) pilot = MenuChoice{m_Choice.TrackName(), m_Choice.CarName(), m_Options.color, m_Options.buy};
   m_Run.BeginAtMenu(std::move(pilot));
+}
+
+void RaceSession::BeginLoaded() {
+  engine::ContextScope scope(m_Context);
+  m_Run.BeginLoaded();
 }
 
 bool RaceSession::Step(float seconds) {

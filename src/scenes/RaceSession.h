@@ -61,6 +61,10 @@ struct RaceOptions {
   // Single-player races begin at the main menu; the menu autopilot presses through the
   // windows to the chosen race unless the player does (a window front end).
   bool playerInMenus = false;
+  // Whether a finished race pays its prize into the profile (money, the completed marker,
+  // best times; see RacePrizes in RaceScreens.h). The window game does; headless runs leave
+  // the profile as it was, so a script sees the same choices and defaults on every run.
+  bool payPrizes = false;
   // Who drives the player's car (see PlayerDriver.h); the autopilot unless the front end
   // attaches another.
   std::shared_ptr<PlayerDriver> driver = Autopilot();
@@ -87,6 +91,8 @@ class RaceSession {
 
   // Loads the scenes; the race then runs frame by frame.
   void Begin();
+  // Online, when the room screen's start has loaded the race already: follows it (see RaceRun).
+  void BeginLoaded();
   // Online: the track of the room (a multiplayer track's asset name); false with Error().
   bool SetTrack(const std::string& assetName);
   bool Online() const { return m_Options.online; }

@@ -42,6 +42,7 @@ class RaceScreensWindowTest : public ::testing::Test {
     options.contentDir = COUNTERSTEER_CONTENT_DIR;
     options.track = track;
     options.seed = 11;
+    options.payPrizes = true;  // as `countersteer play` races
     session = std::make_unique<scenes::RaceSession>(options);
     ASSERT_TRUE(session->Prepare()) << session->Error();
     front = windowtest::OpenWindow(kWidth, kHeight);
