@@ -18,12 +18,15 @@
 // body handed the velocity the kit's car had after that step of the recorded race, so the bodies
 // drive the same lines and meet the same walls. BoxFloorStepOf8CarsWithTyreImpulses moves them
 // there by four impulses at the wheels instead (what a tyre model hands Box2D at the least).
+// RaceStepOf8Cars is race_bench's race on that track (the player's autopilot and 7 computer
+// drivers, positioning, statistics, the race entity, the engine frame), one frame a step.
 // After the run the program prints the kit's steps as multiples of the floors.
 
 #include "FakeRaceHost.h"
 #include "common/PhysicsLayers.h"
 #include "platform/kit/GroundMap.h"
 #include "platform/engine/GameContext.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/kit/CarController.h"
 #include "platform/kit/CarStatistic.h"
@@ -39,14 +42,19 @@
 #include "platform/kit/detail/TrackPhysics.h"
 #include "platform/kit/detail/car/CarDynamics.h"
 #include "platform/physics/Plane.h"
+#include "scenes/RaceSession.h"
 
 #include <benchmark/benchmark.h>
 #include <glm/geometric.hpp>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -384,6 +392,58 @@ void KitSceneStepOf8Cars(benchmark::State& state) {
 }
 BENCHMARK(KitSceneStepOf8Cars)->Unit(benchmark::kMicrosecond);
 
+// The shipped content with the race's track holding a grid of 8 (the player and 7 computer
+// drivers), in a temporary folder removed at exit.
+class GridOf8Content {
+ public:
+  GridOf8Content() : m_Dir(std::filesystem::temp_directory_path() / ("kit_bench_content_" + std::to_string(getpid()))) {
+    std::filesystem::remove_all(m_Dir);
+    std::filesystem::copy(COUNTERSTEER_CONTENT_DIR, m_Dir, std::filesystem::copy_options::recursive);
+    const auto preset = m_Dir / "trackpresets" / "Coastline.json";
+    nlohmann::json json;
+    std::ifstream(preset) >> json;
+    json["m_AIsCount"] = 7;
+    std::ofstream(preset) << json.dump(2);
+  }
+  ~GridOf8Content() { std::filesystem::remove_all(m_Dir); }
+  GridOf8Content(const GridOf8Content&) = delete;
+  GridOf8Content& operator=(const GridOf8Content&) = delete;
+  const std::filesystem::path& Dir() const { return m_Dir; }
+
+ private:
+  std::filesystem::path m_Dir;
+};
+
+std::unique_ptr<scenes::RaceSession> StartRace(const std::filesystem::path& content) {
+  scenes::RaceOptions options;
+  options.contentDir = content;
+  options.track = "Coastline";
+  options.seed = 1;
+  auto session = std::make_unique<scenes::RaceSession>(options);
+  if (!session->Prepare()) return nullptr;
+  session->Begin();
+  return session;
+}
+
+void RaceStepOf8Cars(benchmark::State& state) {
+  const GridOf8Content content;
+  std::unique_ptr<scenes::RaceSession> race;
+  for (auto _ : state) {
+    if (!race || race->Over()) {
+      state.PauseTiming();
+      race.reset();
+      race = StartRace(content.Dir());
+      state.ResumeTiming();
+      if (!race) {
+        state.SkipWithError("the race did not start");
+        break;
+      }
+    }
+    race->Step();
+  }
+}
+BENCHMARK(RaceStepOf8Cars)->Unit(benchmark::kMicrosecond);
+
 // Positioning alone: 8 cars at 40 m/s following the route a little off its centre line.
 void PositioningOf8Cars(benchmark::State& state) {
   const kit::TrackData track = LoadShipped();
@@ -438,6 +498,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  engine::Log::SetPrintLevel(engine::LogLevel::Error);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();

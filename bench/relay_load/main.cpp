@@ -494,7 +494,7 @@ int DirectoryOps() {
 bool Holds(const Result& r) { return r.Share() >= 0.99 && r.p99 <= 20.0 && r.samples > 0; }
 
 // Raises the count by a quarter while runs hold, then halves the step between the last good
-// and the first bad count twice.
+// and the first bad count three times.
 int Sweep(Options o) {
   std::printf("load average before: %s", [] {
     std::ifstream in("/proc/loadavg");
@@ -514,7 +514,7 @@ int Sweep(Options o) {
     if (o.clients >= 4000 * o.workers) break;
     o.clients = (o.clients * 5 / 4 + 7) / 8 * 8;
   }
-  for (int i = 0; i < 2 && bad > 0 && bad - good > 64; ++i) {
+  for (int i = 0; i < 3 && bad > 0 && bad - good > 64; ++i) {
     o.clients = (good + bad) / 2 / 8 * 8;
     const Result r = RunOnce(o);
     std::printf("  %5d clients: %5.1f %% delivered, p99 %6.2f ms, relay CPU %5.1f %%  %s\n", r.clients, r.Share() * 100.0,

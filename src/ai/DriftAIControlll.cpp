@@ -26,16 +26,13 @@ constexpr float kSafeMaxSteerAngle = 30.0f;  // degrees
 
 }  // namespace
 
-DriftAIControlll::DriftAIControlll(const DriftAIControlll& other)
-    : kit::AIControlBase(other), AiConfig(other.AiConfig), m_GivenConfig(other.m_GivenConfig) {}
-
 kit::PositioningCar* DriftAIControlll::PositioningCar() const {
-  const auto* car = dynamic_cast<const KitDrivenCar*>(m_Car.get());
+  const auto* car = dynamic_cast<const KitDrivenCar*>(m_Run->car.get());
   return car ? car->Positioning() : nullptr;
 }
 
 physics::Rigidbody* DriftAIControlll::RB() const {
-  const auto* car = dynamic_cast<const KitDrivenCar*>(m_Car.get());
+  const auto* car = dynamic_cast<const KitDrivenCar*>(m_Run->car.get());
   return car && car->Car() ? car->Car()->RB() : nullptr;
 }
 
@@ -51,11 +48,11 @@ float DriftAIControlll::LookAngle(const glm::vec3& localPoint) {
   return static_cast<float>(std::acos(cosine) * 57.29577951308232);
 }
 
-void DriftAIControlll::Start() { m_Ready = SetUp(); }
+void DriftAIControlll::Start() { m_Run->ready = SetUp(); }
 
 bool DriftAIControlll::SetUp() {
-  if (!m_Car) m_Car = KitDrivenCar::On(gameObject());
-  if (!m_Car) {
+  if (!m_Run->car) m_Run->car = KitDrivenCar::On(gameObject());
+  if (!m_Run->car) {
     engine::Log::Error("DriftAIControlll on {0}: no car to drive", gameObject().name());
     return false;
   }
@@ -72,20 +69,20 @@ bool DriftAIControlll::SetUp() {
                        AiConfig.LookAngleSppedFactor, kSafeLookAngle);
     AiConfig.LookAngleSppedFactor = kSafeLookAngle;
   }
-  m_MaxSteerAngle = m_Car->MaxSteerAngle();
-  if (!(m_MaxSteerAngle > 0.0f)) {
+  m_Run->maxSteerAngle = m_Run->car->MaxSteerAngle();
+  if (!(m_Run->maxSteerAngle > 0.0f)) {
     engine::Log::Error("DriftAIControlll: the car's MaxSteerAngle must be above 0, got {0}; using {1}",
-                       m_MaxSteerAngle, kSafeMaxSteerAngle);
-    m_MaxSteerAngle = kSafeMaxSteerAngle;
+                       m_Run->maxSteerAngle, kSafeMaxSteerAngle);
+    m_Run->maxSteerAngle = kSafeMaxSteerAngle;
   }
   return true;
 }
 
 void DriftAIControlll::FixedUpdate() {
-  if (!kit::race::IsStarted() || !m_Ready) return;
+  if (!kit::race::IsStarted() || !m_Run->ready) return;
   if (Circuit().Empty()) {
-    if (!m_ReportedNoRoute) engine::Log::Error("DriftAIControlll on {0}: the track has no route", gameObject().name());
-    m_ReportedNoRoute = true;
+    if (!m_Run->reportedNoRoute) engine::Log::Error("DriftAIControlll on {0}: the track has no route", gameObject().name());
+    m_Run->reportedNoRoute = true;
     return;
   }
   if (Reverse)
@@ -96,12 +93,12 @@ void DriftAIControlll::FixedUpdate() {
 
 void DriftAIControlll::ForwardMove() {
   const kit::WaypointCircuit& circuit = Circuit();
-  const float d = m_Car->ProgressDistance();
-  const float v = m_Car->CurrentSpeed();
+  const float d = m_Run->car->ProgressDistance();
+  const float v = m_Run->car->CurrentSpeed();
   TargetPoint1 = circuit.GetRoutePoint(d + AiConfig.OffsetToFirstTargetPoint + AiConfig.SpeedFactorToFirstTargetPoint * v);
   TargetPoint2 = circuit.GetRoutePoint(d + AiConfig.OffsetToSecondTargetPoint + AiConfig.SpeedFactorToSecondTargetPoint * v);
   TargetPoint = (TargetPoint1.position + TargetPoint2.position) * 0.5f;
-  const glm::vec3 p = m_Car->InverseTransformPoint(TargetPoint);
+  const glm::vec3 p = m_Run->car->InverseTransformPoint(TargetPoint);
 
   const float angle = std::min(LookAngle(p), AiConfig.LookAngleSppedFactor);
   float target;
@@ -112,18 +109,18 @@ void DriftAIControlll::ForwardMove() {
     target = std::clamp(AiConfig.MinSpeed + k * (AiConfig.MaxSpeed - AiConfig.MinSpeed), AiConfig.MinSpeed,
                         AiConfig.MaxSpeed);
   }
-  m_LastLookAngle = angle;
-  m_LastTargetSpeed = target;
+  m_Run->lastLookAngle = angle;
+  m_Run->lastTargetSpeed = target;
 
   const float s = v * GameBalance::C::KPHMult;
   const float sensitivity = target < s ? AiConfig.BrakeSensitivity : AiConfig.AccelSensitivity;
   Vertical = std::clamp(sensitivity * (target - s), NeedBrake ? -1.0f : 0.0f, 1.0f);
 
   const float bearing = std::atan2(p.x, p.z) * engine::Mathf::kRad2Deg;
-  const float wanted = std::clamp(bearing / m_MaxSteerAngle, -1.0f, 1.0f);
+  const float wanted = std::clamp(bearing / m_Run->maxSteerAngle, -1.0f, 1.0f);
   Horizontal = engine::Mathf::MoveTowards(Horizontal, wanted, AiConfig.SetSteerAngleSensitivity * engine::Time::deltaTime());
 
-  m_Car->UpdateControls(Horizontal, Vertical, false);
+  m_Run->car->UpdateControls(Horizontal, Vertical, false);
 
   const bool stuck = Vertical > 0.1f && std::abs(s - PrevSpeed) < 1.0f && s < 10.0f;
   if (!stuck) {
@@ -144,15 +141,15 @@ void DriftAIControlll::ForwardMove() {
   }
   Vertical = 0.0f;
   Horizontal = 0.0f;
-  m_Car->ResetPosition();
-  ++m_Resets;
+  m_Run->car->ResetPosition();
+  ++m_Run->resets;
   ReverseTimer = 0.0f;
 }
 
 void DriftAIControlll::ReverseMove() {
   if (ReverseTimer < AiConfig.ReverceTime) {
     ReverseTimer += engine::Time::fixedDeltaTime();
-    m_Car->UpdateControls(Horizontal, Vertical, false);
+    m_Run->car->UpdateControls(Horizontal, Vertical, false);
     return;
   }
   LastReverceTime = static_cast<float>(engine::Time::time());

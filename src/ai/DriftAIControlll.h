@@ -13,8 +13,12 @@
 // - Nothing is sent before the race host says the race has started.
 // - PrevSpeed is never sampled: it stays 0, so the stuck test means "under 1 km/h with throttle".
 // - A reset does not stamp LastReverceTime: a car stuck again in the same window is reset again.
+// - A copy (Instantiate) keeps the tuning it was given; its manoeuvre, its car and its
+//   readiness start afresh, found again before its first step.
 
 #include "ai/DrivenCar.h"
+#include "platform/engine/Fresh.h"
+#include "platform/engine/FreshBase.h"
 #include "platform/kit/AIControlBase.h"
 #include "platform/kit/WaypointCircuit.h"
 #include "settings/AiConfig.h"
@@ -31,13 +35,8 @@ class Rigidbody;
 
 namespace ai {
 
-class DriftAIControlll : public kit::AIControlBase {
- public:
-  DriftAIControlll() = default;
-  DriftAIControlll(const DriftAIControlll& other);
-
-  // Tuning in force (a copy of the regime's record, with unsafe divisors replaced).
-  GameBalance::AiConfig AiConfig;
+// What the driver is doing now; a copy starts from these values.
+struct DriftAIManoeuvre {
   bool Reverse = false;
   float ReverseTimer = 0.0f;
   float PrevSpeed = 0.0f;  // km/h; never assigned (see the contract)
@@ -45,11 +44,17 @@ class DriftAIControlll : public kit::AIControlBase {
   glm::vec3 TargetPoint{0.0f};
   kit::WaypointCircuit::RoutePoint TargetPoint1;
   kit::WaypointCircuit::RoutePoint TargetPoint2;
+};
+
+class DriftAIControlll : public kit::AIControlBase, public engine::FreshBase<DriftAIManoeuvre> {
+ public:
+  // Tuning in force (a copy of the regime's record, with unsafe divisors replaced).
+  GameBalance::AiConfig AiConfig;
 
   // Gives the driver its car and tuning before its first step (tests, other car models).
-  void SetCar(std::shared_ptr<DrivenCar> car) { m_Car = std::move(car); }
+  void SetCar(std::shared_ptr<DrivenCar> car) { m_Run->car = std::move(car); }
   void SetAiConfig(const GameBalance::AiConfig& config) { m_GivenConfig = config; }
-  DrivenCar* Car() const { return m_Car.get(); }
+  DrivenCar* Car() const { return m_Run->car.get(); }
   // The kit's parts of a kit car (none for other car models, or before the first step).
   kit::PositioningCar* PositioningCar() const;
   physics::Rigidbody* RB() const;
@@ -70,10 +75,10 @@ class DriftAIControlll : public kit::AIControlBase {
   const kit::WaypointCircuit& Circuit() const;
 
   // How many times this driver has had its car put back on the track.
-  int ResetCount() const { return m_Resets; }
+  int ResetCount() const { return m_Run->resets; }
   // The target speed (km/h) and look angle (degrees) of the last forward step.
-  float LastTargetSpeed() const { return m_LastTargetSpeed; }
-  float LastLookAngle() const { return m_LastLookAngle; }
+  float LastTargetSpeed() const { return m_Run->lastTargetSpeed; }
+  float LastLookAngle() const { return m_Run->lastLookAngle; }
 
   void Start() override;
   void FixedUpdate() override;
@@ -86,14 +91,19 @@ class DriftAIControlll : public kit::AIControlBase {
   void ForwardMove();
   void ReverseMove();
 
-  std::shared_ptr<DrivenCar> m_Car;
+  // What the driver learns as it runs; a copy finds its own.
+  struct Run {
+    std::shared_ptr<DrivenCar> car;
+    float maxSteerAngle = 30.0f;
+    bool ready = false;
+    bool reportedNoRoute = false;
+    int resets = 0;
+    float lastTargetSpeed = 0.0f;
+    float lastLookAngle = 0.0f;
+  };
+
   std::optional<GameBalance::AiConfig> m_GivenConfig;
-  float m_MaxSteerAngle = 30.0f;
-  bool m_Ready = false;
-  bool m_ReportedNoRoute = false;
-  int m_Resets = 0;
-  float m_LastTargetSpeed = 0.0f;
-  float m_LastLookAngle = 0.0f;
+  engine::Fresh<Run> m_Run;
 };
 
 }  // namespace ai

@@ -18,6 +18,7 @@
 #include "scenes/MainMenuScene.h"
 #include "scenes/RaceSession.h"
 #include "ui/UITemplates.h"
+#include "platform/backend/BackendService.h"
 #include "settings/AssetDatabase.h"
 
 #include <fmt/format.h>
@@ -46,6 +47,7 @@ struct PlayArgs {
   bool autopilot = false;
   bool stats = false;
   bool buy = false;
+  std::string backend;  // empty: the embedded back-end (or the stored "backend_url")
 };
 
 int Run(const PlayArgs& args) {
@@ -87,6 +89,10 @@ int Run(const PlayArgs& args) {
   // the main menu, where the in-race menu's "Main menu" and the results lead.
   {
     engine::ContextScope scope(session.Context());
+    if (!args.backend.empty() && !session.Context().Get<backend::BackendService>().UseHttp(args.backend)) {
+      std::cerr << "countersteer play: --backend must be http[s]://host[:port], not \"" << args.backend << "\"\n";
+      return kExitBadInput;
+    }
     ui::InstallUITemplates();
     scenes::RegisterMainMenuScene(session.Context().Get<engine::World>().scenes());
   }
@@ -167,6 +173,8 @@ const CommandRegistration registration(15, [](CLI::App& parent) {
   cmd->add_option("--screenshot-at", args->screenshotAt, "Game seconds after which --screenshot is taken");
   cmd->add_flag("--buy", args->buy, "Buy the named locked track or car in its window when the money held is enough");
   cmd->add_flag("--autopilot", args->autopilot, "Let the computer driver drive the player's car");
+  cmd->add_option("--backend", args->backend,
+                  "URL of a `countersteer backend` server for login and the leaderboard (default: embedded, on this machine)");
   cmd->add_flag("--stats", args->stats, "Print the front end's own time per frame at the end");
   return [args]() { return Run(*args); };
 });

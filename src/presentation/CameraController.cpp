@@ -13,27 +13,18 @@
 
 namespace presentation {
 
-CameraController::CameraController(const CameraController& other)
-    : engine::Component(other),
-      CameraHolder(other.CameraHolder),
-      SetPositionSpeed(other.SetPositionSpeed),
-      EnableRotation(other.EnableRotation),
-      MinDistanceForRotation(other.MinDistanceForRotation),
-      SetRotationSpeed(other.SetRotationSpeed),
-      m_Source(other.m_Source) {}
-
 std::optional<CameraController::Target> CameraController::TargetCar() const {
   return m_Source ? m_Source() : PlayerCarTarget();
 }
 
 glm::vec3 CameraController::TargetPoint() {
   const std::int64_t frame = engine::Time::frameCount();
-  if (CurrentFrame == frame) return m_TargetPoint;
+  if (CurrentFrame == frame) return m_Run->targetPoint;
   const std::optional<Target> car = TargetCar();
   if (!car) return transform().position();
-  m_TargetPoint = car->velocity + car->position;
+  m_Run->targetPoint = car->velocity + car->position;
   CurrentFrame = frame;
-  return m_TargetPoint;
+  return m_Run->targetPoint;
 }
 
 glm::quat CameraController::FlatLookRotation(const glm::vec3& direction) {
@@ -77,8 +68,8 @@ void CameraController::LateUpdate() {
 
   if (CameraHolder) {
     engine::Transform& holder = CameraHolder->transform();
-    if (!m_HolderOffset) m_HolderOffset = holder.localPosition();
-    holder.SetLocalPosition(*m_HolderOffset + engine::CameraShaker::Instance().Current().position);
+    if (!m_Run->holderOffset) m_Run->holderOffset = holder.localPosition();
+    holder.SetLocalPosition(*m_Run->holderOffset + engine::CameraShaker::Instance().Current().position);
   }
 }
 

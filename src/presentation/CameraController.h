@@ -17,6 +17,8 @@
 // - The shared camera shaker's position offset is added to the holder's scene offset.
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Fresh.h"
+#include "platform/engine/FreshBase.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
 
@@ -29,7 +31,14 @@
 
 namespace presentation {
 
-class CameraController : public engine::Component {
+// What the rig learns as it follows; a copy (Instantiate) starts from these values and waits
+// for the car again.
+struct CameraFollowState {
+  float SqrMinDistance = 0.0f;
+  std::int64_t CurrentFrame = -1;  // no frame cached yet
+};
+
+class CameraController : public engine::Component, public engine::FreshBase<CameraFollowState> {
  public:
   // What the rig follows: the car's pose and its velocity (m/s).
   struct Target {
@@ -40,16 +49,11 @@ class CameraController : public engine::Component {
   // Where the target comes from; by default the race's player car.
   using TargetSource = std::function<std::optional<Target>()>;
 
-  CameraController() = default;
-  CameraController(const CameraController& other);
-
   engine::Ref<engine::GameObject> CameraHolder;
   float SetPositionSpeed = 1.0f;
   bool EnableRotation = false;
   float MinDistanceForRotation = 0.1f;
   float SetRotationSpeed = 1.0f;
-  float SqrMinDistance = 0.0f;
-  std::int64_t CurrentFrame = -1;  // no frame cached yet
 
   // The player's car, or none.
   std::optional<Target> TargetCar() const;
@@ -68,9 +72,13 @@ class CameraController : public engine::Component {
  private:
   engine::Routine FollowUp();
 
+  struct Run {
+    glm::vec3 targetPoint{0.0f};
+    std::optional<glm::vec3> holderOffset;  // the holder's scene offset, before any shake
+  };
+
   TargetSource m_Source;
-  glm::vec3 m_TargetPoint{0.0f};
-  std::optional<glm::vec3> m_HolderOffset;  // the holder's scene offset, before any shake
+  engine::Fresh<Run> m_Run;
 };
 
 // The player's car as a camera target, or none (no race, or no player car).

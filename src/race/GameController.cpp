@@ -50,21 +50,21 @@ RaceSlot* Slot(bool create) {
 class GameController::Host final : public kit::RaceHost {
  public:
   explicit Host(GameController& controller) : m_Controller(controller) {}
-  bool RaceIsStarted() const override { return m_Controller.m_RaceIsStarted; }
-  bool RaceIsEnded() const override { return m_Controller.m_GameIsEnded; }
+  bool RaceIsStarted() const override { return m_Controller.m_Run->raceIsStarted; }
+  bool RaceIsEnded() const override { return m_Controller.m_Run->gameIsEnded; }
   kit::CarController* PlayerCar() const override { return m_Controller.OwnPlayerCar(); }
   std::vector<kit::CarController*> AllCars() const override { return m_Controller.OwnCars(); }
   engine::Event<>& FixedUpdateAction() override { return *m_Controller.FixedUpdateAction; }
   bool IsMultiplayer() const override { return kit::WorldLoading::IsMultiplayer(); }
   void RaiseEndGame() override { m_Controller.OnEndGameAction->Raise(); }
   void SendFinishEvent() override {
-    if (OnlineRaceFlow* flow = m_Controller.m_OnlineFlow.Get())
+    if (OnlineRaceFlow* flow = m_Controller.m_Run->onlineFlow.Get())
       flow->SendFinishEvent();
     else
       engine::Log::Warning("Online finish event: this race has no online race flow");
   }
   void RaiseRatingOfPlayersChanged() override { m_Controller.RatingOfPlayersChanged->Raise(); }
-  kit::BaseRaceEntity* RaceEntity() const override { return m_Controller.m_RaceEntity.get(); }
+  kit::BaseRaceEntity* RaceEntity() const override { return m_Controller.m_Run->raceEntity.get(); }
   engine::Event<>* RatingOfPlayersChangedAction() override { return &*m_Controller.RatingOfPlayersChanged; }
   engine::Event<>* EndGameAction() override { return &*m_Controller.OnEndGameAction; }
   void LeaveRace() override { GameController::LeaveRace(); }
@@ -87,10 +87,10 @@ class GameController::OnlineHost final : public OnlineRaceHost {
   std::vector<kit::CarController*> AllCars() const override { return m_Controller.OwnCars(); }
   kit::CarController* PlayerCar() const override { return m_Controller.OwnPlayerCar(); }
   void AddCar(kit::CarController& car, bool isPlayerCar) override {
-    m_Controller.m_AllCars.emplace_back(&car);
-    if (isPlayerCar) m_Controller.m_PlayerCar = engine::Ref<engine::Component>(&car);
+    m_Controller.m_Run->allCars.emplace_back(&car);
+    if (isPlayerCar) m_Controller.m_Run->playerCar = engine::Ref<engine::Component>(&car);
   }
-  kit::BaseRaceEntity* RaceEntity() const override { return m_Controller.m_RaceEntity.get(); }
+  kit::BaseRaceEntity* RaceEntity() const override { return m_Controller.m_Run->raceEntity.get(); }
   void AddAiDriver(engine::GameObject& car) override {
     if (m_Controller.AddAiDriver) m_Controller.AddAiDriver(car);
   }
@@ -114,17 +114,7 @@ class GameController::OnlineHost final : public OnlineRaceHost {
 
 GameController::GameController() = default;
 
-GameController::GameController(const GameController& other)
-    : engine::Component(other),
-      CountdownObject(other.CountdownObject),
-      CountdownTime(other.CountdownTime),
-      DellayCountdownShowHide(other.DellayCountdownShowHide),
-      CarPositions(other.CarPositions),
-      m_PositioningSystem(other.m_PositioningSystem),
-      EndGameTimerHolder(other.EndGameTimerHolder),
-      EndGameTextPrefix(other.EndGameTextPrefix),
-      RegimeForDebug(other.RegimeForDebug),
-      AddAiDriver(other.AddAiDriver) {}
+GameController::GameController(const GameController&) = default;
 
 GameController::~GameController() = default;
 
@@ -143,12 +133,12 @@ bool GameController::InGameScene() { return Instance() != nullptr; }
 
 bool GameController::RaceIsStarted() {
   const GameController* c = Instance();
-  return c && c->m_RaceIsStarted;
+  return c && c->m_Run->raceIsStarted;
 }
 
 bool GameController::RaceIsEnded() {
   const GameController* c = Instance();
-  return c && c->m_GameIsEnded;
+  return c && c->m_Run->gameIsEnded;
 }
 
 bool GameController::InPause() {
@@ -166,13 +156,13 @@ std::vector<kit::CarController*> GameController::AllCars() {
 }
 
 kit::CarController* GameController::OwnPlayerCar() const {
-  return static_cast<kit::CarController*>(m_PlayerCar.Get());
+  return static_cast<kit::CarController*>(m_Run->playerCar.Get());
 }
 
 std::vector<kit::CarController*> GameController::OwnCars() const {
   std::vector<kit::CarController*> cars;
-  cars.reserve(m_AllCars.size());
-  for (const auto& car : m_AllCars)
+  cars.reserve(m_Run->allCars.size());
+  for (const auto& car : m_Run->allCars)
     if (engine::Component* c = car.Get()) cars.push_back(static_cast<kit::CarController*>(c));
   return cars;
 }
@@ -180,8 +170,8 @@ std::vector<kit::CarController*> GameController::OwnCars() const {
 void GameController::Awake() {
   RaceSlot* slot = Slot(true);
   slot->entity.reset();  // the last race's entity is never this scene's
-  m_Host = std::make_unique<Host>(*this);
-  m_Registration = std::make_unique<kit::RaceHostRegistration>(*m_Host);
+  m_Run->host = std::make_unique<Host>(*this);
+  m_Run->registration = std::make_unique<kit::RaceHostRegistration>(*m_Run->host);
   SetUp();
 }
 
@@ -196,18 +186,18 @@ void GameController::SetUp() {
   }
 
   Slot(true)->instance = engine::Ref<GameController>(this);
-  m_EndGameSubscription = OnEndGameAction->Subscribe([this] { m_GameIsEnded = true; });
+  m_Run->endGameSubscription = OnEndGameAction->Subscribe([this] { m_Run->gameIsEnded = true; });
   StartRoutine(StartRaceRoutine());
 
   for (kit::CarController* car : detail::SceneCars(world())) {
     detail::LinkPositioning(*car);
     if (detail::HasUserControl(*car)) {
-      if (m_PlayerCar)
+      if (m_Run->playerCar)
         engine::Log::Error("CarControllers with UserControl script count > 1");
       else
-        m_PlayerCar = engine::Ref<engine::Component>(car);
+        m_Run->playerCar = engine::Ref<engine::Component>(car);
     }
-    m_AllCars.emplace_back(car);
+    m_Run->allCars.emplace_back(car);
   }
 
   for (const auto& position : CarPositions)
@@ -218,8 +208,8 @@ void GameController::SetUp() {
   if (kit::WorldLoading::IsMultiplayer()) {
     // Online: each client makes its own car through the networking service (online race flow).
     for (kit::CarController* car : OwnCars()) engine::Destroy(car->gameObject());
-    m_AllCars.clear();
-    m_PlayerCar = {};
+    m_Run->allCars.clear();
+    m_Run->playerCar = {};
     InitRaceEntity();
     SetUpOnline();
     return;
@@ -235,15 +225,15 @@ void GameController::SetUp() {
 
 void GameController::SetUpSinglePlayer() {
   for (kit::CarController* car : OwnCars()) engine::Destroy(car->gameObject());
-  m_AllCars.clear();
-  m_PlayerCar = {};
+  m_Run->allCars.clear();
+  m_Run->playerCar = {};
 
   const GameBalance::CarPreset* preset = kit::WorldLoading::PlayerCar();
   kit::CarController& player = detail::CreateCar(world(), preset->CarTemplate());
-  m_PlayerCar = engine::Ref<engine::Component>(&player);
+  m_Run->playerCar = engine::Ref<engine::Component>(&player);
   if (!detail::HasUserControl(player)) detail::AddUserControl(player, true);
   if (auto color = kit::WorldLoading::SelectedColor()) player.SetColor(*color);
-  m_AllCars.emplace_back(&player);
+  m_Run->allCars.emplace_back(&player);
 
   const auto& available = kit::WorldLoading::AvailableCars();
   for (int i = 0, n = kit::WorldLoading::AIsCount(); i < n; ++i) {
@@ -260,15 +250,15 @@ void GameController::SetUpSinglePlayer() {
       engine::Log::Warning("Computer car {0} of {1} has no driver: the race scene gives none", i + 1, n);
     detail::RemoveUserControl(bot);
     if (auto color = botPreset->GetRandomColor()) bot.SetColor(*color);
-    m_AllCars.emplace_back(&bot);
+    m_Run->allCars.emplace_back(&bot);
   }
 
-  detail::ShuffleStartOrder(m_AllCars, common::Random::Current());
+  detail::ShuffleStartOrder(m_Run->allCars, common::Random::Current());
   player.gameObject().AddComponent<AudioListener>();
 
-  if (CarPositions.size() < m_AllCars.size()) {
+  if (CarPositions.size() < m_Run->allCars.size()) {
     engine::Log::Error("CarPositions less loaded cars count: CarPositions: {0}, Loaded cars: {1}", CarPositions.size(),
-                       m_AllCars.size());
+                       m_Run->allCars.size());
     return;
   }
   const std::vector<kit::CarController*> cars = OwnCars();
@@ -281,11 +271,11 @@ void GameController::SetUpSinglePlayer() {
 
 void GameController::SetUpDebugScene() {
   const std::vector<kit::CarController*> cars = OwnCars();
-  if (!cars.empty() && !m_PlayerCar) {
+  if (!cars.empty() && !m_Run->playerCar) {
     kit::CarController& first = *cars.front();
     const bool driven = detail::HasAiDriver(first);
     detail::AddUserControl(first, !driven);
-    m_PlayerCar = engine::Ref<engine::Component>(&first);
+    m_Run->playerCar = engine::Ref<engine::Component>(&first);
   }
   if (kit::CarController* player = OwnPlayerCar())
     player->gameObject().AddComponent<AudioListener>();
@@ -296,20 +286,20 @@ void GameController::SetUpDebugScene() {
 void GameController::InitRaceEntity() {
   const GameBalance::RegimeSettings* regime = kit::WorldLoading::RegimeSettings();
   if (regime && regime->Kind() == GameBalance::RegimeKind::Drift)
-    m_RaceEntity = std::make_shared<kit::DriftRaceEntity>(*m_Host);
+    m_Run->raceEntity = std::make_shared<kit::DriftRaceEntity>(*m_Run->host);
   else
-    m_RaceEntity = std::make_shared<race::RaceEntity>(*m_Host);
-  Slot(true)->entity = m_RaceEntity;
+    m_Run->raceEntity = std::make_shared<race::RaceEntity>(*m_Run->host);
+  Slot(true)->entity = m_Run->raceEntity;
 }
 
 void GameController::SetUpOnline() {
-  m_OnlineHost = std::make_unique<OnlineHost>(*this);
+  m_Run->onlineHost = std::make_unique<OnlineHost>(*this);
   OnlineRaceFlow& flow = gameObject().AddComponent<OnlineRaceFlow>();
-  flow.SetHost(m_OnlineHost.get());
-  m_OnlineFlow = engine::Ref<OnlineRaceFlow>(&flow);
+  flow.SetHost(m_Run->onlineHost.get());
+  m_Run->onlineFlow = engine::Ref<OnlineRaceFlow>(&flow);
   // The loading screen stays up until the other players have loaded too. It asks the flow's
   // own wait, never the flow's IsLoaded, which asks the screen back.
-  engine::Ref<OnlineRaceFlow> weak = m_OnlineFlow;
+  engine::Ref<OnlineRaceFlow> weak = m_Run->onlineFlow;
   kit::LoadingScreenUI::SetExtraWait([weak] { return !weak || weak->OtherPlayersLoaded(); },
                                      [weak] { return weak ? weak->LoadingText() : std::string(); });
   flow.Begin();  // marks this player loaded and starts making its car
@@ -317,13 +307,13 @@ void GameController::SetUpOnline() {
 
 engine::Routine GameController::StartRaceRoutine() {
   // Online the flow also waits for every player of the room (it marked this one loaded).
-  while (m_OnlineFlow ? !m_OnlineFlow->IsLoaded() : !kit::LoadingScreenUI::IsLoaded()) co_await engine::NextFrame();
+  while (m_Run->onlineFlow ? !m_Run->onlineFlow->IsLoaded() : !kit::LoadingScreenUI::IsLoaded()) co_await engine::NextFrame();
   if (CountdownObject) CountdownObject->SetActive(false);
 }
 
 void GameController::StartRace() {
-  if (m_CountdownStarted) return;  // the countdown runs once per race
-  m_CountdownStarted = true;
+  if (m_Run->countdownStarted) return;  // the countdown runs once per race
+  m_Run->countdownStarted = true;
   StartRoutine(StartRacee());
 }
 
@@ -334,7 +324,7 @@ engine::Routine GameController::StartRacee() {
   }
   co_await engine::WaitForSeconds(CountdownTime);
   OnStartRaceAction->Raise();
-  m_RaceIsStarted = true;
+  m_Run->raceIsStarted = true;
   if (CountdownObject) CountdownObject->SetActive(false);
 }
 
@@ -343,12 +333,12 @@ void GameController::FixedUpdate() { FixedUpdateAction->Raise(); }
 void GameController::LeaveRace() { OnlineRaceFlow::LeaveRoom(); }
 
 void GameController::OnDestroy() {
-  if (m_OnlineFlow || m_OnlineHost) kit::LoadingScreenUI::ClearExtraWait();
-  if (OnlineRaceFlow* flow = m_OnlineFlow.Get()) flow->SetHost(nullptr);
-  m_OnlineFlow = {};
-  m_OnlineHost.reset();
-  m_Registration.reset();
-  m_RaceEntity.reset();
+  if (m_Run->onlineFlow || m_Run->onlineHost) kit::LoadingScreenUI::ClearExtraWait();
+  if (OnlineRaceFlow* flow = m_Run->onlineFlow.Get()) flow->SetHost(nullptr);
+  m_Run->onlineFlow = {};
+  m_Run->onlineHost.reset();
+  m_Run->registration.reset();
+  m_Run->raceEntity.reset();
 }
 
 }  // namespace race

@@ -52,7 +52,9 @@ class OnlineRaceFlow;
 class GameController : public engine::Component {
  public:
   GameController();
-  GameController(const GameController& other);
+  // Copies take the scene data; the race state (m_Run, the events) starts afresh. Defaulted
+  // where the hosts are complete types.
+  GameController(const GameController&);
   ~GameController() override;
 
   // Scene data.
@@ -87,13 +89,13 @@ class GameController : public engine::Component {
   kit::PositioningSystem* PositioningSystem() const { return m_PositioningSystem.Get(); }
   kit::CarController* OwnPlayerCar() const;
   std::vector<kit::CarController*> OwnCars() const;
-  kit::BaseRaceEntity* OwnRaceEntity() const { return m_RaceEntity.get(); }
-  bool GameIsEnded() const { return m_GameIsEnded; }
-  bool RaceStarted() const { return m_RaceIsStarted; }
+  kit::BaseRaceEntity* OwnRaceEntity() const { return m_Run->raceEntity.get(); }
+  bool GameIsEnded() const { return m_Run->gameIsEnded; }
+  bool RaceStarted() const { return m_Run->raceIsStarted; }
 
   void StartRace();
   // The online part of the race, or nullptr in a single race.
-  OnlineRaceFlow* OnlineFlow() const { return m_OnlineFlow.Get(); }
+  OnlineRaceFlow* OnlineFlow() const { return m_Run->onlineFlow.Get(); }
   static void LeaveRace();
 
   void Awake() override;
@@ -112,18 +114,22 @@ class GameController : public engine::Component {
   engine::Routine StartRaceRoutine();
   engine::Routine StartRacee();
 
-  bool m_GameIsEnded = false;
-  bool m_RaceIsStarted = false;
-  bool m_CountdownStarted = false;
-  std::vector<engine::Ref<engine::Component>> m_AllCars;  // the CarControllers, in start order
-  engine::Ref<engine::Component> m_PlayerCar;
-  engine::Ref<OnlineRaceFlow> m_OnlineFlow;
-  // Declared in this order so the entity (which reads the host) goes first.
-  std::unique_ptr<Host> m_Host;
-  std::unique_ptr<OnlineHost> m_OnlineHost;
-  std::unique_ptr<kit::RaceHostRegistration> m_Registration;
-  std::shared_ptr<kit::BaseRaceEntity> m_RaceEntity;
-  engine::Subscription m_EndGameSubscription;
+  // What the race learns and builds as it runs; a copy sets up its own.
+  struct Run {
+    bool gameIsEnded = false;
+    bool raceIsStarted = false;
+    bool countdownStarted = false;
+    std::vector<engine::Ref<engine::Component>> allCars;  // the CarControllers, in start order
+    engine::Ref<engine::Component> playerCar;
+    engine::Ref<OnlineRaceFlow> onlineFlow;
+    // Declared in this order so the entity (which reads the host) goes first.
+    std::unique_ptr<Host> host;
+    std::unique_ptr<OnlineHost> onlineHost;
+    std::unique_ptr<kit::RaceHostRegistration> registration;
+    std::shared_ptr<kit::BaseRaceEntity> raceEntity;
+    engine::Subscription endGameSubscription;
+  };
+  engine::Fresh<Run> m_Run;
 };
 
 }  // namespace race

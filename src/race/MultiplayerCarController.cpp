@@ -50,19 +50,12 @@ bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y
 
 }  // namespace
 
-MultiplayerCarController::MultiplayerCarController(const MultiplayerCarController& other)
-    : net::NetworkBehaviour(other),
-      kit::IMultiplayerCar(),
-      m_carimage(other.m_carimage),
-      NickNam(other.NickNam),
-      NickNameText(other.NickNameText) {}
-
 // The player's input while it drives the car; otherwise (the computer driver, or a driver that
 // disabled the player's input) the inputs the car was last given.
 const kit::ICarControl* MultiplayerCarController::UserControl() const {
-  if (const auto* player = dynamic_cast<const kit::UserControl*>(m_UserControl.Get()); player && player->enabled())
+  if (const auto* player = dynamic_cast<const kit::UserControl*>(m_Run->userControl.Get()); player && player->enabled())
     return player;
-  return m_AiInputs.get();
+  return m_Run->aiInputs.get();
 }
 
 std::string MultiplayerCarController::NickName() const {
@@ -83,7 +76,7 @@ int MultiplayerCarController::OwnerActor() const {
   return view ? view->OwnerActor() : 0;
 }
 
-physics::Rigidbody* MultiplayerCarController::RB() const { return m_Car ? m_Car->RB() : nullptr; }
+physics::Rigidbody* MultiplayerCarController::RB() const { return m_Run->car ? m_Run->car->RB() : nullptr; }
 
 void MultiplayerCarController::Start() {
   if (!SetUp()) return;
@@ -99,24 +92,24 @@ bool MultiplayerCarController::SetUp() {
     engine::Destroy(*this);
     return false;
   }
-  m_NetworkView = engine::Ref<net::NetworkView>(GetComponent<net::NetworkView>());
-  if (!m_NetworkView) {
+  m_Run->networkView = engine::Ref<net::NetworkView>(GetComponent<net::NetworkView>());
+  if (!m_Run->networkView) {
     engine::Log::Error("{0} has no NetworkView: the car is neither registered nor synchronised", gameObject().name());
     engine::Destroy(*this);
     return false;
   }
   if (!kit::WorldLoading::IsMultiplayer()) {
-    engine::Destroy(*m_NetworkView);
+    engine::Destroy(*m_Run->networkView);
     engine::Destroy(*this);
     return false;
   }
-  m_Car = engine::Ref<kit::CarController>(GetComponent<kit::CarController>());
-  m_NetworkView->SetObserved([this](net::Stream& stream, const net::MessageInfo& info) { Serialize(stream, info); });
-  m_NetworkView->RegisterRpc(kUpdateTotalScore, [this](const std::vector<net::Value>& args, const net::MessageInfo& info) {
+  m_Run->car = engine::Ref<kit::CarController>(GetComponent<kit::CarController>());
+  m_Run->networkView->SetObserved([this](net::Stream& stream, const net::MessageInfo& info) { Serialize(stream, info); });
+  m_Run->networkView->RegisterRpc(kUpdateTotalScore, [this](const std::vector<net::Value>& args, const net::MessageInfo& info) {
     float value = 0.0f;
     if (AcceptCall(kUpdateTotalScore, args, info, value)) UpdateTotalScore(value);
   });
-  m_NetworkView->RegisterRpc(kOnFinishRace, [this](const std::vector<net::Value>& args, const net::MessageInfo& info) {
+  m_Run->networkView->RegisterRpc(kOnFinishRace, [this](const std::vector<net::Value>& args, const net::MessageInfo& info) {
     float value = 0.0f;
     if (!AcceptCall(kOnFinishRace, args, info, value)) return;
     // A second value, 1, says the countdown finished the car (older owners send the time only).
@@ -131,11 +124,11 @@ bool MultiplayerCarController::SetUp() {
 }
 
 void MultiplayerCarController::TakeInput() {
-  if (!m_Car) return;
+  if (!m_Run->car) return;
   auto* input = GetComponent<kit::UserControl>();
   if (!input) input = &gameObject().AddComponent<kit::UserControl>();
-  m_UserControl = engine::Ref<engine::Component>(input);
-  m_AiInputs = std::make_shared<CarInputs>(m_Car);
+  m_Run->userControl = engine::Ref<engine::Component>(input);
+  m_Run->aiInputs = std::make_shared<CarInputs>(m_Run->car);
   const GameBalance::MultiplayerSettings* settings = GameBalance::B::MultiplayerSettings();
   if (settings && settings->EnableAiForDebug()) {
     if (MultiplayerRace* race = CurrentMultiplayerRace()) {
@@ -165,27 +158,27 @@ void MultiplayerCarController::HookStatistics() {
   if (!entity || !car) return;
   const kit::Standing standing = entity->StandingOf(car);
   if (kit::CarStatisticsDriftRegime* drift = standing.drift) {
-    m_StatisticsDrift = drift;
-    m_Subscriptions.push_back(drift->TotalScoreChanged.Subscribe([this](float) { UpdateTotalScore(); }));
+    m_Run->statisticsDrift = drift;
+    m_Run->subscriptions.push_back(drift->TotalScoreChanged.Subscribe([this](float) { UpdateTotalScore(); }));
   } else if (standing.laps) {
-    m_StatisticsRace = standing.laps;
+    m_Run->statisticsRace = standing.laps;
   }
   // Every regime tells the copies how the car finished; the race regime also its race time.
-  m_FinishStatistic = standing.laps;
-  if (kit::PositioningCar* positioning = m_FinishStatistic ? m_FinishStatistic->PositioningCar() : nullptr)
-    m_Subscriptions.push_back(positioning->OnFinishRaceAction.Subscribe([this] { OnFinishRace(); }));
+  m_Run->finishStatistic = standing.laps;
+  if (kit::PositioningCar* positioning = m_Run->finishStatistic ? m_Run->finishStatistic->PositioningCar() : nullptr)
+    m_Run->subscriptions.push_back(positioning->OnFinishRaceAction->Subscribe([this] { OnFinishRace(); }));
 }
 
 void MultiplayerCarController::TakeSyncSettings() {
   const GameBalance::MultiplayerSettings defaults;
   const GameBalance::MultiplayerSettings* loaded = GameBalance::B::MultiplayerSettings();
   const GameBalance::MultiplayerSettings& settings = loaded ? *loaded : defaults;
-  m_SqrDistanceFastLerp = settings.DistanceFastSync() * settings.DistanceFastSync();
-  m_SqrDistanceTeleport = settings.DistanceTeleport() * settings.DistanceTeleport();
-  m_SlowPosSyncLerp = settings.SlowPosSyncLerp();
-  m_SlowRotSyncLerp = settings.SlowRotSyncLerp();
-  m_FastPosSyncLerp = settings.FastPosSyncLerp();
-  m_FastRotSyncLerp = settings.FastRotSyncLerp();
+  m_Run->sqrDistanceFastLerp = settings.DistanceFastSync() * settings.DistanceFastSync();
+  m_Run->sqrDistanceTeleport = settings.DistanceTeleport() * settings.DistanceTeleport();
+  m_Run->slowPosSyncLerp = settings.SlowPosSyncLerp();
+  m_Run->slowRotSyncLerp = settings.SlowRotSyncLerp();
+  m_Run->fastPosSyncLerp = settings.FastPosSyncLerp();
+  m_Run->fastRotSyncLerp = settings.FastRotSyncLerp();
 }
 
 void MultiplayerCarController::TakeNickNameColor() {
@@ -197,7 +190,7 @@ void MultiplayerCarController::TakeNickNameColor() {
   int place = 0;
   for (const auto& [actor, player] : room->players) {
     if (actor == view->OwnerActor()) {
-      m_NickNameColorIndex = place % static_cast<int>(colors.size());
+      m_Run->nickNameColorIndex = place % static_cast<int>(colors.size());
       return;
     }
     ++place;
@@ -205,7 +198,7 @@ void MultiplayerCarController::TakeNickNameColor() {
 }
 
 void MultiplayerCarController::Serialize(net::Stream& stream, const net::MessageInfo& info) {
-  if (!m_Car) return;
+  if (!m_Run->car) return;
   if (stream.IsWriting()) {
     physics::Rigidbody* rb = RB();
     if (!rb) return;
@@ -230,7 +223,7 @@ void MultiplayerCarController::Receive(net::Stream& stream, const net::MessageIn
   const std::optional<online::CarState> state = online::CarState::Read(stream, &why);
   if (!state) {
     // Logged once per car and then every hundredth time, so a faulty peer cannot flood the log.
-    if (m_DroppedStates++ % 100 == 0)
+    if (m_Run->droppedStates++ % 100 == 0)
       engine::Log::Warning("Car state for {0} from player {1} dropped: {2}", gameObject().name(), info.sender, why);
     return;
   }
@@ -239,7 +232,7 @@ void MultiplayerCarController::Receive(net::Stream& stream, const net::MessageIn
   if (!(lag <= MaxLagSeconds)) lag = MaxLagSeconds;
   const online::CarState ahead = state->Extrapolated(lag);
   SyncRigidbody(ahead.position, ahead.rotation, state->velocity, state->angularSpeed);
-  m_Car->UpdateControls(state->horizontal, state->vertical, state->brake);
+  m_Run->car->UpdateControls(state->horizontal, state->vertical, state->brake);
 }
 
 void MultiplayerCarController::SyncRigidbody(const glm::vec3& position, const glm::quat& rotation,
@@ -250,14 +243,14 @@ void MultiplayerCarController::SyncRigidbody(const glm::vec3& position, const gl
   const glm::vec3 from = b->position();
   const glm::vec3 offset = position - from;
   const float d2 = glm::dot(offset, offset);
-  if (d2 < m_SqrDistanceFastLerp) {
-    b->MovePosition(from + offset * m_SlowPosSyncLerp);
-    b->MoveRotation(engine::NlerpShortWay(b->rotation(), rotation, m_SlowRotSyncLerp));
-  } else if (d2 < m_SqrDistanceTeleport) {
-    b->MovePosition(from + offset * m_FastPosSyncLerp);
-    b->MoveRotation(engine::NlerpShortWay(b->rotation(), rotation, m_FastRotSyncLerp));
+  if (d2 < m_Run->sqrDistanceFastLerp) {
+    b->MovePosition(from + offset * m_Run->slowPosSyncLerp);
+    b->MoveRotation(engine::NlerpShortWay(b->rotation(), rotation, m_Run->slowRotSyncLerp));
+  } else if (d2 < m_Run->sqrDistanceTeleport) {
+    b->MovePosition(from + offset * m_Run->fastPosSyncLerp);
+    b->MoveRotation(engine::NlerpShortWay(b->rotation(), rotation, m_Run->fastRotSyncLerp));
   } else {
-    ++m_Teleports;
+    ++m_Run->teleports;
     b->MovePosition(position);
     b->MoveRotation(glm::normalize(rotation));
   }
@@ -289,25 +282,25 @@ bool MultiplayerCarController::AcceptCall(const char* method, const std::vector<
 }
 
 void MultiplayerCarController::UpdateTotalScore() {
-  if (!IsMine() || !m_StatisticsDrift) return;
-  m_NetworkView->Rpc(kUpdateTotalScore, net::ReceiverGroup::Others, {m_StatisticsDrift->TotalScore()});
+  if (!IsMine() || !m_Run->statisticsDrift) return;
+  m_Run->networkView->Rpc(kUpdateTotalScore, net::ReceiverGroup::Others, {m_Run->statisticsDrift->TotalScore()});
 }
 
 void MultiplayerCarController::UpdateTotalScore(float totalScore) {
-  if (m_StatisticsDrift) m_StatisticsDrift->UpdateScore(totalScore);
+  if (m_Run->statisticsDrift) m_Run->statisticsDrift->UpdateScore(totalScore);
 }
 
 void MultiplayerCarController::OnFinishRace() {
-  if (!IsMine() || !m_FinishStatistic) return;
-  const std::int32_t byCountdown = m_FinishStatistic->FinishedByCountdown() ? 1 : 0;
-  m_NetworkView->Rpc(kOnFinishRace, net::ReceiverGroup::Others, {m_FinishStatistic->TotalRaceTime(), byCountdown});
+  if (!IsMine() || !m_Run->finishStatistic) return;
+  const std::int32_t byCountdown = m_Run->finishStatistic->FinishedByCountdown() ? 1 : 0;
+  m_Run->networkView->Rpc(kOnFinishRace, net::ReceiverGroup::Others, {m_Run->finishStatistic->TotalRaceTime(), byCountdown});
 }
 
 void MultiplayerCarController::RPCOnFinishRace(float time, bool byCountdown) {
-  if (m_FinishStatistic) m_FinishStatistic->MarkFinishedBy(byCountdown);
-  if (!m_StatisticsRace) return;  // a drift car's copy keeps its own race time
-  m_OwnerRaceTime = time;
-  m_StatisticsRace->SetRaceTime(time);
+  if (m_Run->finishStatistic) m_Run->finishStatistic->MarkFinishedBy(byCountdown);
+  if (!m_Run->statisticsRace) return;  // a drift car's copy keeps its own race time
+  m_Run->ownerRaceTime = time;
+  m_Run->statisticsRace->SetRaceTime(time);
 }
 
 void MultiplayerCarController::Update() {
@@ -316,8 +309,8 @@ void MultiplayerCarController::Update() {
 }
 
 void MultiplayerCarController::KeepOwnerRaceTime() {
-  if (!m_OwnerRaceTime || !m_StatisticsRace || !m_StatisticsRace->IsFinished()) return;
-  if (m_StatisticsRace->TotalRaceTime() != *m_OwnerRaceTime) m_StatisticsRace->SetRaceTime(*m_OwnerRaceTime);
+  if (!m_Run->ownerRaceTime || !m_Run->statisticsRace || !m_Run->statisticsRace->IsFinished()) return;
+  if (m_Run->statisticsRace->TotalRaceTime() != *m_Run->ownerRaceTime) m_Run->statisticsRace->SetRaceTime(*m_Run->ownerRaceTime);
 }
 
 void MultiplayerCarController::UpdateNickNameText() {
@@ -328,16 +321,16 @@ void MultiplayerCarController::UpdateNickNameText() {
   if (engine::Input::GetKeyDown(toggle))
     label->SetActive(!label->activeSelf());
   if (!label->activeInHierarchy()) return;
-  engine::GameObject* camera = m_MainCamera.Get();
+  engine::GameObject* camera = m_Run->mainCamera.Get();
   if (!camera || !camera->activeInHierarchy() || !camera->CompareTag(MainCameraTag)) {
     camera = engine::GameObject::FindWithTag(MainCameraTag);
-    m_MainCamera = engine::Ref<engine::GameObject>(camera);
+    m_Run->mainCamera = engine::Ref<engine::GameObject>(camera);
   }
   if (camera) label->transform().SetRotation(camera->transform().rotation());
 }
 
 void MultiplayerCarController::OnDestroy() {
-  m_Subscriptions.clear();
+  m_Run->subscriptions.clear();
   // The view may outlive this component (when only the component goes): leave nothing of it there.
   if (net::NetworkView* component = NetworkView()) {
     component->SetObserved(nullptr);

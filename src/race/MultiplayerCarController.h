@@ -30,6 +30,7 @@
 //   the main camera (the active object tagged "MainCamera").
 
 #include "platform/engine/Event.h"
+#include "platform/engine/Fresh.h"
 #include "platform/engine/Ref.h"
 #include "platform/kit/IMultiplayerCar.h"
 #include "platform/net/NetworkBehaviour.h"
@@ -73,28 +74,25 @@ class MultiplayerCarController : public net::NetworkBehaviour, public kit::IMult
   std::string NickNam;                         // the owner's name, taken before the first frame
   engine::Ref<engine::GameObject> NickNameText;  // the name label over the car; may be empty
 
-  MultiplayerCarController() = default;
-  MultiplayerCarController(const MultiplayerCarController& other);
-
   // The input source of the owner's car: the player's UserControl while enabled, else the
   // inputs the car was given by its driver (the computer driver); nullptr on copies.
   const kit::ICarControl* UserControl() const;
-  kit::CarController* Car() const override { return m_Car.Get(); }
-  net::NetworkView* NetworkView() const { return m_NetworkView.Get(); }
+  kit::CarController* Car() const override { return m_Run->car.Get(); }
+  net::NetworkView* NetworkView() const { return m_Run->networkView.Get(); }
   std::string NickName() const override;
   bool IsMine() const override;
   int OwnerActor() const override;
-  float SqrDistanceFastLerp() const { return m_SqrDistanceFastLerp; }
-  float SqrDistanceTeleport() const { return m_SqrDistanceTeleport; }
-  kit::CarStatisticsDriftRegime* StatisticsDrift() const { return m_StatisticsDrift; }
-  kit::CarStatistic* StatisticsRace() const { return m_StatisticsRace; }
+  float SqrDistanceFastLerp() const { return m_Run->sqrDistanceFastLerp; }
+  float SqrDistanceTeleport() const { return m_Run->sqrDistanceTeleport; }
+  kit::CarStatisticsDriftRegime* StatisticsDrift() const { return m_Run->statisticsDrift; }
+  kit::CarStatistic* StatisticsRace() const { return m_Run->statisticsRace; }
   // The owner's entry in MultiplayerSettings.NickNameColors (by its place among the room's
   // players), -1 when there are no colours or no owner. The label's colour is scene content.
-  int NickNameColorIndex() const { return m_NickNameColorIndex; }
+  int NickNameColorIndex() const { return m_Run->nickNameColorIndex; }
   // States dropped because they were short, mistyped or not finite.
-  int DroppedStates() const { return m_DroppedStates; }
+  int DroppedStates() const { return m_Run->droppedStates; }
   // Times SyncRigidbody placed the car directly (a gap of DistanceTeleport or more).
-  int Teleports() const { return m_Teleports; }
+  int Teleports() const { return m_Run->teleports; }
 
   void SyncRigidbody(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& velocity,
                      float angularSpeed);
@@ -131,31 +129,35 @@ class MultiplayerCarController : public net::NetworkBehaviour, public kit::IMult
   void UpdateNickNameText();
   physics::Rigidbody* RB() const;
 
-  engine::Ref<engine::Component> m_UserControl;  // the kit's UserControl, when it is the source
-  std::shared_ptr<CarInputs> m_AiInputs;         // the car's own inputs, when another driver feeds it
-  engine::Ref<kit::CarController> m_Car;
-  engine::Ref<net::NetworkView> m_NetworkView;
-  float m_SqrDistanceFastLerp = 0.0f;
-  float m_SqrDistanceTeleport = 0.0f;
-  kit::CarStatisticsDriftRegime* m_StatisticsDrift = nullptr;
-  kit::CarStatistic* m_StatisticsRace = nullptr;
-  kit::CarStatistic* m_FinishStatistic = nullptr;  // the car's laps, in either regime
-  // The smoothing factors, taken with the thresholds at set-up (the settings' defaults when
-  // none are loaded).
-  float m_SlowPosSyncLerp = 0.1f;
-  float m_SlowRotSyncLerp = 0.1f;
-  float m_FastPosSyncLerp = 0.3f;
-  float m_FastRotSyncLerp = 0.3f;
-  int m_NickNameColorIndex = -1;
-  // The main camera the label last faced, looked up again only once it is gone or inactive
-  // (a lookup walks every object of the world).
-  engine::Ref<engine::GameObject> m_MainCamera;
-  int m_DroppedStates = 0;
-  int m_Teleports = 0;
-  // The race time the owner sent. A copy's clock runs on until the owner's finish event
-  // arrives, which comes after this call; the owner's figure is taken again then.
-  std::optional<float> m_OwnerRaceTime;
-  std::vector<engine::Subscription> m_Subscriptions;
+  // What the component finds and learns as it runs; a copy finds its own.
+  struct Run {
+    engine::Ref<engine::Component> userControl;  // the kit's UserControl, when it is the source
+    std::shared_ptr<CarInputs> aiInputs;         // the car's own inputs, when another driver feeds it
+    engine::Ref<kit::CarController> car;
+    engine::Ref<net::NetworkView> networkView;
+    float sqrDistanceFastLerp = 0.0f;
+    float sqrDistanceTeleport = 0.0f;
+    kit::CarStatisticsDriftRegime* statisticsDrift = nullptr;
+    kit::CarStatistic* statisticsRace = nullptr;
+    kit::CarStatistic* finishStatistic = nullptr;  // the car's laps, in either regime
+    // The smoothing factors, taken with the thresholds at set-up (the settings' defaults when
+    // none are loaded).
+    float slowPosSyncLerp = 0.1f;
+    float slowRotSyncLerp = 0.1f;
+    float fastPosSyncLerp = 0.3f;
+    float fastRotSyncLerp = 0.3f;
+    int nickNameColorIndex = -1;
+    // The main camera the label last faced, looked up again only once it is gone or inactive
+    // (a lookup walks every object of the world).
+    engine::Ref<engine::GameObject> mainCamera;
+    int droppedStates = 0;
+    int teleports = 0;
+    // The race time the owner sent. A copy's clock runs on until the owner's finish event
+    // arrives, which comes after this call; the owner's figure is taken again then.
+    std::optional<float> ownerRaceTime;
+    std::vector<engine::Subscription> subscriptions;
+  };
+  engine::Fresh<Run> m_Run;
 };
 
 }  // namespace race

@@ -24,6 +24,7 @@
 #include "race/RaceRatingPlayerUI.h"
 #include "platform/kit/data/WorldLoading.h"
 #include "scenes/RaceRewards.h"
+#include "scenes/RaceScoreSend.h"
 #include "scenes/ResultsCameraSwitch.h"
 #include "ui/InGameMenu.h"
 #include "ui/WindowWithShowHideAnimators.h"
@@ -301,13 +302,16 @@ kit::EndGameStatisticsUI& BuildResults(engine::World& world, engine::GameObject&
   screen->OffsetToNextPosition = {0.0f, rowSize.y + 6.0f};
   screen->FirstSelected = engine::Ref<engine::Selectable>(&again);
   // The game's prize: money by place (and drift points), the completed marker that unlocks
-  // what waits for the track, best times and totals, in one stored transaction.
+  // what waits for the track, best times and totals, in one stored transaction; and the
+  // drift score to the back-end's leaderboard.
   screen->PayPrize = [](kit::BaseRaceEntity& entity) {
     const RacePrizes* prizes = engine::GameContext::Current()->Find<RacePrizes>();
     if (!prizes || !prizes->pay) return 0;
     RaceClock clock;
     clock.lapsCount = kit::WorldLoading::LapsCount();
-    return RaceRewards::Apply(Standings(&entity, clock));
+    const RaceSnapshot standings = Standings(&entity, clock);
+    RaceScoreSend::Send(standings);  // the leaderboard's drift score, once logged in
+    return RaceRewards::Apply(standings);
   };
   return *screen;
 }

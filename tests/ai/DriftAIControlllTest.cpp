@@ -211,4 +211,28 @@ TEST(LookAngle, IsTheArcCosineOfTheClampedDirection) {
   }
 }
 
+TEST_F(AiTest, CopyKeepsItsTuningAndStartsItsManoeuvreAndCarAfresh) {
+  MakeRoute();
+  GameBalance::AiConfig config;
+  config.MaxSpeed = 123.0f;
+  auto& driver = AddDriver(config);
+  host.started = true;
+  Place(300.0f, 0.0f);
+  Frames(1);
+  driver.Reverse = true;
+  driver.ReverseTimer = 1.5f;
+  driver.LastReverceTime = 4.0f;
+  ASSERT_EQ(driver.Car(), model.get());
+
+  ai::DriftAIControlll* copy = world.Instantiate(driver);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_FLOAT_EQ(copy->MaxSpeed(), 123.0f);
+  EXPECT_FALSE(copy->Reverse);
+  EXPECT_FLOAT_EQ(copy->ReverseTimer, 0.0f);
+  EXPECT_FLOAT_EQ(copy->LastReverceTime, 0.0f);
+  EXPECT_EQ(copy->Car(), nullptr);  // it finds its own car before its first step
+  EXPECT_EQ(copy->ResetCount(), 0);
+  EXPECT_TRUE(driver.Reverse);  // the original is untouched
+}
+
 }  // namespace

@@ -71,6 +71,14 @@ TEST_F(RaceCommand, EveryShippedTrackFinishesWithEveryCarFinished) {
   }
 }
 
+TEST_F(RaceCommand, AHeadlessRaceNeverReachesTheBackEnd) {
+  const CommandRun run = Race("--json --seed 7 --track DriftPark");
+  ASSERT_EQ(run.code, 0) << run.all();
+  EXPECT_TRUE(fs::exists(home / "countersteer" / "default.db"));
+  EXPECT_FALSE(fs::exists(home / "countersteer" / "backend.db")) << "no embedded back-end was opened";
+  EXPECT_EQ(run.all().find("backend"), std::string::npos) << run.all();
+}
+
 TEST_F(RaceCommand, SameSeedSameResultToTheLastDigit) {
   auto strip = [](std::string json) {
     auto parsed = nlohmann::json::parse(json);

@@ -297,6 +297,32 @@ TEST_F(CarScene, PaintIsKeptAndAnnounced) {
   EXPECT_EQ(told, 1);
 }
 
+TEST_F(CarScene, ACopyOfARunningCarKeepsItsTuningAndPaintButStartsAtRest) {
+  CarController& car = MakeCar();
+  car.SetColor(GameBalance::CarColorPreset({0.2f, 0.4f, 0.6f, 1.0f}, 0.5f));
+  car.SetResetPointSource([] { return std::optional<kit::CarPose>(); });
+  int resets = 0;
+  engine::Subscription sub = car.OnResetPosition->Subscribe([&] { ++resets; });
+  car.UpdateControls(0.3f, 1.0f, false);
+  Seconds(1.0f);
+  ASSERT_GT(car.CurrentSpeed(), 3.0f);
+
+  CarController* copy = world.Instantiate(car);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_FLOAT_EQ(copy->CarConfig.MaxMotorTorque, car.CarConfig.MaxMotorTorque);
+  EXPECT_FLOAT_EQ(copy->Regime().HelpSteerPower, car.Regime().HelpSteerPower);
+  ASSERT_TRUE(copy->CurrentColor());
+  EXPECT_FLOAT_EQ(copy->CurrentColor()->Color().b, 0.6f);
+  EXPECT_EQ(copy->Horizontal(), 0.0f);
+  EXPECT_EQ(copy->Vertical(), 0.0f);
+  EXPECT_NE(copy->RB(), car.RB());
+  EXPECT_NE(copy->Dynamics(), car.Dynamics());
+  EXPECT_FALSE(copy->OnResetPosition->HasSubscribers());
+  Seconds(0.5f);
+  EXPECT_LT(copy->CurrentSpeed(), 0.5f);  // no throttle of its own
+  EXPECT_EQ(resets, 0);
+}
+
 TEST_F(CarScene, CopiesOfACarTemplateDriveOnTheirOwn) {
   engine::GameObject& original = world.CreateObject("template");
   original.SetActive(false);

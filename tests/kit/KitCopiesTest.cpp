@@ -6,6 +6,7 @@
 #include "platform/kit/AIControlBase.h"
 #include "platform/kit/CarController.h"
 #include "platform/kit/LimitSpeedTriggerZone.h"
+#include "platform/kit/PositioningCar.h"
 #include "platform/kit/Singleton.h"
 #include "platform/kit/UserControl.h"
 #include "platform/kit/Wheel.h"
@@ -94,6 +95,26 @@ TEST_F(KitCopies, CollisionRelayCopyHasNoListeners) {
   EXPECT_EQ(heard, 0);
   engine::DispatchCollisionEnter(go, hit);
   EXPECT_EQ(heard, 1);
+}
+
+TEST_F(KitCopies, PositioningCarKeepsItsLapsAndStartsOnTheGridWithNoListeners) {
+  auto& go = world.CreateObject("car");
+  auto& positioning = go.AddComponent<kit::PositioningCar>();
+  positioning.SetLapsCount(5);
+  positioning.SetIsLocal(false);
+  int laps = 0;
+  engine::Subscription s = positioning.OnLapCompleted->Subscribe([&](int) { ++laps; });
+  positioning.ForceFinish();  // a networked copy is only marked finished
+  ASSERT_TRUE(positioning.IsFinished());
+  kit::PositioningCar* copy = world.Instantiate(positioning);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->LapsCount(), 5);
+  EXPECT_FALSE(copy->IsLocal());
+  EXPECT_FALSE(copy->IsFinished());
+  EXPECT_EQ(copy->CompletedLaps(), 0);
+  EXPECT_EQ(copy->Car(), nullptr);  // no car on the copy's object
+  EXPECT_FALSE(copy->OnLapCompleted->HasSubscribers());
+  EXPECT_TRUE(positioning.OnLapCompleted->HasSubscribers());
 }
 
 }  // namespace

@@ -49,9 +49,9 @@ class PositioningCarTest : public enginetest::EngineTest {
     object.transform().SetPosition(at);
     auto& positioning = object.AddComponent<kit::PositioningCar>();
     positioning.SetLapsCount(2);
-    subscriptions.push_back(positioning.OnLapCompleted.Subscribe([this](int) { ++laps; }));
-    subscriptions.push_back(positioning.OnFinishRaceAction.Subscribe([this] { ++finishes; }));
-    subscriptions.push_back(positioning.OnForceFinishAction.Subscribe([this] { ++forced; }));
+    subscriptions.push_back(positioning.OnLapCompleted->Subscribe([this](int) { ++laps; }));
+    subscriptions.push_back(positioning.OnFinishRaceAction->Subscribe([this] { ++finishes; }));
+    subscriptions.push_back(positioning.OnForceFinishAction->Subscribe([this] { ++forced; }));
     return positioning;
   }
 

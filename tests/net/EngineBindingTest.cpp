@@ -183,4 +183,36 @@ TEST(BindingTemplates, AnUnknownTemplateIsLoggedAndTheViewLivesOn) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "No template \"Nope\""));
 }
 
+TEST_F(Binding, CopiesOfNetworkedComponentsStartUnboundAndRegisterOnTheirOwn) {
+  net::View* view = ann.In([&] { return ann.client->Instantiate("Car", {1, 0, 2}, {1, 0, 0, 0}); });
+  ASSERT_NE(view, nullptr);
+  const std::int32_t id = view->ViewId();
+  ann.In([&] {
+    engine::GameObject* mine = ann.context.Get<net::EngineBinding>().ObjectOf(id);
+    engine::GameObject& plain = engine::World::Current().Instantiate(*mine);
+    EXPECT_TRUE(mine->GetComponent<net::NetworkView>()->Bound());
+    EXPECT_FALSE(plain.GetComponent<net::NetworkView>()->Bound());
+    EXPECT_FALSE(plain.GetComponent<net::NetworkView>()->IsMine());
+    EXPECT_EQ(plain.GetComponent<net::NetworkView>()->ViewId(), 0);
+    return 0;
+  });
+
+  std::vector<int> heard;
+  EventListener* copy = bob.In([&] {
+    auto& listener = engine::World::Current().CreateObject("Listener").AddComponent<EventListener>(&heard);
+    return engine::World::Current().Instantiate(listener);
+  });
+  ASSERT_NE(copy, nullptr);
+  ann.client->RaiseEvent(1, {}, {net::ReceiverGroup::Others});
+  ASSERT_TRUE(RunUntil([&] { return heard.size() == 2; }));  // the original and its copy
+  bob.In([&] {
+    engine::World::Current().Destroy(copy->gameObject());
+    return 0;
+  });
+  ann.client->RaiseEvent(2, {}, {net::ReceiverGroup::Others});
+  ASSERT_TRUE(RunUntil([&] { return heard.size() == 3; }));
+  for (int i = 0; i < 50; ++i) Step();
+  EXPECT_EQ(heard, (std::vector<int>{1, 1, 2}));  // the copy leaving unregistered only itself
+}
+
 }  // namespace

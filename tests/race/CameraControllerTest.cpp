@@ -130,4 +130,28 @@ TEST_F(CameraTest, ShakeMovesTheHolderAndSettlesBack) {
   EXPECT_EQ(holder.transform().localPosition(), base);
 }
 
+TEST_F(CameraTest, CopyKeepsItsSettingsAndWaitsForTheCarAfresh) {
+  auto& camera = MakeCamera();
+  camera.SetPositionSpeed = 3.0f;
+  camera.EnableRotation = true;
+  car = CameraController::Target{{100.0f, 0.0f, 0.0f}, Yaw(90.0f), {0.0f, 0.0f, 30.0f}};
+  Frames(2);
+  ASSERT_FLOAT_EQ(camera.SqrMinDistance, 0.2f);
+  ASSERT_NE(camera.CurrentFrame, -1);
+
+  CameraController* copy = world.Instantiate(camera);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_FLOAT_EQ(copy->SetPositionSpeed, 3.0f);
+  EXPECT_TRUE(copy->EnableRotation);
+  EXPECT_EQ(copy->SqrMinDistance, 0.0f);
+  EXPECT_EQ(copy->CurrentFrame, -1);
+  ASSERT_TRUE(copy->CameraHolder);
+  EXPECT_NE(copy->CameraHolder.Get(), &holder);  // its own holder, in the copied rig
+  const int readsBefore = reads;
+  Frames(1);  // the copy's routine finds the car (through the copied source) and jumps to it
+  EXPECT_GT(reads, readsBefore);
+  EXPECT_FLOAT_EQ(copy->SqrMinDistance, 0.2f);
+  EXPECT_NEAR(glm::distance(copy->transform().position(), glm::vec3(100.0f, 0.0f, 30.0f)), 0.0f, 1e-3f);
+}
+
 }  // namespace

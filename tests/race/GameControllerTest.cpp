@@ -70,6 +70,32 @@ TEST_F(RaceSceneTest, CarsStartOnAPermutationOfTheStartPositionsAndWaitForTheCou
   }
 }
 
+TEST_F(RaceSceneTest, ACopyOfTheControllerTakesItsSceneDataButNoRaceOrListeners) {
+  auto& tmpl = world.CreateObject("GameController template");
+  tmpl.SetActive(false);
+  auto& controller = tmpl.AddComponent<race::GameController>();
+  controller.CountdownTime = 5.0f;
+  controller.EndGameTextPrefix = "Over in {0}";
+  controller.CarPositions = {engine::Ref<engine::GameObject>(world.CreateObject("Start 1"))};
+  int added = 0;
+  controller.AddAiDriver = [&](engine::GameObject&) { ++added; };
+  engine::Subscription s = controller.OnEndGameAction->Subscribe([] {});
+  engine::GameObject& copyObject = world.Instantiate(tmpl);
+  auto* copy = copyObject.GetComponent<race::GameController>();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_FLOAT_EQ(copy->CountdownTime, 5.0f);
+  EXPECT_EQ(copy->EndGameTextPrefix, "Over in {0}");
+  ASSERT_EQ(copy->CarPositions.size(), 1u);
+  EXPECT_EQ(copy->CarPositions[0], controller.CarPositions[0]);  // outside the copied tree: kept
+  ASSERT_TRUE(copy->AddAiDriver);
+  copy->AddAiDriver(copyObject);
+  EXPECT_EQ(added, 1);
+  EXPECT_FALSE(copy->OnEndGameAction->HasSubscribers());
+  EXPECT_FALSE(copy->GameIsEnded());
+  EXPECT_FALSE(copy->RaceStarted());
+  EXPECT_EQ(copy->OwnRaceEntity(), nullptr);
+}
+
 TEST_F(RaceSceneTest, StartRaceTwiceRunsOneCountdownAndPauseFreezesIt) {
   Choose("Coastline");
   Load();

@@ -253,6 +253,27 @@ TEST_F(OnlineCars, ShortMistypedOrNonFiniteStatesAreDropped) {
   });
 }
 
+TEST_F(OnlineCars, AnEngineCopyKeepsTheNameButNotTheLinksOrCounts) {
+  Start(2, true);
+  MultiplayerCarController* remote = games[1]->CarOf(Actor(0));
+  games[1]->In([&] {
+    net::Stream shortState(std::vector<net::Value>{});
+    remote->NetworkView()->view()->Observe(shortState, net::MessageInfo{Actor(0), 0});
+    EXPECT_EQ(remote->DroppedStates(), 1);
+    MultiplayerCarController* copy = engine::World::Current().Instantiate(*remote);
+    EXPECT_NE(copy, nullptr);
+    if (!copy) return 0;
+    EXPECT_EQ(copy->NickNam, remote->NickNam);
+    EXPECT_EQ(copy->DroppedStates(), 0);
+    EXPECT_EQ(copy->Teleports(), 0);
+    EXPECT_EQ(copy->Car(), nullptr);  // found again at its own start, on its own object
+    EXPECT_EQ(copy->NetworkView(), nullptr);
+    EXPECT_EQ(copy->StatisticsDrift(), nullptr);
+    EXPECT_NE(remote->Car(), nullptr);
+    return 0;
+  });
+}
+
 // A copy standing at the origin, facing +z, with its thresholds set.
 class SyncBands : public OnlineCars {
  protected:

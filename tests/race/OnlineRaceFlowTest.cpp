@@ -200,7 +200,7 @@ class OnlineRace : public racetest::OnlineGames<Game> {
     }));
     for (auto& g : games)
       if (kit::PositioningCar* own = g->PositioningOf(g->Actor()))
-        g->In([&] { g->subscriptions.push_back(own->OnFinishRaceAction.Subscribe([game = g.get()] { ++game->ownFinishActions; })); });
+        g->In([&] { g->subscriptions.push_back(own->OnFinishRaceAction->Subscribe([game = g.get()] { ++game->ownFinishActions; })); });
   }
   bool AllEnded() const {
     for (const auto& g : games)

@@ -236,6 +236,20 @@ TEST_F(AdManagerTest, RequestBannerReplacesTheHeldBannerAndShowbannerKeepsIt) {
   EXPECT_TRUE(manager.bannerview->IsShown());
 }
 
+TEST_F(AdManagerTest, AFailedBannerStaysEmptyAndShowbannerKeepsIt) {
+  provider.behaviour.fill = false;
+  AdManager& manager = MakeManager();
+  world.StepFor(5.0);
+  auto empty = manager.bannerview;
+  ASSERT_NE(empty, nullptr);
+  EXPECT_FALSE(empty->IsLoaded());
+  manager.Showbanner();  // a banner is held, even one that never received an ad
+  world.StepFor(5.0);
+  EXPECT_EQ(manager.bannerview, empty);
+  EXPECT_EQ(provider.LoadCount(), 2);  // the banner and the interstitial, never again
+  EXPECT_FALSE(manager.interstitialAd->IsLoaded());
+}
+
 TEST_F(AdManagerTest, TheInterstitialShowsTwoGameSecondsAfterAsking) {
   AdManager& manager = MakeManager();
   Frames(1);

@@ -34,16 +34,7 @@ CarController::CarController() = default;
 CarController::CarController(const ::CarConfig& config, const ::CarBody& body)
     : CarConfig(config), CarBody(body) {}
 
-CarController::CarController(const CarController& other)
-    : engine::Component(other),
-      ISetColor(other),
-      CarConfig(other.CarConfig),
-      CarBody(other.CarBody),
-      m_carimage(other.m_carimage),
-      m_Regime(other.m_Regime),
-      m_RegimeSet(other.m_RegimeSet),
-      m_Visible(other.m_Visible),
-      m_Color(other.m_Color) {}
+CarController::CarController(const CarController&) = default;
 
 CarController::~CarController() = default;
 
@@ -119,14 +110,14 @@ void CarController::EnsureBody() {
   if (!rb) rb = &gameObject().AddComponent<physics::Rigidbody>();
   SetMassOf(*rb);
   rb->SetContinuous(true);
-  m_Rigidbody = rb;
+  m_Run->rigidbody = rb;
 }
 
 // A new handling model from the tuning, attached at the next chance, finding its ground anew.
 void CarController::NewModel() {
-  m_Dynamics = std::make_unique<detail::CarDynamics>(CarConfig, CarBody, m_Regime);
-  m_Attached = false;
-  m_GroundFound = false;
+  m_Run->dynamics = std::make_unique<detail::CarDynamics>(CarConfig, CarBody, m_Regime);
+  m_Run->attached = false;
+  m_Run->groundFound = false;
 }
 
 void CarController::SetMassOf(physics::Rigidbody& rb) const {
@@ -144,30 +135,30 @@ void CarController::EnsureCollider() {
 }
 
 void CarController::EnsureWheels() {
-  const auto& geometry = m_Dynamics->WheelPlaces();
+  const auto& geometry = m_Run->dynamics->WheelPlaces();
   for (Wheel* w : gameObject().GetComponentsInChildren<Wheel>(true)) {
     const auto i = static_cast<std::size_t>(w->Position);
-    if (i < 4 && !m_Wheels[i]) m_Wheels[i] = w;
+    if (i < 4 && !m_Run->wheels[i]) m_Run->wheels[i] = w;
   }
   for (std::size_t i = 0; i < 4; ++i) {
-    if (!m_Wheels[i]) {
+    if (!m_Run->wheels[i]) {
       engine::GameObject& child = gameObject().world().CreateObject(kWheelNames[i], &transform());
       child.transform().SetLocalPosition({geometry[i].x, 0.0f, geometry[i].y});
       Wheel& w = child.AddComponent<Wheel>();
       w.Position = static_cast<WheelPosition>(i);
-      m_Wheels[i] = &w;
+      m_Run->wheels[i] = &w;
     }
-    m_Wheels[i]->SetCar(this);
+    m_Run->wheels[i]->SetCar(this);
   }
 }
 
-bool CarController::Attached() const { return m_Attached && m_Rigidbody && m_Rigidbody->HasBody(); }
+bool CarController::Attached() const { return m_Run->attached && m_Run->rigidbody && m_Run->rigidbody->HasBody(); }
 
 void CarController::Attach() {
-  physics::Rigidbody* rb = m_Rigidbody.Get();
-  if (!rb || !rb->HasBody() || !m_Dynamics) return;
-  m_Dynamics->Attach(rb->body(), /*setMass=*/false);
-  m_Attached = true;
+  physics::Rigidbody* rb = m_Run->rigidbody.Get();
+  if (!rb || !rb->HasBody() || !m_Run->dynamics) return;
+  m_Run->dynamics->Attach(rb->body(), /*setMass=*/false);
+  m_Run->attached = true;
 }
 
 void CarController::OnEnable() {
@@ -192,63 +183,63 @@ void CarController::HookEffects() {
 }
 
 void CarController::FindGround() {
-  if (m_GroundFound || !m_Dynamics) return;
+  if (m_Run->groundFound || !m_Run->dynamics) return;
   if (TrackScene* track = TrackScene::Current()) {
-    m_Dynamics->SetGroundMap(track->SharedGround());
-    m_GroundFound = true;
+    m_Run->dynamics->SetGroundMap(track->SharedGround());
+    m_Run->groundFound = true;
   }
 }
 
 void CarController::OnDestroy() {
   m_EffectsSubscription->Reset();
-  m_Dynamics.reset();
+  m_Run->dynamics.reset();
 }
 
 void CarController::SetTuning(const ::CarConfig& config, const ::CarBody& body) {
   CarConfig = config;
   CarBody = body;
-  if (!m_Dynamics) return;  // before Awake (which builds from the tuning) or after OnDestroy
+  if (!m_Run->dynamics) return;  // before Awake (which builds from the tuning) or after OnDestroy
   NewModel();
-  if (physics::Rigidbody* rb = m_Rigidbody.Get()) SetMassOf(*rb);
+  if (physics::Rigidbody* rb = m_Run->rigidbody.Get()) SetMassOf(*rb);
   Attach();
 }
 
 void CarController::SetRegime(const CarRegimeTuning& regime) {
   m_Regime = regime;
   m_RegimeSet = true;
-  if (m_Dynamics) m_Dynamics->SetRegime(regime);
+  if (m_Run->dynamics) m_Run->dynamics->SetRegime(regime);
 }
 
 void CarController::UpdateControls(float horizontal, float vertical, bool brake) {
   // Inputs may come from the network: a value that is not a number reads as no input.
   auto sane = [](float v) { return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f; };
-  m_Input.Horizontal = sane(horizontal);
-  m_Input.Vertical = sane(vertical);
-  m_Input.HandBrake = brake;
+  m_Run->input.Horizontal = sane(horizontal);
+  m_Run->input.Vertical = sane(vertical);
+  m_Run->input.HandBrake = brake;
 }
 
 void CarController::SetInputSource(ICarControl* source) {
-  m_Source = source;
+  m_Run->source = source;
   auto* component = dynamic_cast<engine::Component*>(source);
-  m_SourceComponent = component;
-  m_SourceIsComponent = component != nullptr;
+  m_Run->sourceComponent = component;
+  m_Run->sourceIsComponent = component != nullptr;
 }
 
 void CarController::ClearInputSource(const ICarControl* source) {
-  if (m_Source != source) return;
-  m_Source = nullptr;
-  m_SourceComponent.Reset();
-  m_SourceIsComponent = false;
+  if (m_Run->source != source) return;
+  m_Run->source = nullptr;
+  m_Run->sourceComponent.Reset();
+  m_Run->sourceIsComponent = false;
 }
 
 ICarControl* CarController::LiveSource() {
-  if (!m_Source || !m_SourceIsComponent) return m_Source;
-  engine::Component* component = m_SourceComponent.Get();
+  if (!m_Run->source || !m_Run->sourceIsComponent) return m_Run->source;
+  engine::Component* component = m_Run->sourceComponent.Get();
   if (!component) {  // destroyed: forget it
-    ClearInputSource(m_Source);
+    ClearInputSource(m_Run->source);
     return nullptr;
   }
-  return component->isActiveAndEnabled() ? m_Source : nullptr;
+  return component->isActiveAndEnabled() ? m_Run->source : nullptr;
 }
 
 void CarController::FixedUpdate() {
@@ -256,52 +247,52 @@ void CarController::FixedUpdate() {
     Attach();
     if (!Attached()) return;
   }
-  if (!m_GroundFound) FindGround();
+  if (!m_Run->groundFound) FindGround();
   if (ICarControl* source = LiveSource())
     UpdateControls(source->Horizontal(), source->Vertical(), source->Brake());
-  m_Dynamics->SetInput(m_Input);
-  m_Dynamics->Step(world().time().fixedDeltaTime());
+  m_Run->dynamics->SetInput(m_Run->input);
+  m_Run->dynamics->Step(world().time().fixedDeltaTime());
   PushWheelStates();
 }
 
 void CarController::PushWheelStates() {
-  const auto& states = m_Dynamics->Wheels();
+  const auto& states = m_Run->dynamics->Wheels();
   for (std::size_t i = 0; i < 4; ++i)
-    if (Wheel* w = m_Wheels[i].Get()) w->SetState(states[i]);
+    if (Wheel* w = m_Run->wheels[i].Get()) w->SetState(states[i]);
 }
 
 float CarController::CurrentSpeed() const {
-  return Attached() ? m_Dynamics->CurrentSpeed() : 0.0f;
+  return Attached() ? m_Run->dynamics->CurrentSpeed() : 0.0f;
 }
 
 float CarController::VelocityAngle() const {
-  return Attached() ? m_Dynamics->VelocityAngle() : 0.0f;
+  return Attached() ? m_Run->dynamics->VelocityAngle() : 0.0f;
 }
 
-float CarController::EngineRPM() const { return m_Dynamics ? m_Dynamics->EngineRPM() : 0.0f; }
+float CarController::EngineRPM() const { return m_Run->dynamics ? m_Run->dynamics->EngineRPM() : 0.0f; }
 
-int CarController::CurrentGear() const { return m_Dynamics ? m_Dynamics->Gear() : 1; }
+int CarController::CurrentGear() const { return m_Run->dynamics ? m_Run->dynamics->Gear() : 1; }
 
-float CarController::SteerAngle() const { return m_Dynamics ? m_Dynamics->SteerAngle() : 0.0f; }
+float CarController::SteerAngle() const { return m_Run->dynamics ? m_Run->dynamics->SteerAngle() : 0.0f; }
 
 const std::array<WheelState, 4>& CarController::WheelStates() const {
   static const std::array<WheelState, 4> kNone{};
-  return m_Dynamics ? m_Dynamics->Wheels() : kNone;
+  return m_Run->dynamics ? m_Run->dynamics->Wheels() : kNone;
 }
 
 bool CarController::ShiftUp() {
-  if (!m_Dynamics || CarConfig.AutomaticGearBox) return false;
-  return m_Dynamics->Gearbox().ShiftUp();
+  if (!m_Run->dynamics || CarConfig.AutomaticGearBox) return false;
+  return m_Run->dynamics->Gearbox().ShiftUp();
 }
 
 bool CarController::ShiftDown() {
-  if (!m_Dynamics || CarConfig.AutomaticGearBox) return false;
-  return m_Dynamics->Gearbox().ShiftDown();
+  if (!m_Run->dynamics || CarConfig.AutomaticGearBox) return false;
+  return m_Run->dynamics->Gearbox().ShiftDown();
 }
 
 Wheel* CarController::GetWheel(WheelPosition position) const {
   const auto i = static_cast<std::size_t>(position);
-  return i < 4 ? m_Wheels[i].Get() : nullptr;
+  return i < 4 ? m_Run->wheels[i].Get() : nullptr;
 }
 
 kit::PositioningCar* CarController::PositioningCar() const {
@@ -310,9 +301,9 @@ kit::PositioningCar* CarController::PositioningCar() const {
 }
 
 void CarController::ResetPosition() {
-  physics::Rigidbody* rb = m_Rigidbody.Get();
+  physics::Rigidbody* rb = m_Run->rigidbody.Get();
   std::optional<CarPose> pose;
-  if (m_ResetSource) pose = m_ResetSource();
+  if (m_Run->resetSource) pose = m_Run->resetSource();
   if (!pose) {
     // Nowhere better to go: straighten up where the car stands.
     pose = CarPose{transform().position(), transform().rotation()};
@@ -325,11 +316,11 @@ void CarController::ResetPosition() {
   } else {
     transform().SetPositionAndRotation(pose->position, pose->rotation);
   }
-  const CarInput input = m_Input;
-  if (m_Dynamics) m_Dynamics->Reset();
-  m_Input = input;  // the driver's inputs stay theirs
+  const CarInput input = m_Run->input;
+  if (m_Run->dynamics) m_Run->dynamics->Reset();
+  m_Run->input = input;  // the driver's inputs stay theirs
   PushWheelStates();
-  for (auto& w : m_Wheels)
+  for (auto& w : m_Run->wheels)
     if (Wheel* wheel = w.Get()) wheel->ReportSlip();
   OnResetPosition->Raise();
 }

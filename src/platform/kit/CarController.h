@@ -77,7 +77,9 @@ class CarController final : public engine::Component, public ISetColor {
 
   CarController();
   CarController(const ::CarConfig& config, const ::CarBody& body);
-  CarController(const CarController& other);
+  // Copies take the settings; the run-time parts (m_Run, the events) start afresh. Defaulted
+  // where the handling model is a complete type.
+  CarController(const CarController&);
   ~CarController() override;
 
   void Awake() override;
@@ -98,15 +100,15 @@ class CarController final : public engine::Component, public ISetColor {
 
   // Inputs.
   void UpdateControls(float horizontal, float vertical, bool brake);
-  float Horizontal() const { return m_Input.Horizontal; }
-  float Vertical() const { return m_Input.Vertical; }
-  bool Brake() const { return m_Input.HandBrake; }
+  float Horizontal() const { return m_Run->input.Horizontal; }
+  float Vertical() const { return m_Run->input.Vertical; }
+  bool Brake() const { return m_Run->input.HandBrake; }
   // A source read every physics step while set (and, if a component, while enabled).
   void SetInputSource(ICarControl* source);
   void ClearInputSource(const ICarControl* source);
 
   // State.
-  physics::Rigidbody* RB() const { return m_Rigidbody.Get(); }
+  physics::Rigidbody* RB() const { return m_Run->rigidbody.Get(); }
   float CurrentSpeed() const;                  // m/s
   float CurrentSpeedKmh() const { return CurrentSpeed() * 3.6f; }
   float VelocityAngle() const;                 // degrees, -180..180
@@ -125,7 +127,7 @@ class CarController final : public engine::Component, public ISetColor {
 
   // Reset.
   void ResetPosition();
-  void SetResetPointSource(CarResetPointSource source) { m_ResetSource = std::move(source); }
+  void SetResetPointSource(CarResetPointSource source) { m_Run->resetSource = std::move(source); }
   engine::Fresh<engine::Event<>> OnResetPosition;
 
   // Visibility: whether a camera sees the car now; a front end sets it (default: seen).
@@ -147,7 +149,7 @@ class CarController final : public engine::Component, public ISetColor {
   engine::Fresh<engine::Event<CarController&, const engine::Collision&>> CollisionAction;
 
   // The handling model, for tests and tools.
-  detail::CarDynamics* Dynamics() const { return m_Dynamics.get(); }
+  detail::CarDynamics* Dynamics() const { return m_Run->dynamics.get(); }
 
  private:
   void Build();
@@ -167,18 +169,24 @@ class CarController final : public engine::Component, public ISetColor {
 
   CarRegimeTuning m_Regime;
   bool m_RegimeSet = false;
-  std::unique_ptr<detail::CarDynamics> m_Dynamics;
-  engine::Ref<physics::Rigidbody> m_Rigidbody;
-  std::array<engine::Ref<Wheel>, 4> m_Wheels;
-  bool m_Attached = false;
-  bool m_GroundFound = false;
+  // What the car builds and is given as it runs; a copy builds its own model, finds its own
+  // body and wheels, and waits for its own input and reset sources.
+  struct Run {
+    std::unique_ptr<detail::CarDynamics> dynamics;
+    engine::Ref<physics::Rigidbody> rigidbody;
+    std::array<engine::Ref<Wheel>, 4> wheels;
+    bool attached = false;
+    bool groundFound = false;
 
-  CarInput m_Input;
-  engine::Ref<engine::Component> m_SourceComponent;  // when the source is a component
-  ICarControl* m_Source = nullptr;
-  bool m_SourceIsComponent = false;
+    CarInput input;
+    engine::Ref<engine::Component> sourceComponent;  // when the source is a component
+    ICarControl* source = nullptr;
+    bool sourceIsComponent = false;
 
-  CarResetPointSource m_ResetSource;
+    CarResetPointSource resetSource;
+  };
+  engine::Fresh<Run> m_Run;
+
   bool m_Visible = true;
   std::optional<GameBalance::CarColorPreset> m_Color;
   engine::Fresh<engine::Subscription> m_EffectsSubscription;

@@ -14,17 +14,17 @@ CarStatistic::CarStatistic(CarController* car, std::string playerName, CarImage 
   if (kit::PositioningCar* positioning = m_Positioning.Get()) {
     m_LastLaps = positioning->LapsCount();
     m_LastProgress = positioning->ProgressDistance();
-    m_LapSubscription = positioning->OnLapCompleted.Subscribe([this](int laps) {
+    m_LapSubscription = positioning->OnLapCompleted->Subscribe([this](int laps) {
       if (laps <= LapsCount()) m_Clock.LapCompleted();
     });
-    m_FinishSubscription = positioning->OnFinishRaceAction.Subscribe([this] {
+    m_FinishSubscription = positioning->OnFinishRaceAction->Subscribe([this] {
       m_Clock.Finish();
       m_Finished = true;
       if (m_FinishKind == FinishKind::Unknown) m_FinishKind = FinishKind::Line;
     });
     // Raised just before the finish it forces.
     m_ForceFinishSubscription =
-        positioning->OnForceFinishAction.Subscribe([this] { m_FinishKind = FinishKind::Countdown; });
+        positioning->OnForceFinishAction->Subscribe([this] { m_FinishKind = FinishKind::Countdown; });
   }
   if (car)
     m_ResetSubscription = car->OnResetPosition->Subscribe([this] { ++(IsFinished() ? m_ResetsAfterFinish : m_Resets); });

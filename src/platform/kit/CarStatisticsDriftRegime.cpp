@@ -57,7 +57,7 @@ CarStatisticsDriftRegime::CarStatisticsDriftRegime(CarController* car, std::stri
                                 .Collided->Subscribe([this](const engine::Collision& c) { OnCollision(c); });
   if (RaceHost* host = CurrentRaceHost())
     m_StepSubscription = host->FixedUpdateAction().Subscribe([this, host] { OnFixedUpdate(*host); });
-  m_FinishSubscription = m_Positioning->OnFinishRaceAction.Subscribe([this] { BankFinal(); });
+  m_FinishSubscription = m_Positioning->OnFinishRaceAction->Subscribe([this] { BankFinal(); });
 }
 
 void CarStatisticsDriftRegime::BankFinal() {

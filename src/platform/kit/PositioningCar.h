@@ -25,6 +25,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
+#include "platform/engine/Fresh.h"
 #include "platform/engine/Ref.h"
 #include "platform/kit/WaypointCircuit.h"
 #include "platform/kit/detail/ProgressTracker.h"
@@ -43,33 +44,32 @@ class PositioningCar : public engine::Component {
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
   };
 
+  // Copies keep the settings (laps, IsLocal), not the race state, the car or the subscribers.
   PositioningCar();
-  // Copies keep the settings, not the race state, the car or the subscribers.
-  PositioningCar(const PositioningCar& other);
 
-  float ProgressDistance() const { return m_Tracker.Progress(); }
-  bool IsFinished() const { return m_IsFinished; }
+  float ProgressDistance() const { return m_Run->tracker.Progress(); }
+  bool IsFinished() const { return m_Run->isFinished; }
   // Laps completed so far, and the lap being driven (1-based; LapsCount once finished).
-  int CompletedLaps() const { return m_CompletedLaps; }
+  int CompletedLaps() const { return m_Run->completedLaps; }
   int CurrentLap() const;
   int LapsCount() const { return m_LapsCount; }
   void SetLapsCount(int laps);
   bool IsLocal() const { return m_IsLocal; }
   void SetIsLocal(bool local) { m_IsLocal = local; }
-  bool OnRoute() const { return m_Tracker.OnRoute(); }
+  bool OnRoute() const { return m_Run->tracker.OnRoute(); }
 
-  void SetCar(CarController* car) { m_Car = car; }
+  void SetCar(CarController* car) { m_Run->car = car; }
   // The live positioning of a car in the current world, or nullptr.
   static PositioningCar* Of(const CarController* car);
-  CarController* Car() const { return m_Car; }
+  CarController* Car() const { return m_Run->car; }
 
   void ForceFinish();
   ResetPoint GetResetPoint() const;
   void CarWasReset(const glm::vec3& position);
 
-  engine::Event<int> OnLapCompleted;
-  engine::Event<> OnFinishRaceAction;
-  engine::Event<> OnForceFinishAction;
+  engine::Fresh<engine::Event<int>> OnLapCompleted;
+  engine::Fresh<engine::Event<>> OnFinishRaceAction;
+  engine::Fresh<engine::Event<>> OnForceFinishAction;
 
   void Awake() override;
   void FixedUpdate() override;
@@ -79,14 +79,19 @@ class PositioningCar : public engine::Component {
   void WireCar();
   void Finish();
 
-  engine::Ref<PositioningSystem> m_System;
-  CarController* m_Car = nullptr;  // the car on the same object, which outlives this component
-  engine::Subscription m_ResetSubscription;
-  detail::ProgressTracker m_Tracker;
+  // What the car learns in the race; a copy starts on the grid and finds its own car.
+  struct Run {
+    engine::Ref<PositioningSystem> system;
+    CarController* car = nullptr;  // the car on the same object, which outlives this component
+    engine::Subscription resetSubscription;
+    detail::ProgressTracker tracker;
+    int completedLaps = 0;
+    bool isFinished = false;
+  };
+
   int m_LapsCount = 3;
-  int m_CompletedLaps = 0;
   bool m_IsLocal = true;
-  bool m_IsFinished = false;
+  engine::Fresh<Run> m_Run;
 };
 
 }  // namespace kit

@@ -8,12 +8,12 @@ namespace net {
 void NetworkBehaviour::OnEnable() {
   NetworkService& service = engine::Context().Get<NetworkService>();
   service.Get().AddCallbackTarget(this);
-  m_RegisteredWith = service.Handle();
+  *m_RegisteredWith = service.Handle();
 }
 
 void NetworkBehaviour::OnDisable() {
-  if (auto client = m_RegisteredWith.lock()) client->RemoveCallbackTarget(this);
-  m_RegisteredWith.reset();
+  if (auto client = m_RegisteredWith->lock()) client->RemoveCallbackTarget(this);
+  m_RegisteredWith->reset();
 }
 
 }  // namespace net

@@ -5,6 +5,7 @@
 // is never called. A subclass that overrides OnEnable or OnDisable calls the base first.
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Fresh.h"
 #include "platform/net/Callbacks.h"
 
 #include <memory>
@@ -18,10 +19,9 @@ class NetworkBehaviour : public engine::Component, public Callbacks {
 
  protected:
   NetworkBehaviour() = default;
-  NetworkBehaviour(const NetworkBehaviour& other) : engine::Component(other), Callbacks(), m_RegisteredWith() {}
 
  private:
-  std::weak_ptr<class Client> m_RegisteredWith;  // a copy starts unregistered
+  engine::Fresh<std::weak_ptr<class Client>> m_RegisteredWith;  // a copy starts unregistered
 };
 
 }  // namespace net

@@ -10,6 +10,7 @@
 //   only stops this client's copy from receiving.
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Fresh.h"
 #include "platform/net/View.h"
 
 #include <memory>
@@ -18,15 +19,12 @@ namespace net {
 
 class NetworkView : public engine::Component {
  public:
-  NetworkView() = default;
-  NetworkView(const NetworkView& other) : engine::Component(other) {}  // a copy starts unbound
+  bool Bound() const { return m_Bind->view != nullptr && !m_Bind->client.expired(); }
 
-  bool Bound() const { return m_View != nullptr && !m_Client.expired(); }
-
-  View* view() const { return Bound() ? m_View : nullptr; }
-  std::int32_t ViewId() const { return Bound() ? m_View->ViewId() : 0; }
-  int OwnerActor() const { return Bound() ? m_View->OwnerActor() : 0; }
-  bool IsMine() const { return Bound() && m_View->IsMine(); }
+  View* view() const { return Bound() ? m_Bind->view : nullptr; }
+  std::int32_t ViewId() const { return Bound() ? m_Bind->view->ViewId() : 0; }
+  int OwnerActor() const { return Bound() ? m_Bind->view->OwnerActor() : 0; }
+  bool IsMine() const { return Bound() && m_Bind->view->IsMine(); }
 
   void SetObserved(View::Observer observer);
   void RegisterRpc(std::string method, View::RpcHandler handler);
@@ -34,21 +32,24 @@ class NetworkView : public engine::Component {
 
   // Used by the binding: the view and the client that owns it.
   void Bind(View* view, std::weak_ptr<Client> client) {
-    m_View = view;
-    m_ViewId = view ? view->ViewId() : 0;
-    m_Client = std::move(client);
+    m_Bind->view = view;
+    m_Bind->viewId = view ? view->ViewId() : 0;
+    m_Bind->client = std::move(client);
   }
   void Unbind() {
-    m_View = nullptr;
-    m_Client.reset();
+    m_Bind->view = nullptr;
+    m_Bind->client.reset();
   }
 
   void OnDestroy() override;
 
  private:
-  View* m_View = nullptr;
-  std::int32_t m_ViewId = 0;
-  std::weak_ptr<Client> m_Client;
+  struct Binding {
+    View* view = nullptr;
+    std::int32_t viewId = 0;
+    std::weak_ptr<Client> client;
+  };
+  engine::Fresh<Binding> m_Bind;  // a copy starts unbound
 };
 
 }  // namespace net

@@ -1,6 +1,10 @@
 #include "platform/engine/render/Triangulate.h"
 
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <queue>
 
@@ -44,6 +48,74 @@ bool Crosses(glm::vec2 p, glm::vec2 q, glm::vec2 a, glm::vec2 b) {
   return ((d1 > 0.0f && d2 < 0.0f) || (d1 < 0.0f && d2 > 0.0f)) && ((d3 > 0.0f && d4 < 0.0f) || (d3 < 0.0f && d4 > 0.0f));
 }
 
+// The corners of a ring in a uniform grid of about one corner a cell, so that the test of an
+// ear looks only at the corners near its triangle instead of all of them.
+class CornerGrid {
+ public:
+  CornerGrid(const std::vector<glm::vec2>& polygon, const std::vector<std::uint32_t>& ring) {
+    if (ring.size() < 32) return;  // a small ring is quicker to walk
+    glm::vec2 lo(polygon[ring[0]]), hi(lo);
+    for (std::uint32_t k : ring) {
+      lo = glm::min(lo, polygon[k]);
+      hi = glm::max(hi, polygon[k]);
+    }
+    const glm::vec2 size = hi - lo;
+    if (!std::isfinite(size.x) || !std::isfinite(size.y) || size.x <= 0.0f || size.y <= 0.0f) return;
+    const float cell = std::sqrt(size.x * size.y / static_cast<float>(ring.size()));
+    m_Columns = std::clamp(static_cast<std::size_t>(size.x / cell) + 1, std::size_t{1}, ring.size());
+    m_Rows = std::clamp(static_cast<std::size_t>(size.y / cell) + 1, std::size_t{1}, ring.size());
+    m_Origin = lo;
+    m_Pad = glm::vec2(0.01f * cell);
+    m_Scale = {static_cast<float>(m_Columns) / size.x, static_cast<float>(m_Rows) / size.y};
+    // Counting sort of the ring's places by cell.
+    m_Start.assign(m_Columns * m_Rows + 1, 0);
+    std::vector<std::size_t> cells(ring.size());
+    for (std::size_t j = 0; j < ring.size(); ++j) {
+      cells[j] = Cell(Column(polygon[ring[j]].x), Row(polygon[ring[j]].y));
+      ++m_Start[cells[j] + 1];
+    }
+    for (std::size_t k = 1; k < m_Start.size(); ++k) m_Start[k] += m_Start[k - 1];
+    m_Places.resize(ring.size());
+    std::vector<std::size_t> fill(m_Start.begin(), m_Start.end() - 1);
+    for (std::size_t j = 0; j < ring.size(); ++j) m_Places[fill[cells[j]]++] = j;
+  }
+
+  bool Usable() const { return !m_Places.empty(); }
+
+  // Whether `hit` holds for a place of the ring whose corner lies in a cell the box lo..hi
+  // touches (every corner inside the box is among them).
+  template <class Hit>
+  bool AnyIn(glm::vec2 lo, glm::vec2 hi, Hit&& hit) const {
+    // A little margin: a corner just outside a thin triangle may still test inside it by
+    // rounding, and must be looked at as the walk over the whole ring would.
+    const glm::vec2 margin = 0.01f * (hi - lo) + m_Pad;
+    lo -= margin;
+    hi += margin;
+    const std::size_t c0 = Column(lo.x), c1 = Column(hi.x), r0 = Row(lo.y), r1 = Row(hi.y);
+    for (std::size_t r = r0; r <= r1; ++r)
+      for (std::size_t c = c0; c <= c1; ++c) {
+        const std::size_t cell = Cell(c, r);
+        for (std::size_t k = m_Start[cell]; k < m_Start[cell + 1]; ++k)
+          if (hit(m_Places[k])) return true;
+      }
+    return false;
+  }
+
+ private:
+  std::size_t Column(float x) const { return Index((x - m_Origin.x) * m_Scale.x, m_Columns); }
+  std::size_t Row(float y) const { return Index((y - m_Origin.y) * m_Scale.y, m_Rows); }
+  std::size_t Cell(std::size_t column, std::size_t row) const { return row * m_Columns + column; }
+  static std::size_t Index(float at, std::size_t count) {
+    if (!(at > 0.0f)) return 0;
+    return std::min(static_cast<std::size_t>(at), count - 1);
+  }
+
+  glm::vec2 m_Origin{0.0f}, m_Scale{0.0f}, m_Pad{0.0f};
+  std::size_t m_Columns = 0, m_Rows = 0;
+  std::vector<std::size_t> m_Start;   // per cell, where its places begin in m_Places
+  std::vector<std::size_t> m_Places;  // the ring's places, cell by cell
+};
+
 // Clips ears off a ring of indices into `polygon` (counter-clockwise) until one triangle is
 // left, the ear with the shortest new edge first: across a long thin shape (a road, an
 // infield) that zips from side to side instead of fanning long slivers from one corner.
@@ -62,15 +134,26 @@ std::vector<std::uint32_t> ClipEars(const std::vector<glm::vec2>& polygon, const
   std::vector<std::uint32_t> version(n, 0);
   auto at = [&](std::size_t i) -> const glm::vec2& { return polygon[ring[i]]; };
 
+  const CornerGrid grid(polygon, ring);
   auto isEar = [&](std::size_t i) {
     const glm::vec2 &a = at(prev[i]), &b = at(i), &c = at(next[i]);
     if (Cross(a, b, c) <= 0.0f) return false;  // reflex or flat corner
-    for (std::size_t j = next[next[i]]; j != prev[i]; j = next[j]) {
+    // Any other corner still in the ring inside (or on) the triangle blocks the ear.
+    auto blocks = [&](std::size_t j) {
+      if (removed[j] || j == prev[i] || j == i || j == next[i]) return false;
       const glm::vec2& p = at(j);
-      if (p == a || p == b || p == c) continue;
-      if (InTriangle(p, a, b, c)) return false;
+      return !(p == a || p == b || p == c) && InTriangle(p, a, b, c);
+    };
+    // A sliver (nearly flat) may find corners far off along its line inside it by rounding:
+    // walk the whole ring for it, as for a small ring.
+    const glm::vec2 ab = b - a, bc = c - b, ca = a - c;
+    const float longest = std::max({glm::dot(ab, ab), glm::dot(bc, bc), glm::dot(ca, ca)});
+    if (!grid.Usable() || Cross(a, b, c) < 1e-3f * longest) {
+      for (std::size_t j = next[next[i]]; j != prev[i]; j = next[j])
+        if (blocks(j)) return false;
+      return true;
     }
-    return true;
+    return !grid.AnyIn(glm::min(a, glm::min(b, c)), glm::max(a, glm::max(b, c)), blocks);
   };
   struct Candidate {
     float diagonal;
