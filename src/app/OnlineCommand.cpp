@@ -60,6 +60,7 @@ struct OnlineArgs {
   std::string car;
   std::optional<int> color;
   int bots = 0;
+  int players = 0;  // the room's players to wait for before the start; 0: this process's
   bool realtime = false;
   bool json = false;
 };
@@ -287,6 +288,9 @@ int Run(const OnlineArgs& args) {
   if (const int room = RoomCapacity(*players.front().session); static_cast<int>(players.size()) > room) {
     std::cerr << fmt::format("--bots {0}: a room holds {1} players, so at most {2} bots\n", args.bots, room, room - 1);
     return kExitBadInput;
+  } else if (args.players > room) {
+    std::cerr << fmt::format("--players {0}: a room holds {1} players\n", args.players, room);
+    return kExitBadInput;
   }
   engine::Log::SetPrintLevel(engine::LogLevel::Warning);
 
@@ -306,7 +310,9 @@ int Run(const OnlineArgs& args) {
     return kExitBadInput;
   }
   const scenes::MeetingPlan plan{args.random ? std::string() : (args.room.empty() ? std::string("countersteer") : args.room),
-                         static_cast<int>(players.size()), args.track};
+                         std::max(static_cast<int>(players.size()), args.players), args.track};
+  // Players of other processes are awaited as a lone player awaits the others.
+  const bool awaitsOthers = players.size() == 1 || plan.minPlayers > static_cast<int>(players.size());
   for (std::size_t i = 0; i < players.size(); ++i) {
     players[i].meeting = std::make_unique<scenes::OnlineMeeting>(*players[i].session, *connection,
                                                           NickOf(args, *players[i].session, static_cast<int>(i)), plan);
@@ -327,10 +333,10 @@ int Run(const OnlineArgs& args) {
     if (i == 0 || players[i - 1].meeting->InRoom()) players[i].meeting->FindRoom();
     return players[i].meeting->Began();
   };
-  if (!quiet && players.size() == 1)
+  if (!quiet && awaitsOthers)
     std::cout << fmt::format("Waiting in room \"{0}\" for another player...\n", plan.room.empty() ? "(random)" : plan.room)
               << std::flush;
-  if (!MeetUntil(players, inRoomOrNext, players.size() == 1 ? kLoneMeetTimeout : kMeetTimeout,
+  if (!MeetUntil(players, inRoomOrNext, awaitsOthers ? kLoneMeetTimeout : kMeetTimeout,
                  "waiting for the race to start", error)) {
     std::cerr << error << "\n";
     return kExitFailure;
@@ -428,6 +434,10 @@ const CommandRegistration registration(25, [](CLI::App& parent) {
                               "than {2}",
                               ShippedRoomCapacity(), ShippedRoomCapacity() - 1, kMaxBots))
       ->check(CLI::Range(0, kMaxBots).description(""));
+  cmd->add_option("--players", args->players,
+                  "Players the room waits for before the race starts, counting those of other processes (default: this "
+                  "process's, at least 2)")
+      ->check(CLI::Range(0, kMaxBots + 1).description(""));
   cmd->add_flag("--realtime", args->realtime,
                 "Run at wall-clock speed instead of as fast as possible (always so when players of other processes are in the "
                 "room; a fast run sends each car's state many times a wall-clock second, so a relay given with --relay or "

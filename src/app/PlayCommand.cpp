@@ -69,6 +69,8 @@ int Run(const PlayArgs& args) {
   options.color = args.color;
   options.buy = args.buy;
   options.payPrizes = true;
+  // The main menu's online button leads to the lobby, whose room screen may start an online race.
+  options.lobbyOnline = true;
   // The player finds the way through the menus; a named track, car or colour is chosen there
   // by the menu autopilot (a scripted run from the menu into a race).
   options.playerInMenus = args.track.empty() && args.car.empty() && !args.color && !args.autopilot;

@@ -1,5 +1,6 @@
 #include "scenes/RaceRun.h"
 
+#include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/kit/BaseRaceEntity.h"
@@ -29,7 +30,7 @@ constexpr int kFramesInMenu = 3000;        // the autopilot needs well under a h
 
 }  // namespace
 
-RaceRun::RaceRun(std::shared_ptr<PlayerDriver> driver, bool online) : m_Driver(std::move(driver)), m_Online(online) {}
+RaceRun::RaceRun(std::shared_ptr<PlayerDriver> driver, bool online) : m_Driver(std::move(driver)), m_Online(online), m_OnlineFixed(online) {}
 
 void RaceRun::Begin() {
   const GameBalance::TrackPreset* track = kit::WorldLoading::LoadingTrack();
@@ -85,6 +86,7 @@ bool RaceRun::Rewatch() {
   const bool again = m_SeenController;
   m_SeenController = true;
   m_Controller = engine::Ref<engine::Component>(controller);
+  if (m_FollowLoadingFlag) m_Online = m_OnlineFixed || kit::WorldLoading::IsMultiplayer();
   if (!again) return false;
   m_Following = m_DriverAttached = m_Over = m_CalledOff = false;
   m_StartTime = -1.0;
@@ -162,7 +164,10 @@ bool RaceRun::Step(float seconds) {
     if (!Started() && race::GameController::RaceIsStarted()) m_StartTime = engine::Time::time() - static_cast<double>(seconds);
     Observe();
   }
-  if (m_Online) CheckConnection();
+  // The window game's player who left an online race through the in-race menu is back in the
+  // main menu: that race is over for this session.
+  if (m_Online && m_FollowLoadingFlag && m_SeenController && !race::GameController::Instance()) m_Over = true;
+  if (m_Online && !m_Over) CheckConnection();
   // Times that arrived with this frame's messages count in the final rating.
   if (m_Over && m_Online)
     if (kit::BaseRaceEntity* entity = race::GameController::RaceEntity()) entity->CheckRatingOfPlayers();
@@ -177,8 +182,13 @@ void RaceRun::CheckConnection() {
   if (client.InRoom() || cause == net::DisconnectCause::None) return;
   GameBalance::MultiplayerSettings* multiplayer = GameBalance::B::MultiplayerSettings();
   const std::optional<std::string> text = multiplayer ? multiplayer->ShowDisconnectCause(cause) : std::nullopt;
-  m_Error = fmt::format("lost the connection to the room: {0}", text.value_or(std::string(DisconnectCauseName(cause))));
+  const std::string why = fmt::format("lost the connection to the room: {0}", text.value_or(std::string(DisconnectCauseName(cause))));
   m_Over = true;
+  // The window game goes on (the lobby shows the cause); a headless run ends with it.
+  if (m_FollowLoadingFlag)
+    engine::Log::Warning("{0}", why);
+  else
+    m_Error = why;
 }
 
 }  // namespace scenes

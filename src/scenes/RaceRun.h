@@ -43,6 +43,10 @@ class RaceRun {
   RaceRun(std::shared_ptr<PlayerDriver> driver, bool online);
 
   void Begin();
+  // With on, each race is followed as online or not as the loading flag marked it when its race
+  // controller came up (kit::WorldLoading::IsMultiplayer: the lobby's start sets it, the
+  // single-player menus clear it), so one session runs both kinds.
+  void FollowLoadingFlag(bool on) { m_FollowLoadingFlag = on; }
   // The race whose scenes the lobby's start already asked the loading screen for: followed from
   // now on, nothing loaded again.
   void BeginLoaded() { m_Began = true; }
@@ -76,6 +80,8 @@ class RaceRun {
 
   std::shared_ptr<PlayerDriver> m_Driver;
   bool m_Online;
+  bool m_OnlineFixed;
+  bool m_FollowLoadingFlag = false;
   std::string m_Error;
   double m_TimeLimit = 0.0;
   double m_StartTime = -1.0;

@@ -16,7 +16,9 @@
 namespace scenes {
 
 RaceSession::RaceSession(RaceOptions options)
-    : m_Options(std::move(options)), m_Run(m_Options.driver, m_Options.online) {}
+    : m_Options(std::move(options)), m_Run(m_Options.driver, m_Options.online) {
+  m_Run.FollowLoadingFlag(m_Options.lobbyOnline);
+}
 
 RaceSession::~RaceSession() = default;
 
@@ -62,7 +64,7 @@ bool RaceSession::RegisterScenes(bool online) {
   engine::World& world = m_Context.Get<engine::World>();
   // The track files the content check read and found sound: none is read twice.
   RegisterRaceScenes(world.scenes(), m_Choice.Tracks());
-  if (online && race::RegisterNetworkCarTemplates(world) == 0) {
+  if ((online || m_Options.lobbyOnline) && race::RegisterNetworkCarTemplates(world) == 0) {
     m_Error = "no multiplayer cars to race online with";
     return false;
   }

@@ -56,6 +56,10 @@ struct RaceOptions {
   // profile held in memory.
   std::optional<std::filesystem::path> profileFile;
   bool online = false;
+  // The window game: its player may go online from the main menu's lobby, so the networked car
+  // templates are registered up front and a race the room screen starts is run as an online one
+  // (RaceRun follows each race as the loading flag marks it).
+  bool lobbyOnline = false;
   // A locked track or car named above is bought in its window when the money held is enough.
   bool buy = false;
   // Single-player races begin at the main menu; the menu autopilot presses through the
