@@ -71,7 +71,8 @@ void RaceEndGameStatisticsUI::Fill(BaseRaceEntity& entity) {
     data->UpdateData(s.PlayerName(), place, s.Car() ? &s.Car()->gameObject() : nullptr);
     const bool mine = player && s.Car() == player;
     data->SetIsPlayer(mine);
-    const int prize = mine && s.IsFinished() ? PrizeFor(place) : 0;
+    // The player's row shows what the screen paid when the game pays its own prize.
+    const int prize = mine && s.IsFinished() ? (PayPrize ? PaidMoney() : PrizeFor(place)) : 0;
     data->SetResult(s.IsFinished() ? RaceClock(s.TotalRaceTime()) : std::string("racing"), RaceClock(s.BestLapTime()),
                     prize > 0 ? fmt::format("+{0}", prize) : std::string());
   }
