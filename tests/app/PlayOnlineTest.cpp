@@ -22,6 +22,8 @@
 #include "ui/WindowsController.h"
 
 #include <arpa/inet.h>
+#include "support/FreePort.h"
+
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -37,19 +39,7 @@
 
 namespace {
 
-int FreeUdpPort() {
-  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof(address);
-  int port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-    port = ntohs(address.sin_port);
-  ::close(fd);
-  return port;
-}
+using testsupport::FreeUdpPort;
 
 pid_t Spawn(std::vector<std::string> args) {
   const pid_t pid = ::fork();

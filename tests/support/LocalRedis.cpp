@@ -1,5 +1,7 @@
 #include "support/LocalRedis.h"
 
+#include "support/FreePort.h"
+
 #include <hiredis.h>
 
 #include <arpa/inet.h>
@@ -19,18 +21,6 @@
 extern char** environ;
 
 namespace testsupport {
-
-int FreeTcpPort() {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
-  close(s);
-  return ntohs(addr.sin_port);
-}
 
 LocalRedis::LocalRedis() {
   if (!std::filesystem::exists("/usr/bin/redis-server")) {

@@ -3,6 +3,8 @@
 // killed (the folder removed) when the object dies. Unavailable() says why it could not start
 // (redis-server not installed: scripts/bootstrap installs it); tests then skip.
 
+#include "support/FreePort.h"  // FreeTcpPort, for the tests that start servers beside it
+
 #include <filesystem>
 #include <string>
 #include <sys/types.h>
@@ -33,7 +35,5 @@ class LocalRedis {
   pid_t m_Pid = -1;
 };
 
-// A TCP port on 127.0.0.1 that was free a moment ago.
-int FreeTcpPort();
 
 }  // namespace testsupport
