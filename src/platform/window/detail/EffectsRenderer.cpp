@@ -9,6 +9,7 @@
 #include "platform/engine/render/ShadowProjector.h"
 #include "platform/engine/render/TrailRenderer.h"
 #include "platform/window/detail/Gl.h"
+#include "platform/window/detail/ShaderProgram.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -54,22 +55,6 @@ void main() {
   fragColor = vec4(vColor.rgb, a);
 }
 )";
-
-unsigned Compile(GLenum kind, const char* source) {
-  const GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    engine::Log::Error("Window: an effects shader did not compile: {0}", log);
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
 
 using Vertex = EffectsRenderer::Vertex;
 
@@ -147,21 +132,8 @@ void AddParticles(const engine::ParticleSystem& system, const glm::vec3& right, 
 }  // namespace
 
 EffectsRenderer::EffectsRenderer() {
-  const GLuint vs = Compile(GL_VERTEX_SHADER, kVertex), fs = Compile(GL_FRAGMENT_SHADER, kFragment);
-  if (!vs || !fs) return;
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    engine::Log::Error("Window: the effects shader did not link");
-    glDeleteProgram(program);
-    return;
-  }
+  const GLuint program = BuildProgram(kVertex, kFragment, "effects");
+  if (!program) return;
   m_Program = program;
   m_ViewProj = glGetUniformLocation(program, "uViewProj");
   m_Mode = glGetUniformLocation(program, "uMode");

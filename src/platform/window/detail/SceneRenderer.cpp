@@ -7,6 +7,7 @@
 #include "platform/engine/render/Light.h"
 #include "platform/engine/render/MeshRenderer.h"
 #include "platform/window/detail/Gl.h"
+#include "platform/window/detail/ShaderProgram.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -72,22 +73,6 @@ void main() {
 }
 )";
 
-unsigned Compile(GLenum kind, const char* source) {
-  const GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    engine::Log::Error("Window: a shader did not compile: {0}", log);
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
 // Projects points onto the plane y = height along `dir` (which must point down).
 glm::mat4 FlattenAlong(const glm::vec3& dir, float height) {
   // p' = p - dir * (p.y - height) / dir.y
@@ -104,21 +89,8 @@ glm::mat4 FlattenAlong(const glm::vec3& dir, float height) {
 }  // namespace
 
 SceneRenderer::SceneRenderer() {
-  const GLuint vs = Compile(GL_VERTEX_SHADER, kVertex), fs = Compile(GL_FRAGMENT_SHADER, kFragment);
-  if (!vs || !fs) return;
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    engine::Log::Error("Window: the scene shader did not link");
-    glDeleteProgram(program);
-    return;
-  }
+  const GLuint program = BuildProgram(kVertex, kFragment, "scene");
+  if (!program) return;
   m_Program = program;
   m_Model = glGetUniformLocation(program, "uModel");
   m_ViewProj = glGetUniformLocation(program, "uViewProj");
