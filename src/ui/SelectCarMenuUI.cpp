@@ -166,22 +166,10 @@ void SelectCarMenuUI::OnSelectParamsPanel() { StopMovePanels(); }
 void SelectCarMenuUI::OnSelectColorPanel() { StopMovePanels(); }
 
 void SelectCarMenuUI::Update() {
-  const WindowsController* windows = WindowsController::Instance();
-  if (!windows || windows->CurrentWindow() != this) return;
-  // This window reads the arrows and Submit itself: a control left selected by a click would
-  // be moved between and pressed as well.
-  if (engine::EventSystem* events = engine::EventSystem::current(); events && events->selected())
-    events->SetSelected(nullptr);
-  const float horizontal = engine::Input::GetAxisRaw("Horizontal");
-  if (horizontal != 0.0f && !HorizontalIsPressed) {
-    if (horizontal > 0.0f) NextCar();
+  BrowseByKeys(HorizontalIsPressed, SubmitIsPressed, SelectButton.Get(), SelectedCar != nullptr, [this](int direction) {
+    if (direction > 0) NextCar();
     else PrevCar();
-  }
-  HorizontalIsPressed = horizontal != 0.0f;
-  const float submit = engine::Input::GetAxisRaw("Submit");
-  engine::Button* button = SelectButton.Get();
-  if (submit != 0.0f && !SubmitIsPressed && button && button->IsInteractable() && SelectedCar) button->Press();
-  SubmitIsPressed = submit != 0.0f;
+  });
 }
 
 }  // namespace ui

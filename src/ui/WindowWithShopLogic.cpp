@@ -1,10 +1,13 @@
 #include "ui/WindowWithShopLogic.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/Log.h"
 #include "platform/kit/data/LockedContent.h"
 #include "settings/RegimeSettings.h"
 #include "settings/TrackPreset.h"
+#include "ui/WindowsController.h"
 
 #include <fmt/format.h>
 
@@ -67,6 +70,20 @@ void WindowWithShopLogic::SetButtonState(const engine::ButtonState& state, std::
   if (onClickAction) button->onClick.AddListener(std::move(onClickAction));
   button->colors = state.ColorBlock;
   SetText(ButtonText, state.ButtonStr);
+}
+
+void WindowWithShopLogic::BrowseByKeys(bool& horizontalIsPressed, bool& submitIsPressed, engine::Button* select,
+                                       bool canSubmit, const std::function<void(int)>& step) {
+  const WindowsController* windows = WindowsController::Instance();
+  if (!windows || windows->CurrentWindow() != this) return;
+  if (engine::EventSystem* events = engine::EventSystem::current(); events && events->selected())
+    events->SetSelected(nullptr);
+  const float horizontal = engine::Input::GetAxisRaw("Horizontal");
+  if (horizontal != 0.0f && !horizontalIsPressed) step(horizontal > 0.0f ? 1 : -1);
+  horizontalIsPressed = horizontal != 0.0f;
+  const float submit = engine::Input::GetAxisRaw("Submit");
+  if (submit != 0.0f && !submitIsPressed && select && select->IsInteractable() && canSubmit) select->Press();
+  submitIsPressed = submit != 0.0f;
 }
 
 }  // namespace ui

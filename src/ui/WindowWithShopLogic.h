@@ -48,6 +48,13 @@ class WindowWithShopLogic : public WindowWithShowHideAnimators {
   void SetSelectButton(engine::Button* button) { SelectButton = engine::Ref<engine::Button>(button); }
 
  protected:
+  // The browsing keys of the track and car windows, read each frame while this window is the
+  // current one: a control left selected by a click is unselected (the window reads the arrows
+  // and Submit itself, so it would be moved between and pressed as well), a fresh left or right
+  // calls step(-1 or +1), and a fresh Submit presses `select` when it is interactable and
+  // canSubmit. The two flags hold whether each key was down in the last frame.
+  void BrowseByKeys(bool& horizontalIsPressed, bool& submitIsPressed, engine::Button* select, bool canSubmit,
+                    const std::function<void(int)>& step);
   WindowWithShopLogic() = default;
   WindowWithShopLogic(const WindowWithShopLogic&) = default;
 
