@@ -7,6 +7,7 @@
 // time, or at --screenshot-at seconds of it), for tests and bug reports.
 
 #include "app/Command.h"
+#include "app/CommandPrograms.h"
 #include "app/PlayTexts.h"
 #include "platform/engine/ProfileLock.h"
 #include "platform/engine/Application.h"
@@ -154,7 +155,7 @@ int Run(const PlayArgs& args) {
 }
 
 const CommandRegistration registration(15, [](CLI::App& parent) {
-  auto* cmd = parent.add_subcommand("play", "Race in a window: drive with the keyboard or a game controller");
+  auto* cmd = parent.add_subcommand(kPlayCommand, kPlayDescription);
   auto args = std::make_shared<PlayArgs>();
   cmd->footer(
       "Controls: arrows or WASD drive, Space hand brake, Escape pauses (the menu goes on, restarts, sets\n"
