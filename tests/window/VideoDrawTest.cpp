@@ -104,6 +104,26 @@ TEST_F(VideoDrawTest, TheFrameDueShowsFittedOverTheSceneUntilTheFilmEnds) {
   EXPECT_LT(Distance(PixelAt(p, 60, 20), kSky), 0.05f);
 }
 
+TEST_F(VideoDrawTest, ALoopingFilmShowsItsFirstFrameAgainAfterItsEnd) {
+  SKIP_WITHOUT_DISPLAY();
+  auto front = windowtest::OpenWindow(640, 360);
+  ASSERT_TRUE(front);
+  engine::VideoPlayer& film = Film(engine::VideoRenderMode::CameraNearPlane);
+  film.isLooping = true;
+  for (int i = 0; i < 24; ++i) {  // 0.48 s: frame 5, drawn on the way
+    world.Step(0.02f);
+    Shot(*front);
+  }
+  EXPECT_LT(Distance(PixelAt(Shot(*front), 320, 180), windowtest::FrameColor(5)), 0.25f);
+  for (int i = 0; i < 28; ++i) {  // past the end at 1.0 s and 0.04 s into the next round
+    world.Step(0.02f);
+    Shot(*front);
+  }
+  ASSERT_TRUE(film.isPlaying());
+  ASSERT_LT(film.time(), 0.08);
+  EXPECT_LT(Distance(PixelAt(Shot(*front), 320, 180), windowtest::FrameColor(0)), 0.25f);
+}
+
 TEST_F(VideoDrawTest, AFilmOnTheFarPlaneShowsBehindTheScene) {
   SKIP_WITHOUT_DISPLAY();
   auto front = windowtest::OpenWindow(640, 360);
