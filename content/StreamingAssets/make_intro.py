@@ -3,9 +3,11 @@
 
 Every frame is drawn here (Python's standard library only): a car seen from above drifts
 round a bend of asphalt, its rear tyres smoke and leave dark marks, and the game's name
-fades in. The frames go to Debian's `ffmpeg` command (package ffmpeg) as raw RGB and come
-out as H.264 in MP4, so the repository holds no recorded or third-party footage. Run it
-again after changing the film:
+fades in. The sound is synthesised here too: an engine note that climbs as the car pulls
+through the bend, and the squeal of the sliding tyres. The frames go to Debian's `ffmpeg`
+command (package ffmpeg) as raw RGB, the sound as a WAV file, and come out as H.264 and AAC
+in MP4, so the repository holds no recorded or third-party footage or sound. Run it again
+after changing the film:
 
     python3 content/StreamingAssets/make_intro.py
 
@@ -15,8 +17,11 @@ The film is 384x216 at 25 frames a second, 4 seconds long, and stays well under 
 import math
 import os
 import random
+import struct
 import subprocess
 import sys
+import tempfile
+import wave
 
 W, H = 384, 216
 FPS = 25
@@ -107,14 +112,48 @@ def title(px, alpha):
                                   (250, 245, 235), alpha)
 
 
+RATE = 44100
+
+
+def sound(path):
+    """The film's sound as a mono 16-bit WAV file: engine and tyres, fading out at the end."""
+    rnd = random.Random(5)
+    n = RATE * SECONDS
+    phase, squeal, noise = 0.0, 0.0, 0.0
+    out = bytearray()
+    for i in range(n):
+        t = i / RATE
+        rev = 95 + 40 * min(1.0, t / 2.5) + 6 * math.sin(2 * math.pi * 0.7 * t)
+        phase += rev / RATE
+        # The engine: a firing buzz, its harmonics falling off.
+        engine = sum(math.sin(2 * math.pi * k * phase) / k for k in range(1, 7)) * 0.35
+        # The tyres: a wavering high tone inside band-limited noise, once the slide is on.
+        squeal += (1150 + 90 * math.sin(2 * math.pi * 5.5 * t)) / RATE
+        noise = 0.92 * noise + 0.08 * rnd.uniform(-1, 1)
+        slide = min(1.0, max(0.0, (t - 0.3) / 0.5))
+        tyres = slide * (0.22 * math.sin(2 * math.pi * squeal) + 0.9 * noise)
+        fade = min(1.0, (SECONDS - t) / 0.6, t / 0.15)
+        v = max(-1.0, min(1.0, (engine + tyres) * 0.6 * fade))
+        out += struct.pack("<h", int(v * 32000))
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(bytes(out))
+
+
 def main():
     frames = FPS * SECONDS
+    wav = tempfile.NamedTemporaryFile(suffix=".wav", delete=False)
+    wav.close()
+    sound(wav.name)
     marks = ground()  # the ground with the tyre marks drawn so far
     puffs = []
     rnd = random.Random(11)
     enc = subprocess.Popen(
         ["ffmpeg", "-y", "-loglevel", "error", "-f", "rawvideo", "-pixel_format", "rgb24",
-         "-video_size", f"{W}x{H}", "-framerate", str(FPS), "-i", "-",
+         "-video_size", f"{W}x{H}", "-framerate", str(FPS), "-i", "-", "-i", wav.name,
+         "-c:a", "aac", "-b:a", "48k", "-ac", "1", "-shortest",
          "-c:v", "libx264", "-preset", "veryslow", "-crf", "30", "-pix_fmt", "yuv420p", "-threads", "1",
          "-map_metadata", "-1", "-fflags", "+bitexact", "-movflags", "+faststart", OUT],
         stdin=subprocess.PIPE)
@@ -143,7 +182,9 @@ def main():
         puffs = [p for p in puffs if p[2] < 1.6]
         enc.stdin.write(px)
     enc.stdin.close()
-    if enc.wait() != 0:
+    code = enc.wait()
+    os.unlink(wav.name)
+    if code != 0:
         sys.exit("ffmpeg failed")
     size = os.path.getsize(OUT)
     print(f"{OUT}: {frames} frames, {size // 1024} KiB")

@@ -7,6 +7,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <cmath>
 #include <vector>
 
 namespace windowtest {
@@ -19,30 +20,82 @@ struct Encoder {
   AVFrame* frame = nullptr;
   AVPacket* packet = nullptr;
   SwsContext* scaler = nullptr;
+  AVCodecContext* soundCodec = nullptr;
+  AVStream* soundStream = nullptr;
+  AVFrame* soundFrame = nullptr;
 
   ~Encoder() {
-    sws_freeContext(scaler);
-    av_packet_free(&packet);
-    av_frame_free(&frame);
-    avcodec_free_context(&codec);
-    if (out && out->pb) avio_closep(&out->pb);
-    avformat_free_context(out);
+    av_frame_free(&soundFrame);
+    avcodec_free_context(&soundCodec);
+    Close();
   }
 
-  // Sends one frame (nullptr: the end) and writes the packets that come out.
-  bool Send(AVFrame* f) {
-    if (avcodec_send_frame(codec, f) < 0) return false;
+  // Sends one frame (nullptr: the end) to an encoder and writes the packets that come out.
+  bool Send(AVCodecContext* c, AVStream* s, AVFrame* f, bool oneFramePackets) {
+    if (avcodec_send_frame(c, f) < 0) return false;
     while (true) {
-      const int got = avcodec_receive_packet(codec, packet);
+      const int got = avcodec_receive_packet(c, packet);
       if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return true;
       if (got < 0) return false;
-      packet->duration = 1;  // one frame, so the film's length counts its last frame too
-      av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
-      packet->stream_index = stream->index;
+      if (oneFramePackets) packet->duration = 1;  // so the film's length counts its last frame too
+      av_packet_rescale_ts(packet, c->time_base, s->time_base);
+      packet->stream_index = s->index;
       if (av_interleaved_write_frame(out, packet) < 0) return false;
     }
   }
+  bool Send(AVFrame* f) { return Send(codec, stream, f, true); }
+
+  // A mono AAC track of a sine tone (WriteTone writes it).
+  bool AddTone(double hz) {
+    const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    if (!aac) return false;
+    soundStream = avformat_new_stream(out, nullptr);
+    soundCodec = avcodec_alloc_context3(aac);
+    soundFrame = av_frame_alloc();
+    if (!soundStream || !soundCodec || !soundFrame) return false;
+    soundCodec->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    soundCodec->sample_rate = 44100;
+    av_channel_layout_default(&soundCodec->ch_layout, 1);
+    soundCodec->bit_rate = 64000;
+    soundCodec->time_base = {1, 44100};
+    if (out->oformat->flags & AVFMT_GLOBALHEADER) soundCodec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (avcodec_open2(soundCodec, aac, nullptr) < 0) return false;
+    if (avcodec_parameters_from_context(soundStream->codecpar, soundCodec) < 0) return false;
+    soundStream->time_base = soundCodec->time_base;
+    toneHz = hz;
+    return true;
+  }
+  bool WriteTone(double seconds) {
+    const int size = soundCodec->frame_size > 0 ? soundCodec->frame_size : 1024;
+    const auto total = static_cast<std::int64_t>(seconds * 44100.0);
+    for (std::int64_t at = 0; at < total; at += size) {
+      soundFrame->format = AV_SAMPLE_FMT_FLTP;
+      soundFrame->sample_rate = 44100;
+      soundFrame->nb_samples = size;
+      av_channel_layout_default(&soundFrame->ch_layout, 1);
+      if (av_frame_get_buffer(soundFrame, 0) < 0) return false;
+      auto* samples = reinterpret_cast<float*>(soundFrame->data[0]);
+      for (int i = 0; i < size; ++i)
+        samples[i] = static_cast<float>(0.5 * std::sin(2.0 * 3.14159265358979 * toneHz * static_cast<double>(at + i) / 44100.0));
+      soundFrame->pts = at;
+      const bool sent = Send(soundCodec, soundStream, soundFrame, false);
+      av_frame_unref(soundFrame);
+      if (!sent) return false;
+    }
+    return Send(soundCodec, soundStream, nullptr, false);
+  }
+  double toneHz = 0.0;
+  void Close();
 };
+
+void Encoder::Close() {
+  sws_freeContext(scaler);
+  av_packet_free(&packet);
+  av_frame_free(&frame);
+  avcodec_free_context(&codec);
+  if (out && out->pb) avio_closep(&out->pb);
+  avformat_free_context(out);
+}
 
 }  // namespace
 
@@ -77,6 +130,7 @@ bool WriteClip(const std::filesystem::path& file, const Clip& clip, std::string&
   if (avcodec_open2(e.codec, mpeg4, nullptr) < 0) return fail("the encoder does not start");
   if (avcodec_parameters_from_context(e.stream->codecpar, e.codec) < 0) return fail("no stream parameters");
   e.stream->time_base = e.codec->time_base;
+  if (clip.toneHz > 0.0 && !e.AddTone(clip.toneHz)) return fail("no AAC encoder for the sound");
   if (avio_open(&e.out->pb, file.c_str(), AVIO_FLAG_WRITE) < 0) return fail("cannot create the file");
   if (avformat_write_header(e.out, nullptr) < 0) return fail("cannot write the header");
 
@@ -103,6 +157,7 @@ bool WriteClip(const std::filesystem::path& file, const Clip& clip, std::string&
     if (!e.Send(e.frame)) return fail("a frame does not encode");
   }
   if (!e.Send(nullptr)) return fail("the last frames do not encode");
+  if (e.soundCodec && !e.WriteTone(static_cast<double>(clip.frames) / clip.fps)) return fail("the sound does not encode");
   if (av_write_trailer(e.out) < 0) return fail("cannot finish the file");
   return true;
 }

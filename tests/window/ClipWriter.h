@@ -1,6 +1,7 @@
 #pragma once
 // Writes small films for the video tests with FFmpeg's own MPEG-4 encoder: every frame one flat
-// colour, so a test can tell which frame is showing from any pixel of it.
+// colour, so a test can tell which frame is showing from any pixel of it; with toneHz set, a
+// sound track too (a sine tone in mono AAC, as long as the picture).
 
 #include <cstdint>
 #include <filesystem>
@@ -19,6 +20,7 @@ struct Clip {
   int frames = 12;
   int fps = 12;
   std::function<ClipColor(int frame)> color;
+  double toneHz = 0.0;  // 0: no sound track
 };
 
 // False with the reason when the file cannot be written.

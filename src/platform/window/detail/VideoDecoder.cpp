@@ -1,33 +1,16 @@
 #include "platform/window/detail/VideoDecoder.h"
 
+#include "platform/window/detail/FilmFile.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/error.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/log.h>
 #include <libswscale/swscale.h>
 }
 
 #include <algorithm>
-#include <mutex>
 
 namespace window::detail {
-namespace {
-
-std::string AvError(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return text;
-}
-
-// FFmpeg writes its own complaints to stderr; the player logs one line of its own instead.
-void QuietFfmpeg() {
-  static std::once_flag once;
-  std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
-}
-
-}  // namespace
 
 struct VideoDecoder::Impl {
   AVFormatContext* format = nullptr;
@@ -67,20 +50,9 @@ struct VideoDecoder::Impl {
 };
 
 std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::filesystem::path& file, std::string& error) {
-  QuietFfmpeg();
   auto impl = std::make_unique<Impl>();
-  AVDictionary* options = nullptr;
-  av_dict_set(&options, "protocol_whitelist", "file", 0);
-  const int opened = avformat_open_input(&impl->format, file.c_str(), nullptr, &options);
-  av_dict_free(&options);
-  if (opened < 0) {
-    error = "cannot open it as a video (" + AvError(opened) + ")";
-    return nullptr;
-  }
-  if (const int found = avformat_find_stream_info(impl->format, nullptr); found < 0) {
-    error = "cannot read its streams (" + AvError(found) + ")";
-    return nullptr;
-  }
+  impl->format = OpenFilmFile(file, error);
+  if (!impl->format) return nullptr;
   const AVCodec* codec = nullptr;
   impl->stream = av_find_best_stream(impl->format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
   if (impl->stream < 0 || !codec) {

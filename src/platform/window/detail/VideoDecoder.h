@@ -4,8 +4,7 @@
 //
 // Contract:
 // - Open answers nullptr and says why (a missing or unreadable file, no video stream, no
-//   decoder for its codec) without writing to the log; FFmpeg's own log is kept silent, so the
-//   caller writes the one line a video that cannot play is worth.
+//   decoder for its codec) without writing to the log (FilmFile.h).
 // - Next() decodes the following frame: rgba() holds it (width() x height(), rows from the top)
 //   and time() its presentation time in seconds from the start of the stream. It answers false
 //   at the end of the stream, or when a packet does not decode (error() says so); the frame
@@ -13,8 +12,7 @@
 // - Rewind() goes back to the start; the next Next() gives the first frame again.
 // - length() is the stream's duration in seconds (from the stream, else the container, else
 //   the last packet's end); it is above 0 for every file Open accepts.
-// - Only files are read: the path goes to FFmpeg's "file" protocol alone, so a name never
-//   reaches the network or another protocol.
+// - Only files are read (FilmFile.h).
 
 #include <cstdint>
 #include <filesystem>
