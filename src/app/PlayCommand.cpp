@@ -15,6 +15,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/World.h"
 #include "platform/window/FrontEnd.h"
+#include "platform/window/VideoDecoding.h"
 #include "race/GameController.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/RaceSession.h"
@@ -96,6 +97,7 @@ int Run(const PlayArgs& args) {
     }
     ui::InstallUITemplates();
     scenes::RegisterMainMenuScene(session.Context().Get<engine::World>().scenes());
+    window::InstallVideoDecoder();  // the window plays the scenes' films
   }
   std::string why;
   std::unique_ptr<window::FrontEnd> front = window::FrontEnd::Open(windowOptions, why);
