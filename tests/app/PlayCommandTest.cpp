@@ -40,7 +40,7 @@ TEST_F(PlayCommand, HelpListsTheFlagsAndTheControls) {
   const CommandRun run = RunCountersteer("play --help");
   EXPECT_EQ(run.code, 0);
   for (const char* flag : {"--track", "--car", "--color", "--window", "--fullscreen", "--screenshot", "--frames",
-                           "--screenshot-at", "WASD", "Space hand brake", "Escape"})
+                           "--screenshot-at", "--press", "WASD", "Space hand brake", "Escape"})
     EXPECT_NE(run.out.find(flag), std::string::npos) << flag;
 }
 
@@ -53,7 +53,8 @@ TEST_F(PlayCommand, NoDisplayIsOneClearLineAndExitTwo) {
 }
 
 TEST_F(PlayCommand, BadChoicesExitTwoBeforeAnyWindow) {
-  for (const char* args : {"--window 12x", "--window big", "--track Nowhere", "--car Tractor", "--color 99"}) {
+  for (const char* args : {"--window 12x", "--window big", "--track Nowhere", "--car Tractor", "--color 99",
+                           "--press Return", "--press Enterr@1", "--press Return@-1", "--press Return@soon"}) {
     const CommandRun run = Play(args);
     EXPECT_EQ(run.code, 2) << args << "\n" << run.all();
     EXPECT_FALSE(run.err.empty()) << args;
