@@ -207,6 +207,52 @@ TEST_F(Directory, RestartedRedisIsRefilledAndAnUnreachableOneIsAClearError) {
   EXPECT_EQ(world.more[1]->server->PlayerCount(), 2u);
 }
 
+// The relays share one clock, so the server time a client sees runs on without a jump when it is
+// sent to another relay, even one started long after the first; and a car streamed from there
+// reaches a player of that relay as promptly as from anyone there.
+TEST_F(Directory, AClientSentToAnotherRelayKeepsItsServerTime) {
+  CreateRooms({"a", "b", "c"});
+  world.Run(3000);
+  relay::RelayServer& fresh = *world.AddRelay().server;
+  EXPECT_EQ(fresh.ServerTimeMs(), world.server->ServerTimeMs());
+
+  TestClient& eve = world.AddClient("Eve");
+  world.Run(1000);
+  eve.client.CreateRoom("d", Listed());  // the fresh relay carries least: Eve is sent there
+  std::uint64_t last = eve.client.ServerTimeMs();
+  std::int64_t fastest = 0, slowest = 1000;
+  ASSERT_TRUE(world.RunUntil([&] {
+    const std::uint64_t now = eve.client.ServerTimeMs();
+    const std::int64_t step = static_cast<std::int64_t>(now) - static_cast<std::int64_t>(last);
+    fastest = std::max(fastest, step);
+    slowest = std::min(slowest, step);
+    last = now;
+    return eve.client.InRoom();
+  }));
+  EXPECT_EQ(fresh.RoomCount(), 1u);
+  EXPECT_GE(slowest, 0);   // never back
+  EXPECT_LE(fastest, 20);  // nor forward by more than a step of 10 ms and a correction
+  world.Run(1000);
+  EXPECT_NEAR(static_cast<double>(eve.client.ServerTimeMs()), static_cast<double>(fresh.ServerTimeMs()), 5.0);
+
+  TestClient& fay = world.AddClientAt("Fay", "relay4:7784", false);  // straight to the fresh relay
+  fay.client.JoinRoom("d");
+  ASSERT_TRUE(world.RunUntil([&] { return fay.client.InRoom(); }));
+  net::View* car = eve.client.Instantiate("Car", {}, {1, 0, 0, 0});
+  car->SetObserver([](net::Stream& stream, const net::MessageInfo&) { stream.SendNext(1.0f); });
+  ASSERT_TRUE(world.RunUntil([&] { return fay.client.FindView(car->ViewId()) != nullptr; }));
+  double minLag = 1e9, maxLag = -1e9;
+  fay.client.FindView(car->ViewId())->SetObserver([&](net::Stream& stream, const net::MessageInfo& info) {
+    stream.ReceiveFloat();
+    const double lag = fay.client.Time() - info.SentTime();
+    minLag = std::min(minLag, lag);
+    maxLag = std::max(maxLag, lag);
+  });
+  world.Run(1000);
+  EXPECT_GE(minLag, -0.005);
+  EXPECT_LT(maxLag, 0.1);
+}
+
 TEST_F(Directory, MalformedRegistrationsAndEntriesAreLeftOut) {
   CreateRooms({"a"});
   world.Run(300);
