@@ -483,7 +483,7 @@ int DirectoryOps() {
     (void)holder;
   });
   measure("list, no relay changed (front: registrations)", [&](int) { front.Rooms(); });
-  measure("list after one relay changed (front: refetch its rooms)", [&](int i) {
+  measure("list after one relay changed (front: its change log)", [&](int i) {
     relay::DirectoryRoom room = roomOf(i % kRooms);
     relays[static_cast<std::size_t>(i % kRelays)]->Publish({room}, {}, 0, 0);
     front.Rooms();
