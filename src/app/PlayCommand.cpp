@@ -8,6 +8,7 @@
 // presses keys at given game times (ScriptedKeys), so a scripted run can open a window first.
 
 #include "app/Command.h"
+#include "app/CommandPrograms.h"
 #include "app/PlayTexts.h"
 #include "app/ScriptedKeys.h"
 #include "platform/engine/ProfileLock.h"
@@ -16,6 +17,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/World.h"
 #include "platform/window/FrontEnd.h"
+#include "platform/window/VideoDecoding.h"
 #include "race/GameController.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/RaceSession.h"
@@ -108,6 +110,7 @@ int Run(const PlayArgs& args) {
     }
     ui::InstallUITemplates();
     scenes::RegisterMainMenuScene(session.Context().Get<engine::World>().scenes());
+    window::InstallVideoDecoder();  // the window plays the scenes' films
   }
   std::string why;
   std::unique_ptr<window::FrontEnd> front = window::FrontEnd::Open(windowOptions, why);
@@ -168,7 +171,7 @@ int Run(const PlayArgs& args) {
 }
 
 const CommandRegistration registration(15, [](CLI::App& parent) {
-  auto* cmd = parent.add_subcommand("play", "Race in a window: drive with the keyboard or a game controller");
+  auto* cmd = parent.add_subcommand(kPlayCommand, kPlayDescription);
   auto args = std::make_shared<PlayArgs>();
   cmd->footer(
       "Controls: arrows or WASD drive, Space hand brake, Escape pauses (the menu goes on, restarts, sets\n"

@@ -6,6 +6,7 @@
 #include "lobby/InRoomUI.h"
 #include "lobby/LobbyManager.h"
 #include "lobby/LobbyWindow.h"
+#include "common/components/playervideo.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Templates.h"
@@ -14,6 +15,7 @@
 #include "platform/engine/render/Light.h"
 #include "platform/engine/render/MeshBuilder.h"
 #include "platform/engine/render/MeshRenderer.h"
+#include "platform/engine/video/VideoPlayer.h"
 #include "platform/engine/ui/UI.h"
 #include "platform/kit/data/PlayerProfile.h"
 #include "settings/AssetDatabase.h"
@@ -502,6 +504,14 @@ engine::GameObject& BuildStand(engine::World& world) {
   return position;
 }
 
+// The intro film: it plays once over the showroom as the menu opens (the windows stay on top
+// and answer at once), then the stand shows. Where no decoder can play it, it is skipped.
+void AddIntroVideo(engine::World& world) {
+  engine::GameObject& intro = world.CreateObject("IntroVideo");
+  intro.AddComponent<engine::VideoPlayer>().renderMode = engine::VideoRenderMode::CameraNearPlane;
+  intro.AddComponent<components::playervideo>();
+}
+
 }  // namespace
 
 std::string RegisterMainMenuScene(engine::SceneState& scenes) {
@@ -530,6 +540,7 @@ void BuildMainMenuScene(engine::World& world) {
   engine::GameObject& sun = world.CreateObject("Directional Light");
   sun.transform().SetEulerAngles({50.0f, -30.0f, 0.0f});
   sun.AddComponent<engine::Light>();
+  AddIntroVideo(world);
 
   engine::GameObject& canvasObject = UIFactory::CreateCanvas(world, "MenuCanvas");
   engine::Transform& canvas = canvasObject.transform();

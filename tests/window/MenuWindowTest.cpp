@@ -5,6 +5,8 @@
 
 #include "platform/engine/World.h"
 #include "platform/engine/render/Camera.h"
+#include "platform/engine/video/VideoPlayer.h"
+#include "platform/window/VideoDecoding.h"
 #include "platform/kit/data/PlayerProfile.h"
 #include "race/GameController.h"
 #include "scenes/MainMenuScene.h"
@@ -35,7 +37,7 @@ class MenuWindowTest : public ::testing::Test {
   std::unique_ptr<scenes::RaceSession> session;
   std::unique_ptr<window::FrontEnd> front;
 
-  void Open() {
+  void Open(bool films = false) {
     scenes::RaceOptions options;
     options.contentDir = COUNTERSTEER_CONTENT_DIR;
     options.seed = 7;
@@ -45,6 +47,10 @@ class MenuWindowTest : public ::testing::Test {
     ASSERT_TRUE(session->Prepare()) << session->Error();
     front = windowtest::OpenWindow(kWidth, kHeight);
     ASSERT_TRUE(front);
+    if (films) {
+      engine::ContextScope scope(session->Context());
+      window::InstallVideoDecoder();
+    }
     session->Begin();
   }
   engine::World& World() { return session->Context().Get<engine::World>(); }
@@ -104,6 +110,31 @@ TEST_F(MenuWindowTest, TheMainMenuShowsItsButtonsMoneyAndVersionOverTheStand) {
   // The orange "single player" button in the left column, the stand's car in the middle.
   EXPECT_GT(Count(p, 60, 250, 420, 350, [](windowtest::Rgb c) { return c.r > 0.85f && c.g > 0.35f && c.g < 0.6f && c.b < 0.2f; }), 200);
   EXPECT_GT(Count(p, 450, 250, 950, 520, [](windowtest::Rgb c) { return c.r + c.g + c.b > 0.45f; }), 300);
+}
+
+TEST_F(MenuWindowTest, TheIntroFilmPlaysOverTheShowroomThenTheStandShows) {
+  SKIP_WITHOUT_DISPLAY();
+  Open(true);
+  Frame();
+  engine::VideoPlayer* intro = nullptr;
+  {
+    engine::ContextScope scope(session->Context());
+    intro = World().FindObjectOfType<engine::VideoPlayer>();
+  }
+  ASSERT_TRUE(intro);
+  ASSERT_TRUE(intro->isPlaying()) << "the shipped CarIntro.mp4 decodes";
+  EXPECT_NEAR(intro->length(), 4.0, 0.05);
+  // The film's gravel above its bend, where the showroom shows only its dark backdrop.
+  const auto gravel = [](windowtest::Rgb c) { return c.g > c.b + 0.04f && c.g > 0.2f && c.g < 0.36f; };
+  for (int i = 0; i < 50; ++i) Frame();
+  window::Pixels p = Shot("main_menu_intro.png");
+  EXPECT_GT(Count(p, 450, 100, 950, 200, gravel), 5000);
+  for (int i = 0; i < 160 && intro->isPlaying(); ++i) Frame();
+  EXPECT_TRUE(intro->isFinished());
+  for (int i = 0; i < 5; ++i) Frame();
+  p = Shot("main_menu_after_intro.png");
+  EXPECT_LT(Count(p, 450, 100, 950, 200, gravel), 100);
+  EXPECT_GT(Count(p, 450, 250, 950, 520, [](windowtest::Rgb c) { return c.r + c.g + c.b > 0.45f; }), 300) << "the stand's car";
 }
 
 TEST_F(MenuWindowTest, FromTheMenuThroughTheCarWindowWithItsPriceAndPaintIntoARace) {
