@@ -30,8 +30,8 @@ out vec4 fragColor;
 void main() { fragColor = vec4(texture(uPicture, vUv).rgb, 1.0); }
 )";
 
-// A frame more than this far behind the player's time is caught up by decoding on; past the
-// cap a frame's worth of work ends and the rest waits for the next frame.
+// At most this many frames are decoded in one update: a film far behind its time (after a
+// long stall) catches up over the next updates instead of holding one frame up.
 constexpr int kMostFramesPerUpdate = 240;
 
 }  // namespace
