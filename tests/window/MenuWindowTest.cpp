@@ -11,12 +11,19 @@
 #include "race/GameController.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/RaceSession.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/audio/AudioMixer.h"
+#include "platform/engine/ui/Slider.h"
+#include "platform/kit/data/GameOptions.h"
 #include "settings/CarPreset.h"
 #include "ui/AvatarUI.h"
 #include "ui/MainMenuUI.h"
 #include "ui/SelectCarMenuUI.h"
 #include "ui/SelectTrackUI.h"
+#include "ui/SettingsUI.h"
 #include "ui/WindowsController.h"
+
+#include <SDL.h>
 
 #include <functional>
 
@@ -197,6 +204,64 @@ TEST_F(MenuWindowTest, TheLeaderboardAndTheSettingsWindowsDraw) {
   }));
   for (int i = 0; i < 30; ++i) Frame();
   Shot("settings.png");
+}
+
+// The sound volume slider dragged with the window's mouse: the value, the stored preference and
+// the mix follow, and the slider is drawn at its value (orange fill up to the handle, the bare
+// track after it).
+TEST_F(MenuWindowTest, TheSoundVolumeIsDraggedWithTheMouseAndDrawnAtItsValue) {
+  SKIP_WITHOUT_DISPLAY();
+  Open();
+  ASSERT_TRUE(Press([](const scenes::MainMenuObjects& m) {
+    return m.windows->CurrentWindow() == m.mainMenu ? m.mainMenu->SettingsButton.Get() : nullptr;
+  }));
+  for (int i = 0; i < 30; ++i) Frame();
+  engine::Slider* slider = nullptr;
+  engine::Rect track;
+  {
+    engine::ContextScope scope(session->Context());
+    slider = scenes::MainMenuObjects::Find(World()).settings->SoundVolumeSlider.Get();
+    ASSERT_NE(slider, nullptr);
+    ASSERT_TRUE(slider->IsInteractable());
+    track = slider->TrackRect();
+  }
+  const auto mouse = [](Uint32 type, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = static_cast<int>(x);
+      e.motion.y = static_cast<int>(y);
+    } else {
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.button.x = static_cast<int>(x);
+      e.button.y = static_cast<int>(y);
+    }
+    SDL_PushEvent(&e);
+  };
+  const float y = track.center().y;
+  mouse(SDL_MOUSEMOTION, track.min.x + track.size.x * 0.9f, y);
+  Frame();
+  mouse(SDL_MOUSEBUTTONDOWN, track.min.x + track.size.x * 0.9f, y);
+  Frame();
+  for (float along : {0.7f, 0.5f, 0.3f}) {
+    mouse(SDL_MOUSEMOTION, track.min.x + track.size.x * along, y);
+    Frame();
+  }
+  mouse(SDL_MOUSEBUTTONUP, track.min.x + track.size.x * 0.3f, y);
+  for (int i = 0; i < 5; ++i) Frame();
+  {
+    engine::ContextScope scope(session->Context());
+    EXPECT_NEAR(slider->value(), 0.3f, 0.01f);
+    EXPECT_NEAR(engine::Prefs::Current().GetFloat(kit::GameOptions::kSoundVolumeKey), 0.3f, 0.01f);
+    EXPECT_NEAR(engine::AudioMixer::Current().GroupVolume("SFX"), 0.3f, 0.01f);
+  }
+  const window::Pixels p = Shot("settings_volume.png");
+  const auto orange = [](windowtest::Rgb c) { return c.r > 0.75f && c.g > 0.3f && c.g < 0.6f && c.b < 0.25f; };
+  const int row = static_cast<int>(y);
+  const auto along = [&](float f) { return static_cast<int>(track.min.x + track.size.x * f); };
+  EXPECT_GT(Count(p, along(0.03f), row - 2, along(0.2f), row + 2, orange), 10) << "the fill before the handle";
+  EXPECT_EQ(Count(p, along(0.45f), row - 2, along(0.97f), row + 2, orange), 0) << "the bare track after it";
 }
 
 }  // namespace
