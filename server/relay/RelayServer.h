@@ -41,6 +41,7 @@
 #include "platform/net/Wire.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <random>
@@ -99,7 +100,9 @@ class RelayServer {
     std::string room;  // empty when in no room
     int actor = 0;
     detail::TokenBucket budget;
-    // Batching window: the state bodies bound for this client, gathered into one StateBatch.
+    std::uint32_t version = 0;  // the protocol version it said hello with
+    // Batching window, for a version 2 peer only: the other members' state bodies bound for
+    // it, gathered into one StateBatch. Newer peers share their room's batch.
     net::msg::StateBatchBuilder pendingStates;
   };
 
@@ -173,7 +176,12 @@ class RelayServer {
   // The entries (a null room: removed) as RoomList messages of at most maxRoomListBytes each.
   std::vector<std::vector<std::uint8_t>> RoomListMessages(
       const std::vector<std::pair<std::string, const detail::RelayRoom*>>& entries) const;
-  void FlushBatches();
+  // Adds a state body to the room's shared batch and to its old peers' own batches.
+  void BatchState(Peer& sender, detail::RelayRoom& room, std::span<const std::uint8_t> body);
+  // Sends the room's shared batch to the members that share it, now.
+  void FlushRoomBatch(detail::RelayRoom& room);
+  // The room batches that are due, and every batch when all is true.
+  void FlushBatches(std::uint64_t now, bool all = false);
   // Connections that never said hello, and those idle outside any room.
   void CloseSilentConnections(std::uint64_t now);
   void DropSlowReaders();
@@ -196,6 +204,10 @@ class RelayServer {
   RelayStats m_StatsAtLastLine;
   std::uint64_t m_LastStatus;
   std::uint64_t m_LastBatchFlush = 0;
+  // Rooms by the time their batch is due, earliest first (the window is the same for all);
+  // an entry whose room has flushed since, or is gone, is passed over.
+  std::deque<std::pair<std::uint64_t, std::string>> m_BatchesDue;
+  bool m_PeerBatchesPending = false;  // an old peer's own batch holds bodies
   std::uint64_t m_LastRoomList = 0;
   std::uint64_t m_LastHelloCheck = 0;
   std::uint64_t m_LastQueueCheck = 0;

@@ -208,9 +208,9 @@ class RawPeer {
   void Send(const std::vector<std::uint8_t>& bytes, net::Channel channel = net::Channel::Reliable) {
     m_Host->Send(m_Peer, channel, bytes);
   }
-  void Hello() {
+  void Hello(std::uint32_t version = net::kProtocolVersion) {
     m_World.RunUntil([&] { return connected; });
-    Send(net::MessageWriter(net::Op::Hello, 2).Int(net::kProtocolVersion).String("raw").Take());
+    Send(net::MessageWriter(net::Op::Hello, 2).Int(version).String("raw").Take());
     m_World.RunUntil([&] { return Count(net::Op::Welcome) > 0; });
   }
   int Count(net::Op op) const {

@@ -237,8 +237,12 @@ void Client::OnRpcCalled(const msg::RpcCalled& m) {
 void Client::OnState(const msg::State& m) { HandleState(m.body); }
 
 void Client::OnStateBatch(const msg::StateBatch& m) {
+  // The relay sends one batch to the whole room: this client's own states are among the
+  // bodies, and are passed over before anything is decoded.
   for (const auto body : m.bodies) {
     if (!m_Room) return;
+    const auto view = PeekStateView(body);
+    if (view && ViewOwnerFromId(*view) == m_LocalActor) continue;
     HandleState(body);
   }
 }
