@@ -179,7 +179,7 @@ TEST_F(MainMenuTest, TheLeaderboardLogsInWhenOpenedAndShowsTheBoard) {
 TEST_F(MainMenuTest, TheKeyboardAloneGoesFromTheMenuToTheRaceWithEachKeyActingOnce) {
   MainMenuObjects m = game.Menu();
   ASSERT_TRUE(game.Reach(m.mainMenu));
-  game.Tap(engine::KeyCode::DownArrow);  // selects the first button
+  // The first button is selected as the menu shows, so Enter alone starts a game.
   EXPECT_EQ(engine::EventSystem::current()->selected(), m.mainMenu->StartGameButton.Get());
   game.Tap(engine::KeyCode::Return);
   ASSERT_TRUE(game.Reach(m.tracks));
@@ -195,6 +195,25 @@ TEST_F(MainMenuTest, TheKeyboardAloneGoesFromTheMenuToTheRaceWithEachKeyActingOn
   game.Tap(engine::KeyCode::Return);  // the coupe, unlocked: chosen for the race
   ASSERT_NE(kit::WorldLoading::PlayerCar(), nullptr);
   EXPECT_EQ(kit::WorldLoading::PlayerCar()->name(), "Coupe");
+}
+
+// Each time the menu or the settings show, their first control takes the selection once they
+// can be used (not while they fade in), so the keys act on the window in front.
+TEST_F(MainMenuTest, TheMenuAndTheSettingsSelectTheirFirstControlEachTimeTheyShow) {
+  MainMenuObjects m = game.Menu();
+  const auto selected = [] { return engine::EventSystem::current()->selected(); };
+  ASSERT_TRUE(game.Reach(m.mainMenu));
+  EXPECT_EQ(selected(), m.mainMenu->StartGameButton.Get());
+  game.Press(m.mainMenu, [&] { return m.mainMenu->SettingsButton.Get(); });
+  ASSERT_TRUE(game.Reach(m.settings));
+  EXPECT_EQ(selected(), m.settings->QualityDropdown.Get());
+  game.Tap(engine::KeyCode::Escape);
+  ASSERT_TRUE(game.Reach(m.mainMenu));
+  EXPECT_EQ(selected(), m.mainMenu->StartGameButton.Get()) << "back on the menu, Enter starts a game again";
+  // A control the player picked stays picked.
+  m.mainMenu->LeaderButton->Select();
+  game.Frames(5);
+  EXPECT_EQ(selected(), m.mainMenu->LeaderButton.Get());
 }
 
 TEST_F(MainMenuTest, TheVersionLabelAndTheMoneyReadoutFollowTheProfile) {

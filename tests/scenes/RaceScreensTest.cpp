@@ -12,6 +12,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/UIFactory.h"
@@ -230,6 +231,28 @@ TEST_F(RaceScreensTest, AfterTheEndTheKeysNoLongerOpenTheMenuButThePauseButtonDo
   EXPECT_FALSE(Menu().InGameMainMenu->gameObject().activeSelf());
   Menu().PauseButton->Press();
   EXPECT_TRUE(Menu().InGameMainMenu->gameObject().activeSelf());
+}
+
+// Escape pauses with "Continue" selected once the menu can be used, so Enter resumes; the
+// settings window likewise starts from its first button.
+TEST_F(RaceScreensTest, TheKeysAloneSelectInThePauseMenuAndItsSettingsAndEnterContinues) {
+  Race("Coastline");
+  ui::InGameMenu& menu = Menu();
+  const auto selected = [] { return engine::EventSystem::current()->selected(); };
+  Key(engine::KeyCode::Escape);
+  Frames(15);
+  EXPECT_EQ(selected(), menu.ContinueButton.Get());
+  Choose(menu.SettingsButton, 20);
+  ASSERT_EQ(ui::WindowsController::Instance()->CurrentWindow(), menu.InGameSettings.Get());
+  ASSERT_NE(selected(), nullptr);
+  EXPECT_EQ(selected()->name(), "Controls Button");
+  Key(engine::KeyCode::Escape);
+  Frames(20);
+  EXPECT_EQ(selected(), menu.ContinueButton.Get());
+  Key(engine::KeyCode::Return);
+  Frames(20);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+  EXPECT_FALSE(menu.InGameMainMenu->gameObject().activeSelf());
 }
 
 TEST_F(RaceScreensTest, RestartReloadsTheRaceUnpausedAndExitWithoutAMainMenuEndsTheSession) {
