@@ -7,6 +7,7 @@
 #include "lobby/LobbyManager.h"
 #include "lobby/LobbyWindow.h"
 #include "common/components/playervideo.h"
+#include "platform/engine/GameContext.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Templates.h"
@@ -505,9 +506,20 @@ engine::GameObject& BuildStand(engine::World& world) {
   return position;
 }
 
-// The intro film: it plays once over the showroom as the menu opens (the windows stay on top
-// and answer at once), then the stand shows. Where no decoder can play it, it is skipped.
+// Whether this run of the game has shown its intro film already.
+struct IntroFilmShown {
+  bool shown = false;
+};
+
+// The intro film: it plays over the showroom when the menu first opens in a run of the game
+// (the windows stay on top and answer at once), then the stand shows; coming back to the menu
+// from a race goes straight to the stand. Where no decoder can play it, it is skipped.
 void AddIntroVideo(engine::World& world) {
+  if (engine::GameContext* game = engine::GameContext::Current()) {
+    IntroFilmShown& intro = game->Get<IntroFilmShown>();
+    if (intro.shown) return;
+    intro.shown = true;
+  }
   engine::GameObject& intro = world.CreateObject("IntroVideo");
   intro.AddComponent<engine::VideoPlayer>().renderMode = engine::VideoRenderMode::CameraNearPlane;
   intro.AddComponent<components::playervideo>();

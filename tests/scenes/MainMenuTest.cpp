@@ -13,6 +13,7 @@
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/World.h"
 #include "platform/engine/render/MeshRenderer.h"
+#include "platform/engine/video/VideoPlayer.h"
 #include "platform/kit/data/PlayerProfile.h"
 #include "platform/kit/data/WorldLoading.h"
 #include "scenes/MainMenuScene.h"
@@ -214,6 +215,25 @@ TEST_F(MainMenuTest, TheMenuAndTheSettingsSelectTheirFirstControlEachTimeTheySho
   m.mainMenu->LeaderButton->Select();
   game.Frames(5);
   EXPECT_EQ(selected(), m.mainMenu->LeaderButton.Get());
+}
+
+// The intro film plays when the menu first opens in a run; back at the menu (after a race) the
+// stand shows at once. A new run plays it again.
+TEST_F(MainMenuTest, TheIntroFilmPlaysOnTheFirstMenuOfARunOnly) {
+  const auto films = [](MenuGame& g) {
+    engine::ContextScope scope(g.context);
+    return g.World().FindObjectsOfType<engine::VideoPlayer>(true).size();
+  };
+  EXPECT_EQ(films(game), 1u);
+  {
+    engine::ContextScope scope(game.context);
+    game.World().scenes().LoadScene(scenes::RegisterMainMenuScene(game.World().scenes()));
+    game.Frames(3);
+    ASSERT_TRUE(game.Menu().Loaded());
+  }
+  EXPECT_EQ(films(game), 0u);
+  MenuGame next;
+  EXPECT_EQ(films(next), 1u);
 }
 
 TEST_F(MainMenuTest, TheVersionLabelAndTheMoneyReadoutFollowTheProfile) {
