@@ -182,9 +182,10 @@ ui::MainMenuUI& BuildMainMenu(engine::Transform& canvas) {
   menu.QuitButton = RefTo(Btn(c, "QuitButton", "QUIT", {0.5f, 0.0f}, {117.0f, 564.0f}, {226.0f, 76.0f}, {0.32f, 0.12f, 0.12f, 1.0f}));
   RectOf(*menu.AvatarButton).anchoredPosition.x = -117.0f;
   SlidePanels(menu, {{"Buttons", {-700.0f, 0.0f}}});
-  // Beside the money readout: a coins button (no action of the menu's own) and the avatar.
+  // Beside the money readout a coins button (no action of the menu's own); the avatar top left,
+  // where the other windows have their back button, clear of the banner at the top middle.
   menu.CoinsButton = RefTo(Btn(root, "CoinsButton", "+", {1.0f, 0.0f}, {-40.0f, 34.0f}, {64.0f, 64.0f}, {0.15f, 0.6f, 0.25f, 1.0f}, 40.0f));
-  menu.AvatarButtonn = RefTo(Btn(root, "AvatarButtonn", "ME", {1.0f, 0.0f}, {-430.0f, 34.0f}, {64.0f, 64.0f}, kButton, 26.0f));
+  menu.AvatarButtonn = RefTo(Btn(root, "AvatarButtonn", "ME", {0.0f, 0.0f}, {40.0f, 34.0f}, {64.0f, 64.0f}, kButton, 26.0f));
   return menu;
 }
 
@@ -215,7 +216,8 @@ ui::SelectCarMenuUI& BuildCarWindow(engine::Transform& canvas, engine::GameObjec
   engine::Image& backdrop = Panel(root, "SelectCarBackground", {0.5f, 1.0f}, {0.0f, 0.0f}, {1920.0f, 330.0f},
                                   {0.02f, 0.03f, 0.05f, 0.55f});
   window.SelectCarBackground = RefTo(backdrop.gameObject());
-  engine::Image& header = Panel(root, "CaptionPanel", {0.5f, 0.0f}, {0.0f, 120.0f}, {760.0f, 100.0f});
+  // The car's name under the banner's place at the top middle.
+  engine::Image& header = Panel(root, "CaptionPanel", {0.5f, 0.0f}, {0.0f, 160.0f}, {760.0f, 100.0f});
   engine::Text& caption = Label(header.transform(), "CarCaptionText", "", 54.0f, {0.5f, 0.5f}, {}, {560.0f, 90.0f});
   caption.bold = true;
   window.CarCaptionText = RefTo(caption);

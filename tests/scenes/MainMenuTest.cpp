@@ -16,6 +16,7 @@
 #include "platform/engine/video/VideoPlayer.h"
 #include "platform/kit/data/PlayerProfile.h"
 #include "platform/kit/data/WorldLoading.h"
+#include "scenes/BannerClearance.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/RaceChoice.h"
 #include "scenes/RaceRewards.h"
@@ -234,6 +235,44 @@ TEST_F(MainMenuTest, TheIntroFilmPlaysOnTheFirstMenuOfARunOnly) {
   EXPECT_EQ(films(game), 0u);
   MenuGame next;
   EXPECT_EQ(films(next), 1u);
+}
+
+// The top banner stays where the ads put it for the whole game; every window of the menu keeps
+// its texts and buttons out of its way, on a wide screen and on a phone-like one.
+TEST(MainMenuBanner, NoTextOrButtonOfTheMenusLiesUnderTheTopBanner) {
+  for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{960, 640}}) {
+    MenuGame game;
+    engine::ContextScope scope(game.context);
+    game.World().application().screenWidth = width;
+    game.World().application().screenHeight = height;
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height);
+    MainMenuObjects m = game.Menu();
+    const auto check = [&](ui::Window* window) {
+      ASSERT_TRUE(game.Reach(window)) << window->name();
+      game.Frames(30);
+      const std::optional<engine::Rect> banner = scenestest::ShownBanner(game.World());
+      ASSERT_TRUE(banner) << screen;
+      EXPECT_EQ(scenestest::UnderBanner(game.World(), *banner), std::vector<std::string>{}) << window->name() << " at " << screen;
+    };
+    const auto back = [&] {
+      game.Tap(engine::KeyCode::Escape);
+      check(m.mainMenu);
+    };
+    check(m.mainMenu);
+    game.Press(m.mainMenu, [&] { return m.mainMenu->SettingsButton.Get(); });
+    check(m.settings);
+    back();
+    game.Press(m.mainMenu, [&] { return m.mainMenu->LeaderButton.Get(); });
+    check(m.leader);
+    back();
+    game.Press(m.mainMenu, [&] { return m.mainMenu->AvatarButton.Get(); });
+    check(m.avatar);
+    back();
+    game.Press(m.mainMenu, [&] { return m.mainMenu->StartGameButton.Get(); });
+    check(m.tracks);
+    game.Press(m.tracks, [&] { return m.tracks->selectButton(); });
+    check(m.cars);
+  }
 }
 
 TEST_F(MainMenuTest, TheVersionLabelAndTheMoneyReadoutFollowTheProfile) {
