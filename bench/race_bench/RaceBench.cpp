@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
     options.contentDir = benchContent;
     options.track = track;
     options.seed = seed;
-    options.drawn = false;
+    options.presented = false;
     const auto prepareStart = std::chrono::steady_clock::now();
     scenes::RaceSession session(options);
     if (!session.Prepare()) {
