@@ -38,6 +38,9 @@ bool RaceSession::Prepare() {
     m_Error = m_Choice.Error();
     return false;
   }
+  // The films and other files the scenes open by path ship in the content's StreamingAssets.
+  m_Context.Get<engine::World>().application().streamingAssetsPath =
+      (m_Options.contentDir / "StreamingAssets").string();
   const bool ok = m_Options.online ? PrepareOnline() : PrepareSingle();
   if (!ok && m_Error.empty()) m_Error = m_Choice.Error();
   return ok;
