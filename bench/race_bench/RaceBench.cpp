@@ -110,6 +110,7 @@ int main(int argc, char** argv) {
     options.contentDir = benchContent;
     options.track = track;
     options.seed = seed;
+    options.presentation = false;  // what the headless command runs
     const auto prepareStart = std::chrono::steady_clock::now();
     scenes::RaceSession session(options);
     if (!session.Prepare()) {

@@ -41,6 +41,7 @@ int Run(const RaceArgs& args) {
   options.car = args.car;
   options.color = args.color;
   options.buy = args.buy;
+  options.presentation = false;  // headless: nothing to show or sound
   options.profileFile = engine::Prefs::ProfilePath("default");
   const engine::ProfileLock profileLock(*options.profileFile, engine::ProfileLock::Mode::Game);
   options.seed = args.seed ? *args.seed

@@ -147,6 +147,7 @@ engine::Routine FXController::RemoveLayerFromPlaying(engine::Ref<kit::CarControl
 }
 
 void FXController::WheelSlipping(kit::CarController& car, kit::Wheel& wheel) {
+  if (world().application().batchMode) return;  // no smoke or trail that nothing would draw
   const kit::WheelState& state = wheel.State();
   if (car.CarIsVisible()) {
     if (engine::ParticleSystem* smoke = GetParticles(state.GroundLayer)) {

@@ -104,6 +104,7 @@ void RaceCarDresser::Dress(kit::CarController& car) {
 }
 
 void RaceCarDresser::Update() {
+  if (world().application().batchMode) return;  // nothing would show or sound
   // Cars come at the race's set-up and, online, as players' cars arrive: a look every few
   // frames is soon enough, and keeps the headless race fast.
   if (m_FramesToLook-- > 0) return;

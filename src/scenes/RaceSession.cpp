@@ -26,6 +26,7 @@ const std::string& RaceSession::Error() const { return m_Error.empty() ? m_Run.E
 
 bool RaceSession::Prepare() {
   engine::ContextScope scope(m_Context);
+  m_Context.Get<engine::World>().application().batchMode = !m_Options.presentation;
   if (m_Options.profileFile) m_Context.Emplace<engine::Prefs>(*m_Options.profileFile);
   m_Context.Get<RacePrizes>().pay = m_Options.payPrizes;
   (void)kit::PlayerProfile::NickName();  // made and stored now if new, before the seed

@@ -69,6 +69,11 @@ struct RaceOptions {
   // best times; see RacePrizes in RaceScreens.h). The window game does; headless runs leave
   // the profile as it was, so a script sees the same choices and defaults on every run.
   bool payPrizes = false;
+  // Whether anyone sees and hears the race. A headless run says no: the game then runs in
+  // batch mode (engine::ApplicationState::batchMode) and the cars go without the tilt, sounds,
+  // shadows, smoke and trails that nothing would show; none of them moves a car, so the race
+  // comes out the same.
+  bool presentation = true;
   // Who drives the player's car (see PlayerDriver.h); the autopilot unless the front end
   // attaches another.
   std::shared_ptr<PlayerDriver> driver = Autopilot();
