@@ -69,11 +69,10 @@ struct RaceOptions {
   // best times; see RacePrizes in RaceScreens.h). The window game does; headless runs leave
   // the profile as it was, so a script sees the same choices and defaults on every run.
   bool payPrizes = false;
-  // Whether anyone sees and hears the race. A headless run says no: the game then runs in
-  // batch mode (engine::ApplicationState::batchMode) and the cars go without the tilt, sounds,
-  // shadows, smoke and trails that nothing would show; none of them moves a car, so the race
-  // comes out the same.
-  bool presentation = true;
+  // Whether a front end draws the race. Headless runs say no, and the race scene is built
+  // without the track's looks and the cars go without their tilt, sounds, shadows, smoke and
+  // trails (engine/render/Drawing.h); the race runs the same.
+  bool drawn = true;
   // Who drives the player's car (see PlayerDriver.h); the autopilot unless the front end
   // attaches another.
   std::shared_ptr<PlayerDriver> driver = Autopilot();

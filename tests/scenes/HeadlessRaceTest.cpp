@@ -1,9 +1,10 @@
-// A race nobody sees or hears (RaceOptions::presentation off, as the headless commands run it)
+// A race nobody sees or hears (RaceOptions::drawn off, as the headless commands run it)
 // goes without the cars' tilt, sounds, shadows, smoke and trails, and still comes out exactly as
 // the same race shown in a window would: the same standings, times and drift points.
 
 #include "platform/engine/GameContext.h"
 #include "platform/engine/World.h"
+#include "platform/engine/render/Drawing.h"
 #include "platform/engine/render/ParticleSystem.h"
 #include "platform/kit/CarController.h"
 #include "platform/kit/data/PlayerProfile.h"
@@ -21,18 +22,18 @@ namespace {
 
 struct Seen {
   scenes::RaceSnapshot result;
-  bool batchMode = false;
+  bool drawn = true;
   int dressedCars = 0;  // cars with a tilt, an engine sound or a shadow
   int cars = 0;
   int smoke = 0;        // particles alive, summed over the race's frames
 };
 
-Seen RunRace(const std::string& track, bool presentation) {
+Seen RunRace(const std::string& track, bool drawn) {
   scenes::RaceOptions options;
   options.contentDir = COUNTERSTEER_CONTENT_DIR;
   options.track = track;
   options.seed = 42;
-  options.presentation = presentation;
+  options.drawn = drawn;
   scenes::RaceSession session(options);
   {
     engine::ContextScope scope(session.Context());
@@ -50,7 +51,7 @@ Seen RunRace(const std::string& track, bool presentation) {
       seen.smoke += static_cast<int>(system->particles().size());
   }
   EXPECT_EQ(session.Error(), "");
-  seen.batchMode = world.application().batchMode;
+  seen.drawn = engine::Drawing::Here();
   for (kit::CarController* car : race::GameController::AllCars()) {
     ++seen.cars;
     if (car->GetComponent<presentation::BodyTilt>() || car->GetComponent<presentation::CarSoundController>() ||
@@ -67,8 +68,8 @@ TEST_P(HeadlessRace, GoesWithoutEffectsAndEndsAsTheShownRaceDoes) {
   const Seen shown = RunRace(GetParam(), true);
   const Seen headless = RunRace(GetParam(), false);
 
-  EXPECT_FALSE(shown.batchMode);
-  EXPECT_TRUE(headless.batchMode);
+  EXPECT_TRUE(shown.drawn);
+  EXPECT_FALSE(headless.drawn);
   ASSERT_GE(shown.cars, 2);
   EXPECT_EQ(shown.dressedCars, shown.cars);
   EXPECT_GT(shown.smoke, 0) << "the shown race's cars smoke somewhere";

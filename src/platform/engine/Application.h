@@ -37,10 +37,6 @@ class ApplicationState {
   int targetFrameRate = -1;        // -1: the platform's default
   std::string version = "1.0";
   bool quitRequested = false;
-  // Nothing draws or plays this game (a headless run): what only a front end would show or
-  // sound (a car's tilt, its engine and skid sounds, smoke, skid trails, the chase camera) may
-  // skip its work. Off by default: tests read that state as a front end would.
-  bool batchMode = false;
   std::vector<QualityLevel> qualityLevels;
   // Read-only files shipped with the game and opened by path (an intro video).
   std::string streamingAssetsPath = "StreamingAssets";
