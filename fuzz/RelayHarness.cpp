@@ -131,6 +131,7 @@ class Harness {
       case fuzzinput::Kind::Message:
         if (!m_Transport.connected.contains(peer)) Connect(peer);
         NoteStateSent(peer, rec.bytes);
+        NoteHello(peer, rec.bytes);
         (void)DecodesAsServerMessage(rec.bytes);
         Deliver(peer, rec.unreliable ? net::Channel::Unreliable : net::Channel::Reliable, rec.bytes);
         break;
@@ -176,6 +177,7 @@ class Harness {
   void GreetGoodClient() {
     Connect(kGood);
     Deliver(kGood, net::Channel::Reliable, msg::Encode(msg::Hello{net::kProtocolVersion, "Good"}));
+    m_Versions[kGood] = net::kProtocolVersion;
     net::RoomOptions options;
     options.maxPlayers = 8;
     options.customProperties = {{"rc", "Good"}, {"tn", "Coastline"}};
@@ -201,6 +203,7 @@ class Harness {
   void Disconnect(net::PeerId peer) {
     m_Transport.connected.erase(peer);
     m_Views.erase(peer);
+    m_Versions.erase(peer);
     net::TransportEvent e;
     e.kind = net::TransportEvent::Kind::Disconnected;
     e.peer = peer;
@@ -231,6 +234,15 @@ class Harness {
     m_Allowed.emplace(view->second.room, std::vector<std::uint8_t>(m.body.begin(), m.body.end()));
   }
 
+  // The version of a peer's first hello: version 3 peers share their room's batches, their
+  // own states among the bodies.
+  void NoteHello(net::PeerId peer, std::span<const std::uint8_t> bytes) {
+    if (m_Versions.contains(peer)) return;
+    net::MessageReader r(bytes);
+    msg::Hello m;
+    if (r.Ok() && r.Code() == Op::Hello && msg::Decode(r, m)) m_Versions[peer] = m.version;
+  }
+
   void CheckOutput() {
     for (std::size_t i = m_Checked; i < m_Transport.sent.size(); ++i) Check(m_Transport.sent[i]);
     m_Checked = m_Transport.sent.size();
@@ -244,11 +256,13 @@ class Harness {
     if (!v.roster.contains(actor)) Broken("a room message names an actor outside the receiver's room", s.peer, op);
   }
 
-  void CheckStateBody(const PeerView& v, std::span<const std::uint8_t> body, const Sent& s, int op) {
+  // ownAllowed: a room batch shared by every member, the receiver's own states among them.
+  void CheckStateBody(const PeerView& v, std::span<const std::uint8_t> body, const Sent& s, int op, bool ownAllowed) {
     ++m_StateBodies;
     const auto state = net::DecodeState(body);
     if (!state) Broken("a relayed state body does not decode", s.peer, op);
-    if (net::ViewOwnerFromId(state->viewId) == v.actor) Broken("a state was echoed to its own sender", s.peer, op);
+    if (!ownAllowed && net::ViewOwnerFromId(state->viewId) == v.actor)
+      Broken("a state was echoed to its own sender", s.peer, op);
     if (!m_Allowed.contains({v.room, std::vector<std::uint8_t>(body.begin(), body.end())}))
       Broken("a state was relayed that no member of the room sent for a view it owns", s.peer, op);
   }
@@ -327,14 +341,16 @@ class Harness {
         msg::State m;
         decode(m);
         needRoom();
-        CheckStateBody(v, m.body, s, op);
+        CheckStateBody(v, m.body, s, op, false);
         break;
       }
       case Op::StateBatch: {
         msg::StateBatch m;
         decode(m);
         needRoom();
-        for (const auto body : m.bodies) CheckStateBody(v, body, s, op);
+        const auto version = m_Versions.find(s.peer);
+        const bool shared = version != m_Versions.end() && version->second >= 3;
+        for (const auto body : m.bodies) CheckStateBody(v, body, s, op, shared);
         break;
       }
       default: Broken("a message with a code no client knows", s.peer, op);
@@ -345,6 +361,7 @@ class Harness {
   net::ManualClock m_Clock{1000};
   std::unique_ptr<relay::RelayServer> m_Server;
   std::map<net::PeerId, PeerView> m_Views;
+  std::map<net::PeerId, std::int64_t> m_Versions;
   std::set<std::pair<std::string, std::vector<std::uint8_t>>> m_Allowed;
   std::size_t m_Checked = 0;
   std::size_t m_Messages = 0;

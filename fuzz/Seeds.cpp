@@ -17,7 +17,9 @@ namespace msg = net::msg;
 // get actors 2, 3, ... and own views from actor * 64 + 1.
 constexpr std::int32_t ViewOf(int actor) { return actor * net::kViewsPerActor + 1; }
 
-std::vector<std::uint8_t> Hello(const char* nick) { return msg::Encode(msg::Hello{net::kProtocolVersion, nick}); }
+std::vector<std::uint8_t> Hello(const char* nick, std::uint32_t version = net::kProtocolVersion) {
+  return msg::Encode(msg::Hello{version, nick});
+}
 
 std::vector<std::uint8_t> Create(const std::string& name, net::PropertyTable props, std::vector<std::string> keys) {
   net::RoomOptions options;
@@ -109,9 +111,11 @@ InputWriter Objects() {
   return w;
 }
 
-InputWriter States(bool batching) {
+// oldAnn: Ann speaks the oldest version the relay serves, and gets batches of her own.
+InputWriter States(bool batching, bool oldAnn = false) {
   InputWriter w(batching);
-  w.Message(0, Hello("Ann")).Message(0, msg::Encode(msg::JoinRoom{"r"})).Message(0, Car(ViewOf(2)));
+  w.Message(0, Hello("Ann", oldAnn ? net::kOldestProtocolVersion : net::kProtocolVersion));
+  w.Message(0, msg::Encode(msg::JoinRoom{"r"})).Message(0, Car(ViewOf(2)));
   w.Message(1, Hello("Bob")).Message(1, msg::Encode(msg::JoinRoom{"r"})).Message(1, Car(ViewOf(3)));
   for (int i = 0; i < 6; ++i) {
     const auto stamp = static_cast<std::uint16_t>(1000 + 25 * i);
@@ -169,6 +173,7 @@ std::vector<Seed> MakeSeeds() {
       {"objects", Objects().Bytes()},
       {"states", States(false).Bytes()},
       {"states-batched", States(true).Bytes()},
+      {"states-batched-old-peer", States(true, true).Bytes()},
       {"churn", Churn().Bytes()},
       {"limits", Limits().Bytes()},
   };

@@ -1,31 +1,37 @@
-// relay_load: relays on loopback under N simulated clients in rooms of 8, each streaming a car
-// state (position, rotation, velocity, angular speed, two inputs, hand brake) at the client's
-// send rate.
+// relay_load: relays on loopback under N simulated racers in rooms of 8, each streaming a car
+// state (position, rotation, velocity, angular speed, two inputs, hand brake) at 40 Hz.
 //
 // The relays run in a child process, each worker on its own thread and port pinned to its own
-// core (--workers W; rooms go to the workers in turn), so their CPU time and memory are their
-// own; the clients run on the other cores in this process, each with its own ENet host
-// (socket), over the real client library. Prints: clients, states delivered of those expected,
-// relay CPU, bytes per car-state message (ENet payload and on the wire), p50/p99 added latency
-// (send on one client to receipt on another), relay memory per client.
+// core (--workers W; rooms go to the workers in turn). The racers are spread over generator
+// processes (--generators G, forked), each holding several ENet hosts of many connections, and
+// speak the protocol directly with the project's codec: one state out per racer every 25 ms,
+// every batch in read down to the sent time in each body. That keeps the generators far
+// cheaper than the relay they load, so the figures are the relay's: its CPU is read from
+// /proc/<pid>/stat beside the generators' own.
+//
+// Prints: clients, states delivered of those the others sent, relay CPU (and the generators'),
+// p50/p99 added latency (send on one racer to receipt on another), datagrams and bytes down
+// per client, relay memory per client.
 //
 // --sweep raises the client count until a run delivers under 99 % of its states or its p99
-// passes 20 ms, and reports the largest count that held both (the figure to size relays by; a
-// saturated run's clients-per-core is not). --directory-ops measures the room directory in a
-// Redis started here: create, join and list with 10,000 listed rooms.
+// passes the bound (--p99-ms, 20), and reports the largest count that held both (the figure to
+// size relays by; a saturated run's clients-per-core is not). --directory-ops measures the
+// room directory in a Redis started here: create, join and list with 10,000 listed rooms.
 //
-//   relay_load [--clients N] [--seconds S] [--batch-ms W] [--threads T] [--port P] [--workers W]
-//              [--sweep] [--directory-ops]
+//   relay_load [--clients N] [--seconds S] [--batch-ms W] [--generators G] [--port P]
+//              [--workers W] [--p99-ms L] [--version V] [--sweep] [--directory-ops]
 
 #include "platform/engine/Log.h"
-#include "platform/net/Client.h"
 #include "platform/net/EnetTransport.h"
+#include "platform/net/Messages.h"
+#include "platform/net/StateCodec.h"
 #include "server/relay/RedisDirectory.h"
 #include "server/relay/RelayServer.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 
 #include <sched.h>
@@ -45,34 +51,76 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace {
 
+namespace msg = net::msg;
+
+constexpr int kRoomSize = 8;
+constexpr double kSendPeriodMs = 25.0;  // 40 Hz
+constexpr int kMaxGenerators = 32;
+constexpr int kMaxWorkers = 16;
+constexpr int kPeersPerHost = 256;
+constexpr double kBucketMs = 0.05;  // latency histogram resolution
+constexpr int kBuckets = 40000;     // up to 2 s
+
 struct Options {
   int clients = 400;
-  int seconds = 10;
-  int batchMs = 0;
-  int threads = 8;
+  int seconds = 8;
+  int batchMs = 10;
+  int generators = 4;
   int port = 17055;
   int workers = 1;
+  int version = static_cast<int>(net::kProtocolVersion);
+  double p99Ms = 20.0;
   bool sweep = false;
   bool directoryOps = false;
+};
+
+// One generator's counters, in memory shared by every process of the run.
+struct GeneratorShare {
+  std::atomic<int> connected{0}, inRoom{0}, streaming{0};
+  std::atomic<std::uint64_t> sent{0};       // states sent while measuring
+  std::atomic<std::uint64_t> received{0};   // others' states received while measuring
+  std::atomic<std::uint64_t> own{0};        // own states that came back in shared batches
+  std::uint32_t latency[kBuckets];          // added latency of each state received, measuring
+};
+
+// A relay worker's running totals, refreshed by the worker as it serves.
+struct WorkerShare {
+  std::atomic<std::uint64_t> messagesIn{0}, messagesOut{0}, bytesOut{0};
+  std::atomic<std::uint32_t> wireBytes{0}, datagrams{0};
+};
+
+struct Shared {
+  std::atomic<int> phase{0};  // 0 connect, 1 creators create, 2 others join, 3 stream, 4 stop
+  std::atomic<int> measuring{0};
+  std::atomic<int> relayStop{0};
+  GeneratorShare generators[kMaxGenerators];
+  WorkerShare workers[kMaxWorkers];
 };
 
 struct Result {
   int clients = 0;
   int streaming = 0;
-  double expected = 0;   // deliveries per second
-  double delivered = 0;  // deliveries per second measured
+  double sentPerSecond = 0;   // states, all racers
+  double expected = 0;        // deliveries per second: what the others should get
+  double delivered = 0;       // deliveries per second measured
+  double ownBack = 0;         // own states that came back in shared batches, per second
   double p50 = 0, p99 = 0;
-  double cpu = 0;        // cores used by the relays
-  unsigned long long in = 0, bytesIn = 0, out = 0, bytesOut = 0, wireOut = 0;
-  std::size_t samples = 0;
-  double clientLoopMs = 0;
+  double cpu = 0;             // cores used by the relays
+  double generatorCpu = 0;    // cores used by the generators
+  double datagramsDown = 0;   // per client per second
+  double bytesDown = 0;       // ENet bytes per client per second (its headers included)
+  double messagesOut = 0;     // relay messages out per second
+  std::uint64_t samples = 0;
   long rssAfter = 0, rssIdle = 0;
   double Share() const { return expected > 0 ? delivered / expected : 0; }
 };
@@ -82,57 +130,28 @@ double NowMs() {
   return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
+unsigned Cores() { return std::max(1u, std::thread::hardware_concurrency()); }
+
 void Pin(int core) {
   cpu_set_t set;
   CPU_ZERO(&set);
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());  // 0 when unknown
-  CPU_SET(static_cast<unsigned>(core) % cores, &set);
+  CPU_SET(static_cast<unsigned>(core) % Cores(), &set);
   sched_setaffinity(0, sizeof set, &set);
 }
 
-volatile sig_atomic_t g_Stop = 0;  // the child relay's stop request (signal handler)
-void StopRelay(int) { g_Stop = 1; }
-
-// One relay worker: serves until the stop request, then adds its counters to the totals.
-void RunWorker(const Options& o, int worker, std::mutex& lock, relay::RelayStats& totals, std::uint64_t& wire) {
-  Pin(worker);
-  relay::RelayConfig config;
-  config.port = static_cast<std::uint16_t>(o.port + worker);
-  config.maxClients = static_cast<std::size_t>(o.clients / o.workers) + 64;
-  config.batchWindowMs = static_cast<std::uint32_t>(o.batchMs);
-  config.maxConnectionsPerAddress = 0;  // every simulated client comes from 127.0.0.1
-  config.statusIntervalMs = 0;
-  auto transport = net::EnetTransport::Listen(config.port, std::min<std::size_t>(config.maxClients + 8, net::EnetTransport::kMaxPeers));
-  if (!transport) _exit(1);
-  net::SteadyClock clock;
-  relay::RelayServer server(*transport, clock, config);
-  while (!g_Stop) server.Service(1);  // wakes as soon as a datagram arrives
-  const std::lock_guard<std::mutex> hold(lock);
-  const auto& s = server.Stats();
-  totals.messagesIn += s.messagesIn;
-  totals.bytesIn += s.bytesIn;
-  totals.messagesOut += s.messagesOut;
-  totals.bytesOut += s.bytesOut;
-  wire += transport->BytesSent();
+// Every core but the relays' ones, for the generators.
+void PinAwayFrom(int relayCores) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  for (unsigned c = static_cast<unsigned>(relayCores); c < Cores(); ++c) CPU_SET(c, &set);
+  if (CPU_COUNT(&set) > 0) sched_setaffinity(0, sizeof set, &set);
 }
 
-// The relay child: its workers serve until SIGTERM, then it writes their counters to the pipe.
-[[noreturn]] void RunRelayChild(const Options& o, int out) {
-  engine::Log::SetPrintLevel(engine::LogLevel::Warning);
-  signal(SIGTERM, StopRelay);
-  std::mutex lock;
-  relay::RelayStats s;
-  std::uint64_t wire = 0;
-  std::vector<std::thread> workers;
-  for (int w = 0; w < o.workers; ++w) workers.emplace_back([&, w] { RunWorker(o, w, lock, s, wire); });
-  for (auto& w : workers) w.join();
-  char line[256];
-  const int n = std::snprintf(line, sizeof line, "%llu %llu %llu %llu %llu\n", static_cast<unsigned long long>(s.messagesIn),
-                              static_cast<unsigned long long>(s.bytesIn),
-                              static_cast<unsigned long long>(s.messagesOut), static_cast<unsigned long long>(s.bytesOut),
-                              static_cast<unsigned long long>(wire));
-  if (n > 0 && write(out, line, static_cast<std::size_t>(n)) < 0) _exit(2);
-  _exit(0);
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string line;
+  std::getline(in, line);
+  return line;
 }
 
 // CPU seconds (user + system) and resident kilobytes of a process.
@@ -140,6 +159,7 @@ std::pair<double, long> ProcessUsage(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string text((std::istreambuf_iterator<char>(stat)), {});
   const auto close = text.rfind(')');
+  if (close == std::string::npos) return {0.0, 0};
   std::istringstream rest(text.substr(close + 2));
   std::string field;
   std::vector<std::string> fields;
@@ -154,210 +174,377 @@ std::pair<double, long> ProcessUsage(pid_t pid) {
   return {cpu, rss};
 }
 
-struct Sim : net::ObjectHandler {
-  Sim(const net::Clock& clock, int i) : client(clock, [] { return net::EnetTransport::CreateClient(2); }), index(i) {
-    client.SetObjectHandler(this);
-  }
-  net::Client client;
-  int index;
-  bool asked = false;
-  bool streaming = false;
-  std::vector<float>* samples = nullptr;
-  std::atomic<bool>* measuring = nullptr;
+// --- the relays --------------------------------------------------------------------------------
 
-  void OnInstantiate(net::View& view) override {
-    if (view.IsMine()) return;
-    view.SetObserver([this](net::Stream& s, const net::MessageInfo&) {
-      const float sent = s.ReceiveVector().x;  // send time, ms modulo 8000
-      float lag = static_cast<float>(std::fmod(NowMs(), 8000.0)) - sent;
-      if (lag < -4000) lag += 8000;
-      if (measuring->load(std::memory_order_relaxed)) samples->push_back(lag);
-    });
+void RunWorker(const Options& o, int worker, Shared& shared) {
+  Pin(worker);
+  relay::RelayConfig config;
+  config.port = static_cast<std::uint16_t>(o.port + worker);
+  config.maxClients = static_cast<std::size_t>(o.clients / o.workers) + 64;
+  config.batchWindowMs = static_cast<std::uint32_t>(o.batchMs);
+  config.maxConnectionsPerAddress = 0;  // every simulated racer comes from 127.0.0.1
+  config.statusIntervalMs = 0;
+  auto transport = net::EnetTransport::Listen(
+      config.port, std::min<std::size_t>(config.maxClients + 16, net::EnetTransport::kMaxPeers), config.MaxIncomingMessage());
+  if (!transport) _exit(1);
+  net::SteadyClock clock;
+  relay::RelayServer server(*transport, clock, config);
+  WorkerShare& out = shared.workers[worker];
+  while (!shared.relayStop.load(std::memory_order_relaxed)) {
+    server.Service(1);  // wakes as soon as a datagram arrives
+    const auto& s = server.Stats();
+    out.messagesIn.store(s.messagesIn, std::memory_order_relaxed);
+    out.messagesOut.store(s.messagesOut, std::memory_order_relaxed);
+    out.bytesOut.store(s.bytesOut, std::memory_order_relaxed);
+    out.wireBytes.store(static_cast<std::uint32_t>(transport->BytesSent()), std::memory_order_relaxed);
+    out.datagrams.store(transport->DatagramsSent(), std::memory_order_relaxed);
   }
-  void OnDestroy(net::View&) override {}
+}
+
+[[noreturn]] void RunRelayChild(const Options& o, Shared& shared) {
+  engine::Log::SetPrintLevel(engine::LogLevel::Error);
+  std::vector<std::thread> workers;
+  for (int w = 0; w < o.workers; ++w) workers.emplace_back([&, w] { RunWorker(o, w, shared); });
+  for (auto& w : workers) w.join();
+  _exit(0);
+}
+
+// --- the racers --------------------------------------------------------------------------------
+
+// One simulated racer: a connection on one of its generator's hosts.
+struct Racer {
+  int index = 0;
+  net::EnetTransport* host = nullptr;
+  net::PeerId peer = 0;
+  bool connected = false, greeted = false, asked = false, inRoom = false;
+  int actor = 0;
+  std::int32_t view = 0;
+  double nextSend = 0;
+  double askAgainAt = 0;
 };
+
+std::string RoomOf(int index) { return "room" + std::to_string(index / kRoomSize); }
+int WorkerOf(const Options& o, int index) { return (index / kRoomSize) % o.workers; }
+
+std::vector<std::uint8_t> CarState(std::int32_t view, double now) {
+  const net::StateMessage state{view, static_cast<std::uint16_t>(static_cast<std::uint64_t>(now)),
+                                {net::Vector3(static_cast<float>(std::fmod(now, 8000.0)), 0.5f, 120.25f),
+                                 net::Quaternion(0.92f, 0.0f, 0.38f, 0.0f), net::Vector3(21.5f, 0.0f, -3.25f), 0.75f,
+                                 -0.3f, 1.0f, false}};
+  return msg::Encode(msg::State{net::EncodeState(state)});
+}
+
+class Generator {
+ public:
+  Generator(const Options& o, int id, Shared& shared) : m_Options(o), m_Share(shared.generators[id]), m_Shared(shared) {
+    for (int i = id; i < o.clients; i += o.generators) {
+      Racer r;
+      r.index = i;
+      m_Racers.push_back(r);
+    }
+    const std::size_t hosts = (m_Racers.size() + kPeersPerHost - 1) / kPeersPerHost;
+    for (std::size_t h = 0; h < hosts; ++h) {
+      m_Hosts.push_back(net::EnetTransport::CreateClient(kPeersPerHost));
+      if (!m_Hosts.back()) _exit(3);
+    }
+    std::mt19937 random(static_cast<std::uint32_t>(id + 1));
+    std::uniform_real_distribution<double> phase(0.0, kSendPeriodMs);
+    for (std::size_t i = 0; i < m_Racers.size(); ++i) {
+      Racer& r = m_Racers[i];
+      r.host = m_Hosts[i / kPeersPerHost].get();
+      r.peer = r.host->Connect("127.0.0.1:" + std::to_string(o.port + WorkerOf(o, r.index)));
+      r.nextSend = phase(random);  // an offset for now; made absolute when streaming starts
+      m_ByPeer[Key(r.host, r.peer)] = i;
+    }
+  }
+
+  void Run() {
+    std::vector<net::TransportEvent> events;
+    int connected = -1, inRoom = -1, streaming = -1;
+    while (m_Shared.phase.load() < 4) {
+      const double now = NowMs();
+      const int phase = m_Shared.phase.load(std::memory_order_relaxed);
+      m_Measuring = m_Shared.measuring.load(std::memory_order_relaxed) != 0;
+      for (auto& host : m_Hosts) {
+        events.clear();
+        host->Poll(events);
+        for (const auto& e : events) Handle(host.get(), e, now);
+      }
+      int c = 0, in = 0, st = 0;
+      for (Racer& r : m_Racers) {
+        c += r.greeted ? 1 : 0;
+        in += r.inRoom ? 1 : 0;
+        st += r.inRoom && r.view ? 1 : 0;
+        Step(r, phase, now);
+      }
+      if (c != connected) m_Share.connected.store(connected = c);
+      if (in != inRoom) m_Share.inRoom.store(inRoom = in);
+      if (st != streaming) m_Share.streaming.store(streaming = st);
+      for (auto& host : m_Hosts) host->Flush();
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  }
+
+ private:
+  static std::uint64_t Key(const net::EnetTransport* host, net::PeerId peer) {
+    return (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(host)) << 20) ^ peer;
+  }
+
+  void Send(Racer& r, const std::vector<std::uint8_t>& bytes, net::Channel channel = net::Channel::Reliable) {
+    r.host->Send(r.peer, channel, bytes);
+  }
+
+  void Step(Racer& r, int phase, double now) {
+    if (!r.greeted || r.inRoom) {
+      if (r.inRoom && r.view && phase >= 3 && now >= r.nextSend) {
+        Send(r, CarState(r.view, now), net::Channel::Unreliable);
+        if (m_Measuring) m_Share.sent.fetch_add(1, std::memory_order_relaxed);
+        r.nextSend += kSendPeriodMs;
+        if (r.nextSend < now) r.nextSend = now + kSendPeriodMs;  // behind: no burst to catch up
+      }
+      return;
+    }
+    if (r.asked || now < r.askAgainAt) return;
+    const bool creator = r.index % kRoomSize == 0;
+    if (creator && phase >= 1) {
+      net::RoomOptions options;
+      options.maxPlayers = kRoomSize;
+      Send(r, msg::Encode(msg::CreateRoom{RoomOf(r.index), options}));
+      r.asked = true;
+    } else if (!creator && phase >= 2) {
+      Send(r, msg::Encode(msg::JoinRoom{RoomOf(r.index)}));
+      r.asked = true;
+    }
+  }
+
+  void Handle(net::EnetTransport* host, const net::TransportEvent& e, double now) {
+    const auto it = m_ByPeer.find(Key(host, e.peer));
+    if (it == m_ByPeer.end()) return;
+    Racer& r = m_Racers[it->second];
+    if (e.kind == net::TransportEvent::Kind::Connected) {
+      r.connected = true;
+      Send(r, msg::Encode(msg::Hello{m_Options.version, "racer" + std::to_string(r.index)}));
+      return;
+    }
+    if (e.kind == net::TransportEvent::Kind::Disconnected) {
+      std::fprintf(stderr, "racer %d was disconnected (reason %u)\n", r.index, e.reason);
+      r = Racer{r.index, r.host, 0};
+      return;
+    }
+    net::MessageReader reader(e.data, msg::ServerMessageLimits());
+    if (!reader.Ok()) return;
+    switch (reader.Code()) {
+      case net::Op::Welcome: r.greeted = true; break;
+      case net::Op::OpFailed:  // the room is not there yet, or the join raced: ask again soon
+        r.asked = false;
+        r.askAgainAt = now + 50;
+        break;
+      case net::Op::Joined: {
+        msg::Joined joined;
+        if (!msg::Decode(reader, joined)) return;
+        r.inRoom = true;
+        r.actor = joined.localActor;
+        r.view = r.actor * net::kViewsPerActor + 1;
+        net::InstantiateData car;
+        car.viewId = r.view;
+        car.templateName = "Car";
+        car.rotation = net::Quaternion(0, 0, 0, 1);
+        Send(r, msg::Encode(msg::Instantiate{car}));
+        r.nextSend += now;
+        break;
+      }
+      case net::Op::State: {
+        msg::State state;
+        if (msg::Decode(reader, state)) Receive(r, state.body, now);
+        break;
+      }
+      case net::Op::StateBatch: {
+        msg::StateBatch batch;
+        if (!msg::Decode(reader, batch)) return;
+        for (const auto body : batch.bodies) Receive(r, body, now);
+        break;
+      }
+      default: break;
+    }
+  }
+
+  void Receive(const Racer& r, std::span<const std::uint8_t> body, double now) {
+    if (!m_Measuring) return;
+    const auto view = net::PeekStateView(body);
+    if (!view) return;
+    if (net::ViewOwnerFromId(*view) == r.actor) {
+      m_Share.own.fetch_add(1, std::memory_order_relaxed);
+      return;
+    }
+    const auto state = net::DecodeState(body);
+    if (!state || state->items.empty()) return;
+    const auto* position = state->items.front().As<net::Vector3>();
+    if (!position) return;
+    double lag = std::fmod(now, 8000.0) - static_cast<double>(position->x);
+    if (lag < -4000) lag += 8000;
+    const int bucket = std::clamp(static_cast<int>(lag / kBucketMs), 0, kBuckets - 1);
+    ++m_Share.latency[bucket];
+    m_Share.received.fetch_add(1, std::memory_order_relaxed);
+  }
+
+  const Options& m_Options;
+  GeneratorShare& m_Share;
+  Shared& m_Shared;
+  std::vector<std::unique_ptr<net::EnetTransport>> m_Hosts;
+  std::vector<Racer> m_Racers;
+  std::unordered_map<std::uint64_t, std::size_t> m_ByPeer;
+  bool m_Measuring = false;
+};
+
+[[noreturn]] void RunGeneratorChild(const Options& o, int id, Shared& shared) {
+  engine::Log::SetPrintLevel(engine::LogLevel::Error);
+  PinAwayFrom(o.workers);
+  Generator generator(o, id, shared);
+  generator.Run();
+  _exit(0);
+}
+
+// --- one run -----------------------------------------------------------------------------------
+
+struct RelaySnapshot {
+  std::uint64_t messagesOut = 0, bytesOut = 0;
+  std::uint32_t wire = 0, datagrams = 0;
+};
+
+RelaySnapshot Snapshot(const Options& o, const Shared& shared) {
+  RelaySnapshot s;
+  for (int w = 0; w < o.workers; ++w) {
+    s.messagesOut += shared.workers[w].messagesOut.load();
+    s.bytesOut += shared.workers[w].bytesOut.load();
+    s.wire += shared.workers[w].wireBytes.load();  // each wraps at 2^32; the sum's deltas stay right
+    s.datagrams += shared.workers[w].datagrams.load();
+  }
+  return s;
+}
 
 Result RunOnce(const Options& o) {
   Result result;
   result.clients = o.clients;
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return result;
-  const pid_t child = fork();
-  if (child == 0) {
-    close(pipeFds[0]);
-    RunRelayChild(o, pipeFds[1]);
-  }
-  close(pipeFds[1]);
-  engine::Log::SetPrintLevel(engine::LogLevel::Error);
+  void* memory = mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) return result;
+  Shared& shared = *new (memory) Shared();
+  const pid_t relayPid = fork();
+  if (relayPid == 0) RunRelayChild(o, shared);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const long rssIdle = ProcessUsage(child).second;
-
-  net::SteadyClock clock;
-  // Room r is on worker r % workers; a client connects straight to its room's worker.
-  const auto settingsFor = [&](int index) {
-    net::ConnectionSettings settings;
-    const int worker = (index / 8) % o.workers;
-    settings.regions = {{"local", "127.0.0.1:" + std::to_string(o.port + worker)}};
-    settings.disconnectTimeoutMs = 30000;
-    return settings;
-  };
-  const net::ConnectionSettings settings = settingsFor(0);
-  std::atomic<int> phase{0};  // 0 connect, 1 creators create, 2 others join, 3 stream
-  std::atomic<bool> measuring{false};
-  std::atomic<bool> done{false};
-  std::atomic<int> ready{0};
-  std::vector<std::vector<float>> samples(static_cast<std::size_t>(o.threads));
-  std::vector<std::atomic<int>> connected(static_cast<std::size_t>(o.threads));
-  std::vector<std::atomic<int>> inRoom(static_cast<std::size_t>(o.threads));
-  std::vector<std::atomic<int>> streaming(static_cast<std::size_t>(o.threads));
-  const auto total = [](const std::vector<std::atomic<int>>& counts) {
+  result.rssIdle = ProcessUsage(relayPid).second;
+  std::vector<pid_t> generators;
+  for (int g = 0; g < o.generators; ++g) {
+    const pid_t pid = fork();
+    if (pid == 0) RunGeneratorChild(o, g, shared);
+    generators.push_back(pid);
+  }
+  const auto total = [&](std::atomic<int> GeneratorShare::*field) {
     int n = 0;
-    for (const auto& c : counts) n += c.load();
+    for (int g = 0; g < o.generators; ++g) n += (shared.generators[g].*field).load();
     return n;
   };
-  std::vector<double> loopMs(static_cast<std::size_t>(o.threads), 0.0);
-  std::vector<long> loops(static_cast<std::size_t>(o.threads), 0);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < o.threads; ++t) {
-    threads.emplace_back([&, t] {
-      Pin(o.workers + t);
-      std::vector<std::unique_ptr<Sim>> mine;
-      for (int i = t; i < o.clients; i += o.threads) {
-        mine.push_back(std::make_unique<Sim>(clock, i));
-        mine.back()->samples = &samples[static_cast<std::size_t>(t)];
-        mine.back()->measuring = &measuring;
-        mine.back()->client.Connect(settingsFor(i));
-      }
-      int seenPhase = -1;
-      while (!done.load()) {
-        const double loopStart = NowMs();
-        const int p = phase.load();
-        for (auto& s : mine) {
-          s->client.Service();
-          const bool creator = s->index % 8 == 0;
-          const std::string room = "room" + std::to_string(s->index / 8);
-          // A refused create or join (room not there yet) is asked again.
-          if (s->asked && s->client.State() == net::ClientState::ConnectedToMaster) s->asked = false;
-          if (!s->client.IsConnected()) s->client.Connect(settingsFor(s->index));
-          if (p >= 1 && creator && !s->asked && s->client.State() == net::ClientState::ConnectedToMaster) {
-            s->asked = s->client.CreateRoom(room, {});
-          }
-          if (p >= 2 && !creator && !s->asked && s->client.State() == net::ClientState::ConnectedToMaster) {
-            s->asked = s->client.JoinRoom(room);
-          }
-          if (p >= 3 && !s->streaming && s->client.InRoom()) {
-            net::View* v = s->client.Instantiate("Car", {}, {1, 0, 0, 0});
-            v->SetObserver([](net::Stream& st, const net::MessageInfo&) {
-              st.SendNext(net::Vector3(static_cast<float>(std::fmod(NowMs(), 8000.0)), 0.5f, 120.25f));
-              st.SendNext(net::Quaternion(0.92f, 0.0f, 0.38f, 0.0f));
-              st.SendNext(net::Vector3(21.5f, 0.0f, -3.25f));
-              st.SendNext(0.75f);
-              st.SendNext(-0.3f);
-              st.SendNext(1.0f);
-              st.SendNext(false);
-            });
-            s->streaming = true;
-          }
-        }
-        int connectedHere = 0, inRoomHere = 0, streamingHere = 0;
-        for (auto& s : mine) {
-          connectedHere += s->client.IsConnectedAndReady() ? 1 : 0;
-          inRoomHere += s->client.InRoom() ? 1 : 0;
-          streamingHere += s->streaming && s->client.InRoom() ? 1 : 0;
-        }
-        connected[static_cast<std::size_t>(t)] = connectedHere;
-        inRoom[static_cast<std::size_t>(t)] = inRoomHere;
-        streaming[static_cast<std::size_t>(t)] = streamingHere;
-        (void)seenPhase;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-        if (measuring.load(std::memory_order_relaxed)) {
-          loopMs[static_cast<std::size_t>(t)] += NowMs() - loopStart;
-          ++loops[static_cast<std::size_t>(t)];
-        }
-      }
-      (void)ready;
-    });
-  }
-  const auto wait = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
-  // Each phase waits until every client got there, or 60 s.
-  const auto waitFor = [&](const std::function<bool()>& done_) {
-    for (int i = 0; i < 600 && !done_(); ++i) wait(100);
+  const auto waitFor = [](const std::function<bool()>& done) {  // each phase: at most 60 s
+    for (int i = 0; i < 600 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   };
-  const int creators = (o.clients + 7) / 8;
-  waitFor([&] { return total(connected) >= o.clients; });
-  phase = 1;
-  waitFor([&] { return total(inRoom) >= creators; });
-  phase = 2;
-  waitFor([&] { return total(inRoom) >= o.clients; });
-  phase = 3;
-  waitFor([&] { return total(streaming) >= o.clients; });
-  wait(1000);
-  const int streamingClients = total(streaming);
+  const int creators = (o.clients + kRoomSize - 1) / kRoomSize;
+  waitFor([&] { return total(&GeneratorShare::connected) >= o.clients; });
+  shared.phase = 1;
+  waitFor([&] { return total(&GeneratorShare::inRoom) >= creators; });
+  shared.phase = 2;
+  waitFor([&] { return total(&GeneratorShare::inRoom) >= o.clients; });
+  shared.phase = 3;
+  waitFor([&] { return total(&GeneratorShare::streaming) >= o.clients; });
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // every stream under way
+  result.streaming = total(&GeneratorShare::streaming);
 
-  const auto [cpuBefore, rssBefore] = ProcessUsage(child);
-  (void)rssBefore;
+  const auto generatorCpu = [&] {
+    double cpu = 0;
+    for (pid_t pid : generators) cpu += ProcessUsage(pid).first;
+    return cpu;
+  };
+  const double relayCpuBefore = ProcessUsage(relayPid).first;
+  const double generatorCpuBefore = generatorCpu();
+  const RelaySnapshot before = Snapshot(o, shared);
   const double start = NowMs();
-  measuring = true;
-  wait(o.seconds * 1000);
-  measuring = false;
+  shared.measuring = 1;
+  std::this_thread::sleep_for(std::chrono::milliseconds(o.seconds * 1000));
+  shared.measuring = 0;
   const double wall = (NowMs() - start) / 1000.0;
-  const auto [cpuAfter, rssAfter] = ProcessUsage(child);
-  kill(child, SIGTERM);
-  char buffer[256] = {};
-  const ssize_t got = read(pipeFds[0], buffer, sizeof buffer - 1);
-  int status = 0;
-  waitpid(child, &status, 0);
-  done = true;
-  for (auto& th : threads) th.join();
+  const RelaySnapshot after = Snapshot(o, shared);
+  const auto [relayCpuAfter, rssAfter] = ProcessUsage(relayPid);
+  const double generatorCpuAfter = generatorCpu();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the last states in flight land
+  shared.phase = 4;
+  for (pid_t pid : generators) waitpid(pid, nullptr, 0);
+  shared.relayStop = 1;
+  waitpid(relayPid, nullptr, 0);
 
-  if (got > 0)
-    std::sscanf(buffer, "%llu %llu %llu %llu %llu", &result.in, &result.bytesIn, &result.out, &result.bytesOut,
-                &result.wireOut);
-  std::vector<float> all;
-  for (auto& s : samples) all.insert(all.end(), s.begin(), s.end());
-  std::sort(all.begin(), all.end());
-  const auto pct = [&](double q) {
-    return all.empty() ? 0.0 : static_cast<double>(all[static_cast<std::size_t>(q * static_cast<double>(all.size() - 1))]);
-  };
-  result.streaming = streamingClients;
-  // Each state goes to the 7 others of its room, from every client the room filled with.
-  result.expected = static_cast<double>(o.clients) * settings.sendRate * 7.0;
-  result.delivered = static_cast<double>(all.size()) / wall;
-  result.p50 = pct(0.5);
-  result.p99 = pct(0.99);
-  result.samples = all.size();
-  result.cpu = (cpuAfter - cpuBefore) / wall;
-  result.rssAfter = rssAfter;
-  result.rssIdle = rssIdle;
-  double loopSum = 0;
-  long loopCount = 0;
-  for (int t = 0; t < o.threads; ++t) {
-    loopSum += loopMs[static_cast<std::size_t>(t)];
-    loopCount += loops[static_cast<std::size_t>(t)];
+  std::uint64_t sent = 0, received = 0, own = 0;
+  std::vector<std::uint64_t> histogram(kBuckets, 0);
+  for (int g = 0; g < o.generators; ++g) {
+    const GeneratorShare& s = shared.generators[g];
+    sent += s.sent.load();
+    received += s.received.load();
+    own += s.own.load();
+    for (int b = 0; b < kBuckets; ++b) histogram[static_cast<std::size_t>(b)] += s.latency[b];
   }
-  result.clientLoopMs = loopCount ? loopSum / static_cast<double>(loopCount) : 0.0;
+  const auto percentile = [&](double q) {
+    const auto rank = static_cast<std::uint64_t>(q * static_cast<double>(received));
+    std::uint64_t seen = 0;
+    for (int b = 0; b < kBuckets; ++b) {
+      seen += histogram[static_cast<std::size_t>(b)];
+      if (seen > rank) return (b + 1) * kBucketMs;
+    }
+    return kBuckets * kBucketMs;
+  };
+  const double clients = static_cast<double>(o.clients);
+  result.sentPerSecond = static_cast<double>(sent) / wall;
+  // Each state is for the 7 others of its sender's room.
+  result.expected = result.sentPerSecond * (kRoomSize - 1);
+  result.delivered = static_cast<double>(received) / wall;
+  result.ownBack = static_cast<double>(own) / wall;
+  result.samples = received;
+  result.p50 = percentile(0.5);
+  result.p99 = percentile(0.99);
+  result.cpu = (relayCpuAfter - relayCpuBefore) / wall;
+  result.generatorCpu = (generatorCpuAfter - generatorCpuBefore) / wall;
+  result.messagesOut = static_cast<double>(after.messagesOut - before.messagesOut) / wall;
+  const double datagrams = static_cast<double>(static_cast<std::uint32_t>(after.datagrams - before.datagrams));
+  const double wire = static_cast<double>(static_cast<std::uint32_t>(after.wire - before.wire));
+  result.datagramsDown = datagrams / wall / clients;
+  result.bytesDown = wire / wall / clients;
+  result.rssAfter = rssAfter;
+  shared.~Shared();
+  munmap(memory, sizeof(Shared));
   return result;
 }
 
 void Print(const Options& o, const Result& r) {
-  std::printf("clients                      %d (rooms of 8, 40 Hz car state), %d streaming, %d relay worker(s)\n",
-              r.clients, r.streaming, o.workers);
-  std::printf("states delivered             %.0f of %.0f expected per second (%.1f %%)\n", r.delivered, r.expected,
+  constexpr double kUdpIpHeader = 28;  // IPv4 and UDP, per datagram
+  std::printf("load average                 %s\n", LoadAverage().c_str());
+  std::printf("clients                      %d (rooms of %d, 40 Hz car state, protocol %d), %d streaming, %d relay "
+              "worker(s), %d generator process(es)\n",
+              r.clients, kRoomSize, o.version, r.streaming, o.workers, o.generators);
+  std::printf("states sent                  %.0f per second (%.1f %% of 40 Hz)\n", r.sentPerSecond,
+              r.clients ? r.sentPerSecond / (40.0 * r.clients) * 100.0 : 0.0);
+  std::printf("states delivered             %.0f of %.0f expected per second (%.2f %%)\n", r.delivered, r.expected,
               r.Share() * 100.0);
   std::printf("batching window              %d ms\n", o.batchMs);
-  std::printf("relay messages in/out total  %llu / %llu\n", r.in, r.out);
-  std::printf("relay CPU                    %.1f%% of one core (all workers)\n", r.cpu * 100.0);
-  std::printf("bytes per car-state message  %.1f ENet payload as sent (view and stamp included)\n",
-              r.in ? static_cast<double>(r.bytesIn) / static_cast<double>(r.in) : 0.0);
-  std::printf("bytes per relayed datagram   %.1f ENet payload, %.1f on the wire with ENet's headers\n",
-              r.out ? static_cast<double>(r.bytesOut) / static_cast<double>(r.out) : 0.0,
-              r.out ? static_cast<double>(r.wireOut) / static_cast<double>(r.out) : 0.0);
-  std::printf("added latency                p50 %.2f ms, p99 %.2f ms (%zu samples)\n", r.p50, r.p99, r.samples);
-  std::printf("client loop period           %.2f ms mean (a receiver sees a state up to one period late)\n", r.clientLoopMs);
-  std::printf("relay memory                 %ld KiB resident: %.1f KiB per client in all, %.1f KiB per client "
-              "above the idle relay\n",
-              r.rssAfter, r.clients ? static_cast<double>(r.rssAfter) / r.clients : 0.0,
-              r.clients ? static_cast<double>(r.rssAfter - r.rssIdle) / r.clients : 0.0);
+  std::printf("added latency                p50 %.2f ms, p99 %.2f ms (%llu samples)\n", r.p50, r.p99,
+              static_cast<unsigned long long>(r.samples));
+  std::printf("relay CPU                    %.1f %% of one core (all workers); generators %.1f %%\n", r.cpu * 100.0,
+              r.generatorCpu * 100.0);
+  std::printf("relay cost per delivery      %.2f us\n", r.delivered > 0 ? r.cpu * 1e6 / r.delivered : 0.0);
+  std::printf("relay messages out           %.0f per second; datagrams down %.1f per client per second\n",
+              r.messagesOut, r.datagramsDown);
+  std::printf("own states back              %.0f per second (shared batches; skipped by the receiver)\n", r.ownBack);
+  std::printf("bytes down per client        %.2f KiB/s ENet (its headers included), %.2f KiB/s with UDP/IP\n",
+              r.bytesDown / 1024.0, (r.bytesDown + kUdpIpHeader * r.datagramsDown) / 1024.0);
+  std::printf("relay memory                 %ld KiB resident: %.2f KiB per client above the idle relay (%.1f KiB "
+              "per client in all)\n",
+              r.rssAfter, r.clients ? static_cast<double>(r.rssAfter - r.rssIdle) / r.clients : 0.0,
+              r.clients ? static_cast<double>(r.rssAfter) / r.clients : 0.0);
+  std::fflush(stdout);
 }
 
 // A redis-server on a free loopback port in a temporary folder, for the directory figures.
@@ -483,7 +670,7 @@ int DirectoryOps() {
     (void)holder;
   });
   measure("list, no relay changed (front: registrations)", [&](int) { front.Rooms(); });
-  measure("list after one relay changed (front: refetch its rooms)", [&](int i) {
+  measure("list after one relay changed (front: its change log)", [&](int i) {
     relay::DirectoryRoom room = roomOf(i % kRooms);
     relays[static_cast<std::size_t>(i % kRelays)]->Publish({room}, {}, 0, 0);
     front.Rooms();
@@ -491,50 +678,70 @@ int DirectoryOps() {
   return 0;
 }
 
-bool Holds(const Result& r) { return r.Share() >= 0.99 && r.p99 <= 20.0 && r.samples > 0; }
+
+bool Holds(const Options& o, const Result& r) {
+  return r.Share() >= 0.99 && r.p99 <= o.p99Ms && r.samples > 0 && r.streaming == r.clients;
+}
+
+void PrintLine(const Result& r, const Options& o) {
+  std::printf("  %5d clients: %6.2f %% delivered, p99 %6.2f ms, relay CPU %5.1f %%, generators %5.1f %%, "
+              "%.1f datagrams down/client/s  %s\n",
+              r.clients, r.Share() * 100.0, r.p99, r.cpu * 100.0, r.generatorCpu * 100.0, r.datagramsDown,
+              Holds(o, r) ? "holds" : "fails");
+  std::fflush(stdout);
+}
 
 // Raises the count by a quarter while runs hold, then halves the step between the last good
 // and the first bad count three times.
 int Sweep(Options o) {
-  std::printf("load average before: %s", [] {
-    std::ifstream in("/proc/loadavg");
-    std::string line;
-    std::getline(in, line);
-    return line + "\n";
-  }().c_str());
+  std::printf("load average before: %s\n", LoadAverage().c_str());
   int good = 0, bad = 0;
-  o.clients = std::max(64, o.clients);
+  o.clients = std::max(64, o.clients) / kRoomSize * kRoomSize;
+  const int most = static_cast<int>(net::EnetTransport::kMaxPeers - 80) * o.workers;
   while (bad == 0) {
     const Result r = RunOnce(o);
-    std::printf("  %5d clients: %5.1f %% delivered, p99 %6.2f ms, relay CPU %5.1f %%  %s\n", r.clients, r.Share() * 100.0,
-                r.p99, r.cpu * 100.0, Holds(r) ? "holds" : "fails");
-    std::fflush(stdout);
-    if (Holds(r)) good = o.clients;
+    PrintLine(r, o);
+    if (Holds(o, r)) good = o.clients;
     else bad = o.clients;
-    if (o.clients >= 4000 * o.workers) break;
-    o.clients = (o.clients * 5 / 4 + 7) / 8 * 8;
+    if (o.clients >= most) break;
+    o.clients = std::min(most, (o.clients * 5 / 4 + kRoomSize - 1) / kRoomSize * kRoomSize);
   }
   for (int i = 0; i < 3 && bad > 0 && bad - good > 64; ++i) {
-    o.clients = (good + bad) / 2 / 8 * 8;
+    o.clients = (good + bad) / 2 / kRoomSize * kRoomSize;
     const Result r = RunOnce(o);
-    std::printf("  %5d clients: %5.1f %% delivered, p99 %6.2f ms, relay CPU %5.1f %%  %s\n", r.clients, r.Share() * 100.0,
-                r.p99, r.cpu * 100.0, Holds(r) ? "holds" : "fails");
-    std::fflush(stdout);
-    if (Holds(r)) good = o.clients;
+    PrintLine(r, o);
+    if (Holds(o, r)) good = o.clients;
     else bad = o.clients;
   }
-  std::printf("largest count holding >= 99 %% delivered at p99 <= 20 ms: %d clients on %d worker(s), batching %d ms\n",
-              good, o.workers, o.batchMs);
+  std::printf("load average after: %s\n", LoadAverage().c_str());
+  std::printf("largest count holding >= 99 %% delivered at p99 <= %.0f ms: %d clients on %d worker(s), batching %d ms%s\n",
+              o.p99Ms, good, o.workers, o.batchMs, bad == 0 ? " (the largest tried)" : "");
   return 0;
 }
-
 
 }  // namespace
 
 int main(int argc, char** argv) {
   Options o;
+  const char* usage =
+      "usage: relay_load [--clients N] [--seconds S] [--batch-ms W] [--generators G] [--port P] [--workers W]\n"
+      "                  [--p99-ms L] [--version V] [--sweep] [--directory-ops]\n"
+      "  --clients N      simulated racers, in rooms of 8 (400)\n"
+      "  --seconds S      measured seconds per run (8)\n"
+      "  --batch-ms W     the relay's batching window, 0 for none (10)\n"
+      "  --generators G   load generator processes (4)\n"
+      "  --port P         the first relay worker's UDP port (17055)\n"
+      "  --workers W      relay workers, each on its own core and port (1)\n"
+      "  --p99-ms L       the latency bound a sweep holds to (20)\n"
+      "  --version V      the protocol version the racers speak (3; 2 for batches made per receiver)\n"
+      "  --sweep          the largest client count that holds the bounds\n"
+      "  --directory-ops  the room directory's cost per operation, in a Redis started here\n";
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::printf("%s", usage);
+      return 0;
+    }
     if (a == "--sweep") {
       o.sweep = true;
       continue;
@@ -543,17 +750,28 @@ int main(int argc, char** argv) {
       o.directoryOps = true;
       continue;
     }
-    const int v = i + 1 < argc ? std::atoi(argv[++i]) : 0;
-    if (a == "--clients") o.clients = v;
-    else if (a == "--seconds") o.seconds = v;
-    else if (a == "--batch-ms") o.batchMs = v;
-    else if (a == "--threads") o.threads = v;
-    else if (a == "--port") o.port = v;
-    else if (a == "--workers") o.workers = std::max(1, v);
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "%s needs a value\n%s", a.c_str(), usage);
+      return 2;
+    }
+    const std::string value = argv[++i];
+    char* end = nullptr;
+    const double v = std::strtod(value.c_str(), &end);
+    if (end == value.c_str() || *end != '\0' || v < 0) {
+      std::fprintf(stderr, "%s takes a number, not \"%s\"\n", a.c_str(), value.c_str());
+      return 2;
+    }
+    const int n = static_cast<int>(v);
+    if (a == "--clients") o.clients = n;
+    else if (a == "--seconds") o.seconds = std::max(1, n);
+    else if (a == "--batch-ms") o.batchMs = n;
+    else if (a == "--generators") o.generators = std::clamp(n, 1, kMaxGenerators);
+    else if (a == "--port") o.port = n;
+    else if (a == "--workers") o.workers = std::clamp(n, 1, kMaxWorkers);
+    else if (a == "--p99-ms") o.p99Ms = v;
+    else if (a == "--version") o.version = n;
     else {
-      std::fprintf(stderr,
-                   "usage: relay_load [--clients N] [--seconds S] [--batch-ms W] [--threads T] [--port P] [--workers W] "
-                   "[--sweep] [--directory-ops]\n");
+      std::fprintf(stderr, "unknown option %s\n%s", a.c_str(), usage);
       return 2;
     }
   }

@@ -121,9 +121,14 @@ void RelayServer::EnterRoom(Peer& peer, detail::RelayRoom& room) {
   const int actor = room.TakeActor();  // never 0: a room holds at most 255 players
   peer.room = room.name;
   peer.actor = actor;
+  // The states gathered so far go to the members they were sent to; the newcomer's batches
+  // start with what is sent after it came in.
+  FlushRoomBatch(room);
   detail::RoomPlayer player;
   player.peer = peer.id;
   player.nickName = peer.nickName;
+  player.sharesBatch = peer.version >= 3;
+  if (player.sharesBatch) ++room.sharingPlayers;
   room.players[actor] = player;
   if (room.master == 0) room.master = actor;
   SendJoined(peer, room);
@@ -157,7 +162,13 @@ void RelayServer::LeaveRoom(Peer& peer, bool tellLeaver) {
   if (tellLeaver) Send(peer.id, net::msg::Encode(net::msg::LeftRoom{}));
   if (it == m_Rooms.end()) return;
   detail::RelayRoom& room = it->second;
-  room.players.erase(actor);
+  if (auto player = room.players.find(actor); player != room.players.end()) {
+    if (player->second.sharesBatch) --room.sharingPlayers;
+    room.players.erase(player);
+  }
+  // What the room gathered goes to those still in it, the leaver's own last states included;
+  // none of it follows the leaver out.
+  FlushRoomBatch(room);
   // The leaver's objects and its room-cached events go with it; the others see the objects
   // destroyed through the PlayerLeft that follows.
   room.EraseCached([&](const net::InstantiateData& o) { return o.owner == actor; },
@@ -373,20 +384,50 @@ bool RelayServer::OnStateMessage(Peer& peer, std::span<const std::uint8_t> messa
     ++m_Stats.refused;  // not the owner, or numbers no client can use: never relayed
     return true;
   }
-  const detail::RelayRoom& room = roomIt->second;
+  detail::RelayRoom& room = roomIt->second;
   if (m_Config.batchWindowMs == 0) {
     Broadcast(room, message, peer.actor, net::Channel::Unreliable);
     return true;
   }
+  BatchState(peer, room, body);
+  return true;
+}
+
+void RelayServer::BatchState(Peer& sender, detail::RelayRoom& room, std::span<const std::uint8_t> body) {
+  const std::size_t framed = net::msg::StateBatchBuilder::FramedSize(body);
+  // The shared batch, when someone other than the sender takes it. One message for the whole
+  // room: the sender gets its own state back among the others' and skips it.
+  const int othersSharing = room.sharingPlayers - (room.players.at(sender.actor).sharesBatch ? 1 : 0);
+  if (othersSharing > 0) {
+    if (room.batch.Bytes() + framed > kBatchBytes) FlushRoomBatch(room);  // one batch stays one datagram
+    if (room.batch.Empty()) {
+      room.batchDue = m_Clock.NowMs() + m_Config.batchWindowMs;
+      m_BatchesDue.emplace_back(room.batchDue, room.name);
+    }
+    room.batch.Add(body);
+  }
+  if (static_cast<std::size_t>(room.sharingPlayers) == room.players.size()) return;
+  // Version 2 peers: a batch each, without their own states.
   for (const auto& [actor, player] : room.players) {
-    if (actor == peer.actor) continue;
+    if (actor == sender.actor || player.sharesBatch) continue;
     Peer* target = FindPeer(player.peer);
     if (!target) continue;
-    // Keep one batch under a safe datagram size.
-    if (target->pendingStates.Bytes() + net::msg::StateBatchBuilder::FramedSize(body) > kBatchBytes) FlushBatch(*target);
+    if (target->pendingStates.Bytes() + framed > kBatchBytes) FlushBatch(*target);
     target->pendingStates.Add(body);
+    if (!m_PeerBatchesPending) m_LastBatchFlush = m_Clock.NowMs();  // their window opens now
+    m_PeerBatchesPending = true;
   }
-  return true;
+}
+
+void RelayServer::FlushRoomBatch(detail::RelayRoom& room) {
+  if (room.batch.Empty()) return;
+  m_Recipients.clear();
+  for (const auto& [actor, player] : room.players)
+    if (player.sharesBatch) m_Recipients.push_back(player.peer);
+  const std::vector<std::uint8_t> message = room.batch.Take();
+  const std::size_t sent = m_Transport.SendToMany(m_Recipients, net::Channel::Unreliable, message);
+  m_Stats.messagesOut += sent;
+  m_Stats.bytesOut += sent * message.size();
 }
 
 void RelayServer::FlushBatch(Peer& peer) {
@@ -394,8 +435,22 @@ void RelayServer::FlushBatch(Peer& peer) {
   Send(peer.id, peer.pendingStates.Take(), net::Channel::Unreliable);
 }
 
-void RelayServer::FlushBatches() {
-  for (auto& [id, peer] : m_Peers) FlushBatch(peer);
+void RelayServer::FlushBatches(std::uint64_t now, bool all) {
+  if (all) {
+    for (auto& [name, room] : m_Rooms) FlushRoomBatch(room);
+    m_BatchesDue.clear();
+  }
+  while (!m_BatchesDue.empty() && m_BatchesDue.front().first <= now) {
+    const auto room = m_Rooms.find(m_BatchesDue.front().second);
+    // A room that flushed early has a later entry of its own.
+    if (room != m_Rooms.end() && room->second.batchDue <= now) FlushRoomBatch(room->second);
+    m_BatchesDue.pop_front();
+  }
+  if (m_PeerBatchesPending && (all || now - m_LastBatchFlush >= m_Config.batchWindowMs)) {
+    for (auto& [id, peer] : m_Peers) FlushBatch(peer);
+    m_PeerBatchesPending = false;
+    m_LastBatchFlush = now;
+  }
 }
 
 // --- lobby ---------------------------------------------------------------------------------

@@ -66,10 +66,7 @@ void RelayServer::Service(std::uint32_t waitMs) {
     SendRoomListChanges();
     m_LastRoomList = now;
   }
-  if (m_Config.batchWindowMs > 0 && now - m_LastBatchFlush >= m_Config.batchWindowMs) {
-    FlushBatches();
-    m_LastBatchFlush = now;
-  }
+  if (m_Config.batchWindowMs > 0) FlushBatches(now);
   if (now - m_LastHelloCheck >= 1000) {
     CloseSilentConnections(now);
     m_LastHelloCheck = now;
@@ -84,7 +81,7 @@ void RelayServer::Service(std::uint32_t waitMs) {
 }
 
 void RelayServer::Shutdown() {
-  FlushBatches();
+  FlushBatches(m_Clock.NowMs(), true);
   if (m_Directory) {
     std::vector<std::string> names;
     for (const auto& [name, room] : m_Rooms) {
@@ -333,7 +330,7 @@ bool RelayServer::Dispatch(Peer& peer, MessageReader& r, net::Channel channel) {
 bool RelayServer::OnHello(Peer& peer, MessageReader& r) {
   net::msg::Hello m;
   if (!net::msg::Decode(r, m) || peer.greeted || m.nickName.size() > m_Config.maxNameLength) return false;
-  if (m.version != net::kProtocolVersion) {
+  if (m.version < net::kOldestProtocolVersion || m.version > net::kProtocolVersion) {
     Drop(peer, net::DisconnectReason::ProtocolViolation, fmt::format("protocol version {}", m.version));
     return true;
   }
@@ -342,6 +339,7 @@ bool RelayServer::OnHello(Peer& peer, MessageReader& r) {
     return true;
   }
   peer.greeted = true;
+  peer.version = static_cast<std::uint32_t>(m.version);
   peer.nickName = std::move(m.nickName);
   Send(peer.id, net::msg::Encode(net::msg::Welcome{static_cast<std::int64_t>(ServerTimeMs())}));
   return true;

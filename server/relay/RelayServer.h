@@ -41,7 +41,9 @@
 #include "platform/net/Wire.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <span>
@@ -75,6 +77,7 @@ class RelayServer {
   // The same handling Service() gives transport events; used by Service, the fuzzer and tests.
   void HandleEvent(const net::TransportEvent& event);
 
+  // Milliseconds since the start; in a directory, the time every relay of it shares.
   std::uint64_t ServerTimeMs() const { return m_Clock.NowMs() - m_Start; }
   std::size_t ClientCount() const { return m_Peers.size(); }
   std::size_t RoomCount() const { return m_Rooms.size(); }
@@ -97,7 +100,9 @@ class RelayServer {
     std::string room;  // empty when in no room
     int actor = 0;
     detail::TokenBucket budget;
-    // Batching window: the state bodies bound for this client, gathered into one StateBatch.
+    std::uint32_t version = 0;  // the protocol version it said hello with
+    // Batching window, for a version 2 peer only: the other members' state bodies bound for
+    // it, gathered into one StateBatch. Newer peers share their room's batch.
     net::msg::StateBatchBuilder pendingStates;
   };
 
@@ -138,7 +143,10 @@ class RelayServer {
                  net::Channel channel = net::Channel::Reliable);
   void MarkListing(const std::string& room) {
     m_ListingChanged.insert(room);
-    if (m_Directory) m_DirectoryChanged.insert(room);
+    if (m_Directory) {
+      m_DirectoryChanged.insert(room);
+      m_LobbyStale.insert(room);
+    }
   }
   // The directory's side (RelayFront.cpp). Each Directory... answer returns true when the
   // operation goes on here, and false when it was answered (redirected or refused).
@@ -149,8 +157,17 @@ class RelayServer {
   void ServiceDirectory(std::uint64_t now);
   void PublishToDirectory();
   void RelistInDirectory();
+  // Sets this relay's server time to the directory's shared one while no client is connected.
+  void ShareClock();
+  // The directory's rooms, noting what changed for the lobby (RefreshDirectoryListing).
+  const RoomsByRelay* ReadDirectory();
   // Brings the lobby's view of the directory up to date; sends the changes to lobby members.
+  // Only the rooms that changed since the last refresh are looked at, unless the directory
+  // could not say which.
   void RefreshDirectoryListing();
+  // What the lobby lists for that name now: this relay's room, else another relay's; nullopt
+  // when no listed room has it.
+  std::optional<net::RoomInfo> ListingNow(const std::string& name) const;
   DirectoryRoom EntryOf(const detail::RelayRoom& room) const;
   std::vector<std::vector<std::uint8_t>> RoomListMessages(const std::vector<net::RoomInfo>& infos) const;
   void SendToLobby(const std::vector<net::RoomInfo>& infos);
@@ -159,7 +176,12 @@ class RelayServer {
   // The entries (a null room: removed) as RoomList messages of at most maxRoomListBytes each.
   std::vector<std::vector<std::uint8_t>> RoomListMessages(
       const std::vector<std::pair<std::string, const detail::RelayRoom*>>& entries) const;
-  void FlushBatches();
+  // Adds a state body to the room's shared batch and to its old peers' own batches.
+  void BatchState(Peer& sender, detail::RelayRoom& room, std::span<const std::uint8_t> body);
+  // Sends the room's shared batch to the members that share it, now.
+  void FlushRoomBatch(detail::RelayRoom& room);
+  // The room batches that are due, and every batch when all is true.
+  void FlushBatches(std::uint64_t now, bool all = false);
   // Connections that never said hello, and those idle outside any room.
   void CloseSilentConnections(std::uint64_t now);
   void DropSlowReaders();
@@ -170,7 +192,7 @@ class RelayServer {
   const net::Clock& m_Clock;
   RelayConfig m_Config;
   net::WireLimits m_Limits;  // the reader's bounds, from m_Config
-  std::uint64_t m_Start;
+  std::uint64_t m_Start;  // the clock's reading at server time 0 (modulo 2^64)
   std::mt19937 m_Random;
   std::map<net::PeerId, Peer> m_Peers;
   std::map<std::string, detail::RelayRoom> m_Rooms;
@@ -182,6 +204,10 @@ class RelayServer {
   RelayStats m_StatsAtLastLine;
   std::uint64_t m_LastStatus;
   std::uint64_t m_LastBatchFlush = 0;
+  // Rooms by the time their batch is due, earliest first (the window is the same for all);
+  // an entry whose room has flushed since, or is gone, is passed over.
+  std::deque<std::pair<std::uint64_t, std::string>> m_BatchesDue;
+  bool m_PeerBatchesPending = false;  // an old peer's own batch holds bodies
   std::uint64_t m_LastRoomList = 0;
   std::uint64_t m_LastHelloCheck = 0;
   std::uint64_t m_LastQueueCheck = 0;
@@ -190,8 +216,12 @@ class RelayServer {
   RoomDirectory* m_Directory = nullptr;
   std::set<std::string> m_DirectoryChanged;             // rooms whose entry is to be written
   std::map<std::string, net::RoomInfo> m_DirectoryListing;  // what the lobby lists, all relays
+  std::set<std::string> m_LobbyStale;  // names whose listing may differ from m_DirectoryListing
+  bool m_LobbyAllStale = true;         // every name may
   std::uint64_t m_LastRegister = 0;
   std::uint64_t m_LastDirectoryList = 0;
+  // How far this relay's clock may be off the directory's before it says so.
+  static constexpr std::uint64_t kClockToleranceMs = 50;
 };
 
 }  // namespace relay

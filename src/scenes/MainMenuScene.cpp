@@ -6,6 +6,7 @@
 #include "lobby/InRoomUI.h"
 #include "lobby/LobbyManager.h"
 #include "lobby/LobbyWindow.h"
+#include "common/components/playervideo.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Templates.h"
@@ -14,6 +15,7 @@
 #include "platform/engine/render/Light.h"
 #include "platform/engine/render/MeshBuilder.h"
 #include "platform/engine/render/MeshRenderer.h"
+#include "platform/engine/video/VideoPlayer.h"
 #include "platform/engine/ui/UI.h"
 #include "platform/kit/data/PlayerProfile.h"
 #include "settings/AssetDatabase.h"
@@ -250,22 +252,39 @@ ui::SelectCarMenuUI& BuildCarWindow(engine::Transform& canvas, engine::GameObjec
 
 ui::SettingsUI& BuildSettingsWindow(engine::Transform& canvas) {
   auto& window = MakeWindow<ui::SettingsUI>(canvas, "SettingsUI");
-  engine::Image& panel = Panel(window.transform(), "SettingsPanel", {0.5f, 0.5f}, {}, {900.0f, 620.0f});
+  engine::Image& panel = Panel(window.transform(), "SettingsPanel", {0.5f, 0.5f}, {}, {900.0f, 660.0f});
   engine::Transform& p = panel.transform();
   Label(p, "Heading", "SETTINGS", 48.0f, {0.5f, 0.0f}, {0.0f, 30.0f}, {800.0f, 70.0f}).bold = true;
   const auto row = [&p](const char* caption, float y) {
     Label(p, caption, caption, 32.0f, {0.0f, 0.0f}, {60.0f, y}, {320.0f, 70.0f}, kDim, engine::TextAnchor::MiddleLeft);
   };
-  row("Quality", 140.0f);
+  row("Quality", 120.0f);
   engine::Dropdown& quality = UIFactory::CreateDropdown(p, "QualityDropdown", {});
-  RectOf(quality).Place({1.0f, 0.0f}, {-60.0f, 140.0f}, {400.0f, 70.0f});
-  row("Controls", 240.0f);
+  RectOf(quality).Place({1.0f, 0.0f}, {-60.0f, 120.0f}, {400.0f, 70.0f});
+  row("Controls", 210.0f);
   engine::Dropdown& control = UIFactory::CreateDropdown(p, "ControlDropdown", {});
-  RectOf(control).Place({1.0f, 0.0f}, {-60.0f, 240.0f}, {400.0f, 70.0f});
+  RectOf(control).Place({1.0f, 0.0f}, {-60.0f, 210.0f}, {400.0f, 70.0f});
+  const auto volume = [&p, &row](const char* caption, const char* name, float y) -> engine::Slider& {
+    row(caption, y);
+    engine::Slider& slider = UIFactory::CreateSlider(p, name, 1.0f);
+    RectOf(slider).Place({1.0f, 0.0f}, {-80.0f, y + 13.0f}, {360.0f, 44.0f});
+    if (auto* track = slider.GetComponent<engine::Image>()) track->color = {0.24f, 0.26f, 0.32f, 1.0f};
+    slider.fillColor = kAccent;
+    engine::ColorBlock tints;
+    tints.normalColor = {0.86f, 0.86f, 0.88f, 1.0f};
+    tints.highlightedColor = Color::White();
+    tints.pressedColor = Color::White();
+    tints.selectedColor = {1.0f, 0.78f, 0.45f, 1.0f};  // a warm handle: the keys move this one
+    tints.disabledColor = {0.45f, 0.45f, 0.48f, 0.6f};
+    slider.colors = tints;
+    return slider;
+  };
+  engine::Slider& soundVolume = volume("Sound volume", "SoundVolumeSlider", 300.0f);
+  engine::Slider& musicVolume = volume("Music volume", "MusicVolumeSlider", 390.0f);
   engine::Toggle& sound = UIFactory::CreateToggle(p, "SoundToggle", "Sound");
-  RectOf(sound).Place({0.0f, 0.0f}, {60.0f, 360.0f}, {60.0f, 60.0f});
+  RectOf(sound).Place({0.0f, 0.0f}, {60.0f, 510.0f}, {60.0f, 60.0f});
   engine::Toggle& ai = UIFactory::CreateToggle(p, "EnableAIToggle", "Computer cars");
-  RectOf(ai).Place({0.0f, 0.0f}, {60.0f, 460.0f}, {60.0f, 60.0f});
+  RectOf(ai).Place({0.0f, 0.0f}, {460.0f, 510.0f}, {60.0f, 60.0f});
   for (engine::Toggle* t : {&sound, &ai})
     for (engine::Text* label : t->gameObject().GetComponentsInChildren<engine::Text>()) {
       label->color = kText;
@@ -282,6 +301,8 @@ ui::SettingsUI& BuildSettingsWindow(engine::Transform& canvas) {
   window.QualityDropdown = RefTo(quality);
   window.ControlDropdown = RefTo(control);
   window.SoundToggle = RefTo(sound);
+  window.SoundVolumeSlider = RefTo(soundVolume);
+  window.MusicVolumeSlider = RefTo(musicVolume);
   window.EnableAIToggle = RefTo(ai);
   return window;
 }
@@ -429,6 +450,14 @@ engine::GameObject& BuildStand(engine::World& world) {
   return position;
 }
 
+// The intro film: it plays once over the showroom as the menu opens (the windows stay on top
+// and answer at once), then the stand shows. Where no decoder can play it, it is skipped.
+void AddIntroVideo(engine::World& world) {
+  engine::GameObject& intro = world.CreateObject("IntroVideo");
+  intro.AddComponent<engine::VideoPlayer>().renderMode = engine::VideoRenderMode::CameraNearPlane;
+  intro.AddComponent<components::playervideo>();
+}
+
 }  // namespace
 
 std::string RegisterMainMenuScene(engine::SceneState& scenes) {
@@ -457,6 +486,7 @@ void BuildMainMenuScene(engine::World& world) {
   engine::GameObject& sun = world.CreateObject("Directional Light");
   sun.transform().SetEulerAngles({50.0f, -30.0f, 0.0f});
   sun.AddComponent<engine::Light>();
+  AddIntroVideo(world);
 
   engine::GameObject& canvasObject = UIFactory::CreateCanvas(world, "MenuCanvas");
   engine::Transform& canvas = canvasObject.transform();

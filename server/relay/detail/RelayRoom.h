@@ -1,7 +1,9 @@
 #pragma once
 // What the relay keeps per room: options, properties, players by actor number, and the caches
-// that late joiners receive (objects created for all, cached events).
+// that late joiners receive (objects created for all, cached events), and the state batch the
+// room's members share while a batching window is open.
 
+#include "platform/net/Messages.h"
 #include "platform/net/Protocol.h"
 #include "platform/net/PropertyTable.h"
 #include "platform/net/Transport.h"
@@ -17,6 +19,9 @@ struct RoomPlayer {
   net::PeerId peer = 0;
   std::string nickName;
   net::PropertyTable properties;
+  // Version 3 and later: the player takes the room's shared batch, its own states among the
+  // bodies. Older peers get batches of their own, made without their states.
+  bool sharesBatch = true;
 };
 
 struct CachedEvent {
@@ -45,6 +50,12 @@ struct RelayRoom {
   std::vector<CachedObject> objects;             // in creation order
   std::vector<CachedEvent> events;               // in sending order
   std::size_t cacheBytes = 0;                    // of objects and events
+  // Batching window: every state relayed in the room since the last flush, in arrival order,
+  // sent as one message to each member that shares it; due when the first body came in plus
+  // the window.
+  net::msg::StateBatchBuilder batch;
+  std::uint64_t batchDue = 0;
+  int sharingPlayers = 0;  // players with sharesBatch
 
   bool Listed() const { return isOpen && isVisible && !players.empty(); }
   bool Full() const { return static_cast<int>(players.size()) >= maxPlayers; }

@@ -55,7 +55,8 @@ void Client::HandleMessage(const std::vector<std::uint8_t>& data, Channel channe
 // --- connection and lobby ------------------------------------------------------------------
 
 void Client::OnWelcome(const msg::Welcome& m) {
-  m_ServerClock.OnWelcome(m.serverTimeMs, m_Clock.NowMs());
+  if (m_Redirecting) m_ServerClock.OnWelcomeAfterMove(m.serverTimeMs, m_HelloSentMs, m_Clock.NowMs());
+  else m_ServerClock.OnWelcome(m.serverTimeMs, m_Clock.NowMs());
   if (m_Redirecting) {
     // On the relay that holds (or is to hold) the room: the operation again, from the lobby
     // if the game was in it, so that a refusal leaves it where it was.
@@ -236,8 +237,12 @@ void Client::OnRpcCalled(const msg::RpcCalled& m) {
 void Client::OnState(const msg::State& m) { HandleState(m.body); }
 
 void Client::OnStateBatch(const msg::StateBatch& m) {
+  // The relay sends one batch to the whole room: this client's own states are among the
+  // bodies, and are passed over before anything is decoded.
   for (const auto body : m.bodies) {
     if (!m_Room) return;
+    const auto view = PeekStateView(body);
+    if (view && ViewOwnerFromId(*view) == m_LocalActor) continue;
     HandleState(body);
   }
 }

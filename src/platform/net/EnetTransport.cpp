@@ -244,6 +244,8 @@ void EnetTransport::Flush() { enet_host_flush(m_Host); }
 
 std::uint64_t EnetTransport::BytesSent() const { return m_Host->totalSentData; }
 
+std::uint32_t EnetTransport::DatagramsSent() const { return m_Host->totalSentPackets; }
+
 std::uint16_t EnetTransport::Port() const { return m_Host->address.port; }
 
 }  // namespace net

@@ -45,6 +45,8 @@ class EnetTransport final : public Transport {
   std::string PeerHost(PeerId peer) const override;
   void Flush() override;
   std::uint64_t BytesSent() const override;
+  // UDP datagrams this host has sent so far (ENet's count, 32 bits: it wraps).
+  std::uint32_t DatagramsSent() const;
   // The bound port of a listening host.
   std::uint16_t Port() const;
   void Wait(std::vector<TransportEvent>& events, std::uint32_t timeoutMs) override;

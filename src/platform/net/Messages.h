@@ -44,7 +44,7 @@ inline WireLimits ServerMessageLimits() {
 
 struct Hello {
   static constexpr Op kOp = Op::Hello;
-  std::int64_t version = kProtocolVersion;  // 0 .. 2^32-1; the relay drops any other than its own
+  std::int64_t version = kProtocolVersion;  // 0 .. 2^32-1; the relay drops one it does not speak
   std::string nickName;
   bool operator==(const Hello&) const = default;
 };

@@ -41,7 +41,11 @@
 namespace net {
 
 // 2: actor numbers run to kMaxActorNumber 32767 (255 before) and are reused after it.
-constexpr std::uint32_t kProtocolVersion = 2;
+// 3: a StateBatch may hold the receiver's own states (one batch serves the whole room); the
+//    receiver skips the bodies of the views it owns. A relay still serves version 2 peers, with
+//    batches made for them alone that never hold their own states.
+constexpr std::uint32_t kProtocolVersion = 3;
+constexpr std::uint32_t kOldestProtocolVersion = 2;
 
 enum class Op : std::uint8_t {
   // client to server
@@ -155,6 +159,8 @@ enum class EventCaching : std::uint8_t {
 //   a state body they keep that state from being relayed.
 // - A state body is bounded by its own length (maxStateBytes), however it is framed; a
 //   StateBatch frames each body as bin8 up to 255 bytes and as bin16 above.
+// - With a batching window, a version 3 peer gets its room's states as one StateBatch shared
+//   by every member: each sender's states in the order sent, the receiver's own among them.
 // - A client is dropped with reason ServerLogic when more than maxQueuedBytesPerClient wait to
 //   be sent to it (it reads too slowly), or when it has been in no room for idleTimeoutMs
 //   sending nothing but pings; a connection beyond maxConnectionsPerAddress from one address

@@ -290,6 +290,13 @@ std::optional<StateMessage> DecodeState(std::span<const std::uint8_t> body) {
   return out;
 }
 
+std::optional<std::int32_t> PeekStateView(std::span<const std::uint8_t> body) {
+  Reader r(body);
+  const std::uint64_t view = r.Varint();
+  if (!r.ok || view > 0x7FFFFFFF) return std::nullopt;
+  return static_cast<std::int32_t>(view);
+}
+
 std::optional<std::int32_t> ValidateState(std::span<const std::uint8_t> body) {
   StateMessage out;
   if (!Walk(body, out, false)) return std::nullopt;

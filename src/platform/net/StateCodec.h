@@ -31,5 +31,7 @@ std::vector<std::uint8_t> EncodeState(const StateMessage& message);
 std::optional<StateMessage> DecodeState(std::span<const std::uint8_t> body);
 // Checks a body without keeping its items; its view id, or nullopt when it is malformed.
 std::optional<std::int32_t> ValidateState(std::span<const std::uint8_t> body);
+// The view id a body starts with, reading nothing else; nullopt when it cannot be one.
+std::optional<std::int32_t> PeekStateView(std::span<const std::uint8_t> body);
 
 }  // namespace net
