@@ -205,6 +205,8 @@ ui::SelectTrackUI& BuildTrackWindow(engine::Transform& canvas) {
   window.TrackInfoText = RefTo(info);
   window.BestText = RefTo(best);
   BuildShopParts(window, p, {0.5f, 1.0f}, {0.0f, -40.0f});
+  // The lock badge above the price or the condition, clear of the heading at the panel's top.
+  RectOf(*window.LockedHolder).Place({0.5f, 1.0f}, {0.0f, -206.0f}, {220.0f, 44.0f});
   SlidePanels(window, {{"TrackPanel", kFromBelow}});
   return window;
 }

@@ -208,7 +208,9 @@ race::RaceRatingPlayerUI& RaceRow(engine::Transform& parent, const char* name, g
   engine::Text& place = Label(row.transform(), "Position", h * 0.62f, engine::TextAnchor::MiddleCenter, kAccent);
   place.bold = true;
   TopLeft(RectOf(place), {6.0f, 0.0f}, {52.0f, h});
-  engine::Image& badge = UIFactory::CreatePanel(row.transform(), "Car Picture", Color{0.6f, 0.6f, 0.6f, 1.0f});
+  // Unseen until the row gives it the car's picture a moment after it is made: no grey box
+  // flashes on the board as the race comes up.
+  engine::Image& badge = UIFactory::CreatePanel(row.transform(), "Car Picture", Color{0.6f, 0.6f, 0.6f, 0.0f});
   badge.raycastTarget = false;
   TopLeft(RectOf(badge), {64.0f, h * 0.2f}, {h * 0.9f, h * 0.6f});
   engine::Text& player = Label(row.transform(), "Player Name", h * 0.56f, engine::TextAnchor::MiddleLeft);
@@ -255,12 +257,13 @@ race::DriftRatingPlayerUI& DriftRow(engine::Transform& parent, const char* name,
   return ui;
 }
 
-// The results panel: on the right, clear of the middle where the winner's car drives.
+// The results panel: on the right, clear of the middle where the winner's car drives, and a
+// little low so its top edge stays out from under the ad banner.
 kit::EndGameStatisticsUI& BuildResults(engine::World& world, engine::GameObject& canvas, bool drift) {
   constexpr glm::vec2 size{840.0f, 860.0f};
   constexpr glm::vec2 rowSize{780.0f, 60.0f};
   engine::Image& panel = UIFactory::CreatePanel(canvas.transform(), "Results Panel", kWindow);
-  RectOf(panel).Place({1.0f, 0.5f}, {-40.0f, 0.0f}, size);
+  RectOf(panel).Place({1.0f, 0.5f}, {-40.0f, 40.0f}, size);
   engine::Text& title = Label(panel.transform(), "Title", 60.0f, engine::TextAnchor::MiddleCenter, kAccent);
   title.bold = true;
   RectOf(title).Place({0.5f, 0.0f}, {0.0f, 30.0f}, {size.x - 60.0f, 80.0f});

@@ -1,5 +1,7 @@
 #include "ui/CarSetColorUI.h"
 
+#include <algorithm>
+
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
@@ -76,6 +78,18 @@ void CarSetColorUI::Rebuild() {
   if (index < 0) return;
   if (ColorPresentUI* swatch = Swatch(static_cast<std::size_t>(index))) swatch->SelectColor(true);
   if (CarOnScene && m_CarOnSceneObject) CarOnScene->SetColor(colors[static_cast<std::size_t>(index)]);
+}
+
+void CarSetColorUI::StepColor(int direction) {
+  if (!CurrentCar) return;
+  const int shown = static_cast<int>(std::min<std::size_t>(CurrentCar->AvailibleColors().size(),
+                                                           static_cast<std::size_t>(std::max(MaxColors, 0))));
+  if (shown == 0) return;
+  int current = StoredSwatch(kit::PlayerProfile::GetCarColorIndex(*CurrentCar), shown);
+  for (int i = 0; i < shown; ++i)
+    if (const ColorPresentUI* swatch = Swatch(static_cast<std::size_t>(i)); swatch && swatch->IsSelected()) current = i;
+  const int next = ((current + (direction < 0 ? -1 : 1)) % shown + shown) % shown;
+  OnSwatch(static_cast<std::size_t>(next));
 }
 
 void CarSetColorUI::OnSwatch(std::size_t index) {

@@ -11,6 +11,8 @@
 //   paints nothing). The stored value itself is never rewritten by showing a car.
 // - A swatch's press deselects the others, stores its colour for the car (the index of the
 //   first equal colour, even for a car not yet bought), selects itself and paints the model.
+// - StepColor(direction) presses the swatch after (+1) or before (-1) the selected one,
+//   wrapping round the shown swatches, as a touch would: the keyboard's way to paint.
 // - carOnScene may be none (a stand model without a paint interface): swatches still show and
 //   store, nothing is painted.
 
@@ -39,6 +41,7 @@ class CarSetColorUI : public engine::Component {
 
   void Awake() override;
   void SelectCar(GameBalance::CarPreset* newCar, kit::ISetColor* carOnScene);
+  void StepColor(int direction);
 
   // The swatch the stored choice selects among `shown` swatches: the stored index when it is
   // one of them, else 0; -1 when none is shown. The race paints with the same rule

@@ -87,6 +87,7 @@ void SelectCarMenuUI::OnDisable() {
 void SelectCarMenuUI::Open() {
   OnSelectCarAction = nullptr;
   SubmitIsPressed = true;
+  VerticalIsPressed = true;  // a key held from the previous window does not paint
   if (CameraInMainMenu* camera = MenuCamera.Get()) camera->SetCarSelectMenu(true);
   if (engine::GameObject* back = SelectCarBackground.Get()) back->SetActive(true);
   WindowWithShopLogic::Open();
@@ -241,6 +242,20 @@ void SelectCarMenuUI::Update() {
     if (direction > 0) NextCar();
     else PrevCar();
   });
+  PaintByKeys();
+}
+
+void SelectCarMenuUI::PaintByKeys() {
+  const WindowsController* windows = WindowsController::Instance();
+  const float vertical = engine::Input::GetAxisRaw("Vertical");
+  const bool push = vertical != 0.0f && !VerticalIsPressed;
+  VerticalIsPressed = vertical != 0.0f;
+  if (!push || !windows || windows->CurrentWindow() != this || !SelectedCar) return;
+  if (!ColorPanelChosen) {
+    OnSelectColorPanel();
+    return;
+  }
+  if (CarSetColorUI* paint = CarSetColorPanel.Get()) paint->StepColor(vertical < 0.0f ? 1 : -1);
 }
 
 }  // namespace ui

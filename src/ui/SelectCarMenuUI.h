@@ -20,7 +20,9 @@
 // - Every frame while this is the current window: one push of "Horizontal" steps one car; a
 //   new push of "Submit" presses the main button when interactable (a key still held from the
 //   previous window does not: both flags start true). A control left selected in the event
-//   system (by a click) is unselected then, so the keys act once.
+//   system (by a click) is unselected then, so the keys act once. One push of "Vertical"
+//   chooses the paint tab when it is not the chosen one, else paints the car with the next
+//   (down) or previous (up) swatch, so the keyboard and the pad reach the paint too.
 // - Panel tabs: the figures panel (CarParammsPanel's object) and the paint panel
 //   (CarSetColorPanel's object) share one place. OnSelectParamsPanel / OnSelectColorPanel
 //   (the tabs' clicks, bound in the scene) stop a running movement and start one in which
@@ -76,6 +78,7 @@ class SelectCarMenuUI : public WindowWithShopLogic {
   engine::Fresh<engine::RoutineHandle> MovePanelsRoutine;
   bool SubmitIsPressed = true;
   bool HorizontalIsPressed = true;
+  bool VerticalIsPressed = true;
   std::function<void(GameBalance::CarPreset*)> OnSelectCarAction;
 
   static std::vector<GameBalance::AssetRef<GameBalance::CarPreset>>* Cars();
@@ -98,6 +101,7 @@ class SelectCarMenuUI : public WindowWithShopLogic {
 
  private:
   void SelectCar(GameBalance::CarPreset* newCar);
+  void PaintByKeys();
   void StopMovePanels();
   void StartMovePanels();
   engine::Routine MovePanels();

@@ -42,6 +42,8 @@ std::string SelectTrackUI::FormatTime(float seconds) {
   return fmt::format("{0}:{1:02}.{2:02}", hundredths / 6000, hundredths / 100 % 60, hundredths % 100);
 }
 
+std::string SelectTrackUI::FormatScore(int score) { return score > 0 ? std::to_string(score) : std::string("--"); }
+
 void SelectTrackUI::Awake() {
   engine::Ref<SelectTrackUI> self(this);
   if (engine::Button* next = NextTrackButton.Get()) next->onClick.AddListener([self] {
@@ -97,7 +99,7 @@ void SelectTrackUI::SelectTrack(GameBalance::TrackPreset* track) {
                              regime ? regime->RegimeCaption() : std::string("?"), track->LapsCount(), track->AIsCount(),
                              track->MoneyForFirstPlace());
   if (engine::Text* best = BestText.Get())
-    best->text = drift ? fmt::format("Best score: {0}", kit::PlayerProfile::BestScore())
+    best->text = drift ? fmt::format("Best score: {0}", FormatScore(kit::PlayerProfile::BestScore()))
                        : fmt::format("Best time: {0}", FormatTime(kit::PlayerProfile::BestRaceTime(track->name())));
   RefreshButtonState(track);
 }

@@ -52,6 +52,8 @@ class SelectTrackUI : public WindowWithShopLogic {
 
   // "1:23.45" for a best time; "--" for none.
   static std::string FormatTime(float seconds);
+  // The best drift score; "--" for none yet (no points stored).
+  static std::string FormatScore(int score);
 
  private:
   void SelectTrack(GameBalance::TrackPreset* track);

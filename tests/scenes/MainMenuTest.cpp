@@ -88,6 +88,20 @@ struct MenuGame {
     World().input().SetKey(key, false);
     Frames(1);
   }
+  // The pairs of live texts of the window whose rectangles overlap (one hides the other).
+  std::vector<std::string> OverlappingTexts(const ui::Window* window) {
+    std::vector<const engine::Text*> texts;
+    for (const engine::Text* t : World().FindObjectsOfType<engine::Text>())
+      if (t->isActiveAndEnabled() && !t->text.empty() && t->transform().IsChildOf(window->transform())) texts.push_back(t);
+    std::vector<std::string> overlapping;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      for (std::size_t j = i + 1; j < texts.size(); ++j) {
+        const engine::Rect a = engine::RectOf(*texts[i]).screenRect(), b = engine::RectOf(*texts[j]).screenRect();
+        if (a.min.x < b.max().x && b.min.x < a.max().x && a.min.y < b.max().y && b.min.y < a.max().y)
+          overlapping.push_back(texts[i]->text + " / " + texts[j]->text);
+      }
+    return overlapping;
+  }
   // Waits until the window is current and shown.
   bool Reach(ui::Window* window) {
     for (int i = 0; i < 100; ++i) {
@@ -339,11 +353,13 @@ TEST_F(MainMenuTest, LockedTracksShowTheirPriceOrTheTrackToCompleteAndTheBestTim
     bool price;
     const char* text;
   };
+  EXPECT_EQ(game.OverlappingTexts(m.tracks), std::vector<std::string>{});
   for (const Case& c : {Case{"HairpinValley", true, "5000"}, Case{"HairpinDrift", false, "Drift Park: Drift"}}) {
     SCOPED_TRACE(c.track);
     for (int i = 0; i < 5 && m.tracks->SelectedTrack->name() != c.track; ++i) m.tracks->NextTrackButton->Press();
     ASSERT_EQ(m.tracks->SelectedTrack->name(), c.track);
     EXPECT_TRUE(m.tracks->LockedHolder->activeSelf());
+    EXPECT_EQ(game.OverlappingTexts(m.tracks), std::vector<std::string>{}) << "the lock badge, price and condition stay apart";
     EXPECT_EQ(m.tracks->PriceHolder->activeSelf(), c.price);
     EXPECT_EQ(m.tracks->CompleteTrackHolder->activeSelf(), !c.price);
     EXPECT_EQ(c.price ? m.tracks->PriceText->text : m.tracks->CompleteTrackText->text, c.text);
@@ -351,12 +367,16 @@ TEST_F(MainMenuTest, LockedTracksShowTheirPriceOrTheTrackToCompleteAndTheBestTim
     game.Tap(engine::KeyCode::Return);
     EXPECT_EQ(game.Current(), m.tracks) << "a locked track is not chosen";
   }
+  // A drift track shows the best score, or "--" before there is one.
+  EXPECT_EQ(m.tracks->BestText->text, "Best score: --");
+  kit::PlayerProfile::SetBestScore(4321);
   // Completing the drift park opens the drift hairpin.
   kit::PlayerProfile::SetCompleted("DriftPark");
   m.tracks->PrevTrack();
   m.tracks->NextTrack();
   EXPECT_FALSE(m.tracks->LockedHolder->activeSelf());
   EXPECT_TRUE(m.tracks->selectButton()->interactable);
+  EXPECT_EQ(m.tracks->BestText->text, "Best score: 4321");
 }
 
 TEST_F(MainMenuTest, SinglePlayerAfterOnlineClearsTheFlagBeforeTheTrackWindowOpens) {
@@ -423,6 +443,31 @@ TEST_F(MainMenuTest, AStandModelThatCannotBePaintedIsLoggedAndSkipped) {
   EXPECT_TRUE(logged);
   cars->CarSetColorPanel->Colors[1]->GetButton()->Press();  // still stored, nothing painted
   EXPECT_EQ(kit::PlayerProfile::GetCarColorIndex(*hatch), 1);
+}
+
+// Up and Down reach the paint: the first push shows the paint tab, the next ones paint with
+// the next or the previous swatch (wrapping), stored as a touch stores it; the car stays.
+TEST_F(MainMenuTest, TheArrowsUpAndDownShowThePaintTabAndStepThroughTheSwatches) {
+  game.ToCarWindow();
+  ui::SelectCarMenuUI* cars = game.Menu().cars;
+  const GameBalance::CarPreset* car = cars->SelectedCar;
+  ASSERT_NE(car, nullptr);
+  const int count = static_cast<int>(car->AvailibleColors().size());
+  ASSERT_GE(count, 3);
+  ASSERT_FALSE(cars->ColorPanelChosen);
+  game.Tap(engine::KeyCode::DownArrow);
+  EXPECT_TRUE(cars->ColorPanelChosen);
+  EXPECT_EQ(kit::PlayerProfile::GetCarColorIndex(*car), 0) << "showing the tab paints nothing";
+  game.Tap(engine::KeyCode::DownArrow);
+  EXPECT_EQ(kit::PlayerProfile::GetCarColorIndex(*car), 1);
+  EXPECT_TRUE(cars->CarSetColorPanel->Colors[1]->IsSelected());
+  game.Tap(engine::KeyCode::UpArrow);
+  game.Tap(engine::KeyCode::UpArrow);
+  EXPECT_EQ(kit::PlayerProfile::GetCarColorIndex(*car), count - 1) << "up from the first wraps to the last";
+  EXPECT_EQ(cars->SelectedCar, car);
+  game.Tap(engine::KeyCode::Return);  // chosen as painted
+  ASSERT_NE(kit::WorldLoading::PlayerCar(), nullptr);
+  EXPECT_EQ(kit::WorldLoading::PlayerCar()->name(), car->name());
 }
 
 TEST_F(MainMenuTest, ACarWaitingForADeletedTrackStaysLockedWithAnEmptyCondition) {

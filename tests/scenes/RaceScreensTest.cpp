@@ -117,6 +117,25 @@ TEST_F(RaceScreensTest, TheRaceBoardFollowsTheStandingsAndHidesPlacesBeyondMaxPa
   EXPECT_EQ(ui->Img->color, first.laps->Car()->CurrentColor()->Color());
 }
 
+// From the first frame of the race a row's badge shows its car's paint or nothing: no grey
+// placeholder box flashes on the board while the pictures are still coming.
+TEST_F(RaceScreensTest, TheBoardNeverShowsABadgeInAnyColourButItsCarsPaint) {
+  Choose("Coastline");
+  Load();
+  int painted = 0;
+  for (int frame = 0; frame < 60; ++frame) {
+    Frames(1);
+    for (const race::RaceRatingPlayerUI* row : world.FindObjectsOfType<race::RaceRatingPlayerUI>()) {
+      const engine::Image* badge = row->Img.Get();
+      ASSERT_NE(badge, nullptr);
+      if (!row->isActiveAndEnabled() || badge->drawColor().a <= 0.0f) continue;
+      EXPECT_EQ(badge->color, row->AvatarImag.paint) << "frame " << frame;
+      ++painted;
+    }
+  }
+  EXPECT_GT(painted, 0) << "the pictures came";
+}
+
 TEST_F(RaceScreensTest, TheDriftBoardShowsPlaceColonNameAndRoundsScoresHalfToEven) {
   Race("DriftPark");
   auto* board = world.FindObjectOfType<race::DriftRatingOfPlayersUI>();
