@@ -278,7 +278,8 @@ ui::SelectCarMenuUI& BuildCarWindow(engine::Transform& canvas, engine::GameObjec
   engine::Image& colors = Panel(slot, "CarSetColorUI", {0.0f, 0.0f}, {0.0f, 520.0f}, {600.0f, 250.0f});
   Label(colors.transform(), "PaintCaption", "CHOOSE A COLOUR", 26.0f, {0.5f, 0.0f}, {0.0f, 30.0f}, {400.0f, 40.0f}, kDim);
   engine::Button& swatchButton = UIFactory::CreateButton(colors.transform(), "ColorPresent", "");
-  RectOf(swatchButton).Place({0.0f, 0.0f}, {45.0f, 110.0f}, {50.0f, 50.0f});
+  RectOf(swatchButton).Place({0.0f, 0.0f}, {70.0f, 135.0f}, {50.0f, 50.0f});
+  RectOf(swatchButton).pivot = {0.5f, 0.5f};  // the chosen swatch grows about its middle, not onto its neighbour
   engine::Image& marker = Panel(swatchButton.transform(), "SelectedObject", {0.5f, 0.5f}, {}, {62.0f, 62.0f}, kText);
   engine::Image& main = Panel(swatchButton.transform(), "MainColorImage", {0.5f, 0.5f}, {}, {50.0f, 50.0f}, kText);
   engine::Image& gloss = Panel(swatchButton.transform(), "SmoothnessImage", {0.5f, 0.0f}, {0.0f, 4.0f}, {42.0f, 14.0f},
@@ -293,7 +294,7 @@ ui::SelectCarMenuUI& BuildCarWindow(engine::Transform& canvas, engine::GameObjec
   swatch.SelectedObject = RefTo(marker.gameObject());
   auto& colorUI = colors.gameObject().AddComponent<ui::CarSetColorUI>();
   colorUI.ColorPresentRef = RefTo(swatch);
-  colorUI.OffsetBetweenPresets = 18.0f;
+  colorUI.OffsetBetweenPresets = 30.0f;
   window.CarSetColorPanel = RefTo(colorUI);
 
   // Lock, price and the main button, bottom right.
