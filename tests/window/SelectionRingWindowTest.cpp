@@ -16,10 +16,10 @@ using windowtest::PixelAt;
 constexpr int kWidth = 960;
 constexpr int kHeight = 540;
 
-// How many pixels of the band 2 to 6 pixels outside the rectangle's four sides are light.
+// How many pixels of the band 1 to 6 pixels outside the rectangle's four sides are light.
 int LightAround(const window::Pixels& p, const engine::Rect& r) {
   int light = 0;
-  for (int d = 3; d <= 5; ++d) {
+  for (int d = 1; d <= 6; ++d) {
     const int left = static_cast<int>(r.min.x) - d, right = static_cast<int>(r.max().x) + d - 1;
     const int top = static_cast<int>(r.min.y) - d, bottom = static_cast<int>(r.max().y) + d - 1;
     for (int y = static_cast<int>(r.min.y) + 4; y < static_cast<int>(r.max().y) - 4; ++y) {
@@ -75,7 +75,7 @@ TEST(SelectionRingWindow, TheSelectedButtonIsRingedAndTheRingFollowsTheSelection
   frame();
   p = frame();
   EXPECT_TRUE(front->SaveScreenshot(windowtest::ShotPath("selection-ring.png")));
-  EXPECT_GT(LightAround(p, a), 1000) << "the selected button's ring";
+  EXPECT_GT(LightAround(p, a), 800) << "the selected button's ring";
   EXPECT_EQ(LightAround(p, b), 0);
   const windowtest::Rgb inside = PixelAt(p, static_cast<int>(a.center().x), static_cast<int>(a.min.y) + 10);
   EXPECT_LT(inside.r + inside.g + inside.b, 1.0f) << "the ring stays outside the button";
@@ -84,7 +84,7 @@ TEST(SelectionRingWindow, TheSelectedButtonIsRingedAndTheRingFollowsTheSelection
   frame();
   p = frame();
   EXPECT_EQ(LightAround(p, a), 0);
-  EXPECT_GT(LightAround(p, b), 1000);
+  EXPECT_GT(LightAround(p, b), 800);
 }
 
 }  // namespace

@@ -99,9 +99,10 @@ const engine::Graphic* SelectedGraphic(const engine::World& world) {
 // A ring just outside the selected control, so a player on keys or a pad sees where Enter goes
 // whatever the control's own colours are: a light band with a dark rim reads on dark panels,
 // on the orange buttons and over a bright scene alike. It fades with the control's window.
-void PaintSelectionRing(ImDrawList& draw, const engine::Rect& r, float scale, float alpha) {
-  const float band = std::max(2.0f, 4.0f * scale);
-  const float gap = std::max(1.0f, 2.0f * scale);
+// Its width follows the window's height, the same on every canvas whatever its units.
+void PaintSelectionRing(ImDrawList& draw, const engine::Rect& r, float alpha) {
+  const float band = std::max(2.0f, ImGui::GetIO().DisplaySize.y / 240.0f);
+  const float gap = band * 0.5f;
   const float mid = gap + band * 0.5f;
   const ImVec2 lo(r.min.x - mid, r.min.y - mid), hi(r.max().x + mid, r.max().y + mid);
   draw.AddRect({lo.x - band * 0.5f, lo.y - band * 0.5f}, {hi.x + band * 0.5f, hi.y + band * 0.5f},
@@ -214,7 +215,7 @@ void CanvasPainter::Paint(const engine::World& world) {
       const engine::Color color = image->drawColor();
       if (color.a <= 0.0f) continue;
       const engine::Rect r = rt->screenRect();
-      if (graphic == selected) PaintSelectionRing(*draw, r, scale, color.a);
+      if (graphic == selected) PaintSelectionRing(*draw, r, color.a);
       if (const engine::Slider* slider = SliderOf(*image)) {
         PaintSlider(*draw, *slider, *image);
         continue;
