@@ -181,6 +181,11 @@ ui::MainMenuUI& BuildMainMenu(engine::Transform& canvas) {
   menu.AvatarButton = RefTo(Btn(c, "AvatarButton", "PROFILE", {0.5f, 0.0f}, {0.0f, 564.0f}, {226.0f, 76.0f}));
   menu.QuitButton = RefTo(Btn(c, "QuitButton", "QUIT", {0.5f, 0.0f}, {117.0f, 564.0f}, {226.0f, 76.0f}, {0.32f, 0.12f, 0.12f, 1.0f}));
   RectOf(*menu.AvatarButton).anchoredPosition.x = -117.0f;
+  // Down from the leaderboard goes to the profile, never straight to QUIT (both lie equally
+  // near below it).
+  menu.LeaderButton->navigation = engine::NavigationMode::Explicit;
+  menu.LeaderButton->selectOnUp = engine::Ref<engine::Selectable>(menu.SettingsButton.Get());
+  menu.LeaderButton->selectOnDown = engine::Ref<engine::Selectable>(menu.AvatarButton.Get());
   SlidePanels(menu, {{"Buttons", {-700.0f, 0.0f}}});
   // Beside the money readout a coins button (no action of the menu's own); the avatar top left,
   // where the other windows have their back button, clear of the banner at the top middle.
@@ -375,6 +380,12 @@ ui::AvatarUI& BuildAvatarWindow(engine::Transform& canvas) {
   Label(p, "Hint", "Nickname (press Enter to keep it)", 26.0f, {0.5f, 0.0f}, {0.0f, 200.0f}, {760.0f, 40.0f}, kDim);
   engine::InputField& field = UIFactory::CreateInputField(p, "NickNameField", "Your nickname");
   RectOf(field).Place({0.5f, 0.0f}, {0.0f, 260.0f}, {600.0f, 80.0f});
+  // The name and the hint a little in from the box's edge, at the size of the labels around.
+  for (engine::Graphic* text : {static_cast<engine::Graphic*>(field.textComponent.Get()), field.placeholder.Get()}) {
+    if (!text) continue;
+    RectOf(*text).Stretch(20.0f, 0.0f, 20.0f, 0.0f);
+    if (auto* label = dynamic_cast<engine::Text*>(text)) label->fontSize = 34.0f;
+  }
   window.NickNameField = RefTo(field);
   window.NickNameText = RefTo(name);
   SlidePanels(window, {{"AvatarPanel", kFromBelow}});

@@ -230,6 +230,13 @@ TEST_F(MainMenuTest, TheMenuAndTheSettingsSelectTheirFirstControlEachTimeTheySho
   m.mainMenu->LeaderButton->Select();
   game.Frames(5);
   EXPECT_EQ(selected(), m.mainMenu->LeaderButton.Get());
+  // Down the column: from the leaderboard to the profile, then right to QUIT.
+  game.Tap(engine::KeyCode::DownArrow);
+  EXPECT_EQ(selected(), m.mainMenu->AvatarButton.Get());
+  game.Tap(engine::KeyCode::RightArrow);
+  EXPECT_EQ(selected(), m.mainMenu->QuitButton.Get());
+  game.Tap(engine::KeyCode::UpArrow);
+  EXPECT_EQ(selected(), m.mainMenu->LeaderButton.Get());
 }
 
 // The intro film plays when the menu first opens in a run; back at the menu (after a race) the
