@@ -56,6 +56,10 @@ void RelayServer::Redirect(Peer& peer, Op op, const std::string& relay, const st
 
 void RelayServer::ServiceDirectory(std::uint64_t now) {
   m_ListingChanged.clear();  // the lobby follows the directory instead
+  if (m_LobbyStale.size() > kMaxLobbyStale) {  // names gathered while nobody was in the lobby
+    m_LobbyStale.clear();
+    m_LobbyAllStale = true;
+  }
   if (now - m_LastRegister >= m_Directory->RegisterIntervalMs()) {
     m_LastRegister = now;
     if (m_Directory->Register(PlayerCount(), RoomCount())) RelistInDirectory();

@@ -218,6 +218,8 @@ class RelayServer {
   std::map<std::string, net::RoomInfo> m_DirectoryListing;  // what the lobby lists, all relays
   std::set<std::string> m_LobbyStale;  // names whose listing may differ from m_DirectoryListing
   bool m_LobbyAllStale = true;         // every name may
+  // Past this many stale names, comparing every name once is cheaper to keep than the names.
+  static constexpr std::size_t kMaxLobbyStale = 4096;
   std::uint64_t m_LastRegister = 0;
   std::uint64_t m_LastDirectoryList = 0;
   // How far this relay's clock may be off the directory's before it says so.

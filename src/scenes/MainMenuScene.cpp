@@ -39,6 +39,10 @@
 #include "ui/VersionText.h"
 #include "ui/WindowsController.h"
 
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
 namespace scenes {
 namespace {
 
@@ -112,6 +116,20 @@ W& MakeWindow(engine::Transform& canvas, const char* name) {
   return window;
 }
 
+// The window's panels slide into place as it shows and out again as it hides, each from its
+// offset (canvas units) away from where the layout put it; the window fades as they go.
+void SlidePanels(ui::Window& window, std::initializer_list<std::pair<const char*, glm::vec2>> panels) {
+  std::vector<engine::PanelSlide> slides;
+  for (const auto& [path, offset] : panels)
+    if (engine::Transform* panel = window.transform().Find(path))
+      slides.push_back({path, RectOf(panel->gameObject()).anchoredPosition, offset});
+  if (auto* animator = window.GetComponent<engine::Animator>())
+    animator->controller = engine::AnimatorController::ShowHide(0.24f, 0.15f, slides);
+}
+
+// A panel rising from below the window's middle, or coming down from above it.
+constexpr glm::vec2 kFromBelow{0.0f, 140.0f};
+
 template <class T>
 engine::Ref<T> RefTo(T& t) {
   return engine::Ref<T>(&t);
@@ -161,6 +179,7 @@ ui::MainMenuUI& BuildMainMenu(engine::Transform& canvas) {
   menu.AvatarButton = RefTo(Btn(c, "AvatarButton", "PROFILE", {0.5f, 0.0f}, {0.0f, 564.0f}, {226.0f, 76.0f}));
   menu.QuitButton = RefTo(Btn(c, "QuitButton", "QUIT", {0.5f, 0.0f}, {117.0f, 564.0f}, {226.0f, 76.0f}, {0.32f, 0.12f, 0.12f, 1.0f}));
   RectOf(*menu.AvatarButton).anchoredPosition.x = -117.0f;
+  SlidePanels(menu, {{"Buttons", {-700.0f, 0.0f}}});
   // Beside the money readout: a coins button (no action of the menu's own) and the avatar.
   menu.CoinsButton = RefTo(Btn(root, "CoinsButton", "+", {1.0f, 0.0f}, {-40.0f, 34.0f}, {64.0f, 64.0f}, {0.15f, 0.6f, 0.25f, 1.0f}, 40.0f));
   menu.AvatarButtonn = RefTo(Btn(root, "AvatarButtonn", "ME", {1.0f, 0.0f}, {-430.0f, 34.0f}, {64.0f, 64.0f}, kButton, 26.0f));
@@ -183,6 +202,7 @@ ui::SelectTrackUI& BuildTrackWindow(engine::Transform& canvas) {
   window.TrackInfoText = RefTo(info);
   window.BestText = RefTo(best);
   BuildShopParts(window, p, {0.5f, 1.0f}, {0.0f, -40.0f});
+  SlidePanels(window, {{"TrackPanel", kFromBelow}});
   return window;
 }
 
@@ -200,8 +220,38 @@ ui::SelectCarMenuUI& BuildCarWindow(engine::Transform& canvas, engine::GameObjec
   window.SetPrevCarButton = RefTo(Btn(header.transform(), "SetPrevCarButton", "<", {0.0f, 0.5f}, {10.0f, 0.0f}, {80.0f, 80.0f}, kButton, 50.0f));
   window.SetNextCarButton = RefTo(Btn(header.transform(), "SetNextCarButton", ">", {1.0f, 0.5f}, {-10.0f, 0.0f}, {80.0f, 80.0f}, kButton, 50.0f));
 
-  // Figures, bottom left.
-  engine::Image& params = Panel(root, "CarParamsUI", {0.0f, 1.0f}, {60.0f, -50.0f}, {600.0f, 250.0f});
+  // Bottom left, two tabs over one place: the figures and the paint, each sliding in from
+  // below when its tab is chosen while the other slides away.
+  engine::GameObject& tabs = UIFactory::CreateObject(root, "CarPanels");
+  RectOf(tabs).Place({0.0f, 1.0f}, {60.0f, -50.0f}, {600.0f, 330.0f});
+  engine::Transform& slot = tabs.transform();
+  const auto at = [&slot](const char* name, glm::vec2 pos, glm::vec2 size) -> engine::GameObject& {
+    engine::GameObject& marker = UIFactory::CreateObject(slot, name);
+    RectOf(marker).Place({0.0f, 0.0f}, pos, size);
+    return marker;
+  };
+  engine::GameObject& shownAt = at("ShownPanelPos", {0.0f, 80.0f}, {600.0f, 250.0f});
+  engine::GameObject& hiddenAt = at("HiddenPanelPos", {0.0f, 520.0f}, {600.0f, 250.0f});
+  engine::Button& paramsTab = Btn(slot, "ParamsPanelTab", "FIGURES", {0.0f, 0.0f}, {0.0f, 0.0f}, {290.0f, 64.0f}, kButton, 28.0f);
+  engine::Button& colorTab = Btn(slot, "ColorPanelTab", "PAINT", {0.0f, 0.0f}, {310.0f, 0.0f}, {290.0f, 64.0f}, kButton, 28.0f);
+  engine::Image& chosenTab = Panel(slot, "SelectedButtonBackground", {0.0f, 0.0f}, {0.0f, 64.0f}, {290.0f, 6.0f}, kAccent);
+  chosenTab.raycastTarget = false;
+  window.ShownPanelPos = RefTo(shownAt);
+  window.HiddenPanelPos = RefTo(hiddenAt);
+  window.SelectedButtonBackground = RefTo(chosenTab.gameObject());
+  window.ParamsPanelTab = RefTo(paramsTab);
+  window.ColorPanelTab = RefTo(colorTab);
+  window.MovePanelsSpeed = 12.0f;
+  engine::Ref<ui::SelectCarMenuUI> self(&window);
+  paramsTab.onClick.AddListener([self] {
+    if (ui::SelectCarMenuUI* w = self.Get()) w->OnSelectParamsPanel();
+  });
+  colorTab.onClick.AddListener([self] {
+    if (ui::SelectCarMenuUI* w = self.Get()) w->OnSelectColorPanel();
+  });
+
+  // Figures.
+  engine::Image& params = Panel(slot, "CarParamsUI", {0.0f, 0.0f}, {0.0f, 80.0f}, {600.0f, 250.0f});
   auto& paramsUI = params.gameObject().AddComponent<ui::CarParamsUI>();
   const char* names[] = {"POWER", "CONTROL", "MASS"};
   ui::CarParamsUI::Figure* figures[] = {&paramsUI.Power, &paramsUI.Control, &paramsUI.Mass};
@@ -218,9 +268,9 @@ ui::SelectCarMenuUI& BuildCarWindow(engine::Transform& canvas, engine::GameObjec
   }
   window.CarParammsPanel = RefTo(paramsUI);
 
-  // Paint swatches, bottom middle.
-  engine::Image& colors = Panel(root, "CarSetColorUI", {0.5f, 1.0f}, {0.0f, -50.0f}, {520.0f, 250.0f});
-  Label(colors.transform(), "PaintCaption", "PAINT", 26.0f, {0.5f, 0.0f}, {0.0f, 30.0f}, {400.0f, 40.0f}, kDim);
+  // Paint swatches, first out of view below the figures.
+  engine::Image& colors = Panel(slot, "CarSetColorUI", {0.0f, 0.0f}, {0.0f, 520.0f}, {600.0f, 250.0f});
+  Label(colors.transform(), "PaintCaption", "CHOOSE A COLOUR", 26.0f, {0.5f, 0.0f}, {0.0f, 30.0f}, {400.0f, 40.0f}, kDim);
   engine::Button& swatchButton = UIFactory::CreateButton(colors.transform(), "ColorPresent", "");
   RectOf(swatchButton).Place({0.0f, 0.0f}, {45.0f, 110.0f}, {50.0f, 50.0f});
   engine::Image& marker = Panel(swatchButton.transform(), "SelectedObject", {0.5f, 0.5f}, {}, {62.0f, 62.0f}, kText);
@@ -247,6 +297,7 @@ ui::SelectCarMenuUI& BuildCarWindow(engine::Transform& canvas, engine::GameObjec
   RectOf(*window.LockedHolder).Place({0.5f, 0.0f}, {0.0f, 0.0f}, {220.0f, 44.0f});
   window.CarPosition = RefTo(stand);
   window.MenuCamera = RefTo(camera);
+  SlidePanels(window, {{"CaptionPanel", {0.0f, -260.0f}}, {"CarPanels", {0.0f, 420.0f}}, {"ShopPanel", {760.0f, 0.0f}}});
   return window;
 }
 
@@ -304,6 +355,7 @@ ui::SettingsUI& BuildSettingsWindow(engine::Transform& canvas) {
   window.SoundVolumeSlider = RefTo(soundVolume);
   window.MusicVolumeSlider = RefTo(musicVolume);
   window.EnableAIToggle = RefTo(ai);
+  SlidePanels(window, {{"SettingsPanel", kFromBelow}});
   return window;
 }
 
@@ -318,6 +370,7 @@ ui::AvatarUI& BuildAvatarWindow(engine::Transform& canvas) {
   RectOf(field).Place({0.5f, 0.0f}, {0.0f, 260.0f}, {600.0f, 80.0f});
   window.NickNameField = RefTo(field);
   window.NickNameText = RefTo(name);
+  SlidePanels(window, {{"AvatarPanel", kFromBelow}});
   return window;
 }
 
@@ -328,6 +381,7 @@ ui::LeaderboardUI& BuildMessageWindow(engine::Transform& canvas, const char* nam
   engine::Text& text = Label(panel.transform(), "MessageText", "", 34.0f, {0.5f, 0.5f}, {0.0f, 30.0f}, {800.0f, 160.0f}, kDim);
   window.MessageText = RefTo(text);
   window.Message = std::move(message);
+  SlidePanels(window, {{"Panel", kFromBelow}});
   return window;
 }
 

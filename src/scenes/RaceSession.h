@@ -69,9 +69,11 @@ struct RaceOptions {
   // best times; see RacePrizes in RaceScreens.h). The window game does; headless runs leave
   // the profile as it was, so a script sees the same choices and defaults on every run.
   bool payPrizes = false;
-  // Whether a front end draws the race. Headless runs say no, and the race scene is built
-  // without the track's looks (engine/render/Drawing.h); the race runs the same.
-  bool drawn = true;
+  // Whether a front end draws the race and plays its sounds. Headless runs say no: the race
+  // scene is built without the track's looks (engine/render/Drawing.h), sound clips are
+  // loaded without their samples (engine/audio/Listening.h), and the cars go without their
+  // tilt, sounds, shadows, smoke and trails; the race runs the same.
+  bool presented = true;
   // Who drives the player's car (see PlayerDriver.h); the autopilot unless the front end
   // attaches another.
   std::shared_ptr<PlayerDriver> driver = Autopilot();

@@ -167,6 +167,12 @@ TEST_F(MenuWindowTest, FromTheMenuThroughTheCarWindowWithItsPriceAndPaintIntoARa
   const engine::Color paint = cars->SelectedCar->AvailibleColors()[0].Color();
   EXPECT_GT(Count(p, 380, 150, 900, 480, [&](windowtest::Rgb c) { return windowtest::LitDistance(c, paint) < 0.12f; }), 150)
       << "the roadster in its first paint on the stand";
+  // The paint tab slides the swatches into the figures' place, the chosen one first.
+  ASSERT_TRUE(Press([](const scenes::MainMenuObjects& m) { return m.cars ? m.cars->ColorPanelTab.Get() : nullptr; }));
+  for (int i = 0; i < 40; ++i) Frame();
+  const window::Pixels swatches = Shot("car_window_paint.png");
+  EXPECT_GT(Count(swatches, 40, 540, 440, 700, [&](windowtest::Rgb c) { return windowtest::LitDistance(c, paint, 0.9f, 1.1f) < 0.08f; }), 100)
+      << "the first swatch, in the roadster's first paint, in the panel's place";
 
   // Buy it, then choose it: the race loads and starts.
   ASSERT_TRUE(Press([](const scenes::MainMenuObjects& m) { return m.cars ? m.cars->selectButton() : nullptr; }));

@@ -30,8 +30,8 @@ out vec4 fragColor;
 void main() { fragColor = vec4(texture(uPicture, vUv).rgb, 1.0); }
 )";
 
-// A frame more than this far behind the player's time is caught up by decoding on; past the
-// cap a frame's worth of work ends and the rest waits for the next frame.
+// At most this many frames are decoded in one update: a film far behind its time (after a
+// long stall) catches up over the next updates instead of holding one frame up.
 constexpr int kMostFramesPerUpdate = 240;
 
 }  // namespace
@@ -52,7 +52,6 @@ VideoRenderer::~VideoRenderer() {
 }
 
 void VideoRenderer::Update(engine::World& world) {
-  m_Drawn = 0;
   for (auto& [player, screen] : m_Screens) screen.seen = false;
   for (const engine::VideoPlayer* player : world.FindObjectsOfType<engine::VideoPlayer>()) {
     if (!player->isActiveAndEnabled() || !player->isPlaying()) continue;
@@ -164,7 +163,6 @@ void VideoRenderer::Draw(engine::VideoRenderMode mode, int width, int height) {
     glUniform4f(m_Rect, -sx, -sy, sx, sy);
     glBindTexture(GL_TEXTURE_2D, screen.texture);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    ++m_Drawn;
   }
   if (!started) return;
   glBindTexture(GL_TEXTURE_2D, 0);

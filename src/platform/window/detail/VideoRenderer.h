@@ -38,8 +38,6 @@ class VideoRenderer {
   bool Ok() const { return m_Program != 0; }
   void Update(engine::World& world);
   void Draw(engine::VideoRenderMode mode, int width, int height);
-  // How many pictures the last Draw calls drew, and their frames' times, for tests.
-  int LastDrawn() const { return m_Drawn; }
 
  private:
   struct Screen {
@@ -61,7 +59,6 @@ class VideoRenderer {
   unsigned m_Program = 0, m_Vao = 0;
   int m_Rect = -1, m_Picture = -1;
   std::unordered_map<const engine::VideoPlayer*, Screen> m_Screens;
-  int m_Drawn = 0;
 };
 
 }  // namespace window::detail
