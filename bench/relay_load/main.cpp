@@ -1,8 +1,8 @@
 // relay_load: relays on loopback under N simulated racers in rooms of 8, each streaming a car
 // state (position, rotation, velocity, angular speed, two inputs, hand brake) at 40 Hz.
 //
-// The relays run in a child process, each worker on its own thread and port pinned to its own
-// core (--workers W; rooms go to the workers in turn). The racers are spread over generator
+// The relays run in a child process, each worker on its own thread and port (--workers W;
+// rooms go to the workers in turn; --pin puts each on a core of its own). The racers are spread over generator
 // processes (--generators G, forked), each holding several ENet hosts of many connections, and
 // speak the protocol directly with the project's codec: one state out per racer every 25 ms,
 // every batch in read down to the sent time in each body. That keeps the generators far
@@ -19,7 +19,7 @@
 // room directory in a Redis started here: create, join and list with 10,000 listed rooms.
 //
 //   relay_load [--clients N] [--seconds S] [--batch-ms W] [--generators G] [--port P]
-//              [--workers W] [--p99-ms L] [--version V] [--sweep] [--directory-ops]
+//              [--workers W] [--p99-ms L] [--version V] [--pin] [--sweep] [--directory-ops]
 
 #include "platform/engine/Log.h"
 #include "platform/net/EnetTransport.h"
@@ -85,6 +85,7 @@ struct Options {
   double p99Ms = 20.0;
   bool sweep = false;
   bool directoryOps = false;
+  bool pin = false;  // each worker on a core of its own, the generators on the others
 };
 
 // One generator's counters, in memory shared by every process of the run.
@@ -200,7 +201,7 @@ std::pair<double, long> ProcessUsage(pid_t pid) {
 // --- the relays --------------------------------------------------------------------------------
 
 void RunWorker(const Options& o, int worker, Shared& shared) {
-  Pin(worker);
+  if (o.pin) Pin(worker);
   relay::RelayConfig config;
   config.port = static_cast<std::uint16_t>(o.port + worker);
   config.maxClients = static_cast<std::size_t>(o.clients / o.workers) + 64;
@@ -435,7 +436,7 @@ class Generator {
 
 [[noreturn]] void RunGeneratorChild(const Options& o, int id, Shared& shared) {
   engine::Log::SetPrintLevel(engine::LogLevel::Error);
-  PinAwayFrom(o.workers);
+  if (o.pin) PinAwayFrom(o.workers);
   Generator generator(o, id, shared);
   generator.Run();
   _exit(0);
@@ -779,7 +780,7 @@ int main(int argc, char** argv) {
   Options o;
   const char* usage =
       "usage: relay_load [--clients N] [--seconds S] [--batch-ms W] [--generators G] [--port P] [--workers W]\n"
-      "                  [--p99-ms L] [--version V] [--sweep] [--directory-ops]\n"
+      "                  [--p99-ms L] [--version V] [--pin] [--sweep] [--directory-ops]\n"
       "  --clients N      simulated racers, in rooms of 8 (400)\n"
       "  --seconds S      measured seconds per run (8)\n"
       "  --batch-ms W     the relay's batching window, 0 for none (10)\n"
@@ -788,6 +789,8 @@ int main(int argc, char** argv) {
       "  --workers W      relay workers, each on its own core and port (1)\n"
       "  --p99-ms L       the latency bound a sweep holds to (20)\n"
       "  --version V      the protocol version the racers speak (3; 2 for batches made per receiver)\n"
+      "  --pin            pins worker w to core w and the generators to the other cores (on a\n"
+      "                   machine shared with other work a pinned relay waits for its core)\n"
       "  --sweep          the largest client count that holds the bounds\n"
       "  --directory-ops  the room directory's cost per operation, in a Redis started here\n";
   for (int i = 1; i < argc; ++i) {
@@ -802,6 +805,10 @@ int main(int argc, char** argv) {
     }
     if (a == "--directory-ops") {
       o.directoryOps = true;
+      continue;
+    }
+    if (a == "--pin") {
+      o.pin = true;
       continue;
     }
     if (i + 1 >= argc) {
