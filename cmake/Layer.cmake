@@ -71,6 +71,19 @@ function(countersteer_layer name)
   countersteer_record(${name} layer "${L_DIRS};${L_FILES}" "${L_LIBS}")
 endfunction()
 
+# countersteer_program(NAME OWNS path... SOURCES file... LIBS lib...): one of the countersteer
+# executables (src/app), NAME on disk. It links its shared libraries only as needed, so a
+# library none of its code calls is not loaded at start, and drops the code none reaches.
+function(countersteer_program name)
+  cmake_parse_arguments(P "" "" "OWNS;SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE ${P_LIBS})
+  target_link_options(${name} PRIVATE -Wl,--as-needed -Wl,--gc-sections)
+  target_compile_definitions(${name} PRIVATE COUNTERSTEER_CONTENT_DIR="${PROJECT_SOURCE_DIR}/content")
+  countersteer_warnings(${name})
+  countersteer_record(${name} program "${P_OWNS}" "${P_LIBS}")
+endfunction()
+
 # countersteer_test(NAME DIR dir LIBS lib...): one GoogleTest executable per test folder.
 function(countersteer_test name)
   cmake_parse_arguments(T "" "DIR" "LIBS" ${ARGN})

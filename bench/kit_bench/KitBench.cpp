@@ -14,10 +14,16 @@
 // what a step of 8 cars costs the game with its components.
 //
 // The floor, what any game built on Box2D pays for the same race: BoxFloorStepOf8Cars is the
-// same Box2D world (the track's walls and the 8 car bodies) stepped with no game code, each car
-// body handed the velocity the kit's car had after that step of the recorded race, so the bodies
-// drive the same lines and meet the same walls. BoxFloorStepOf8CarsWithTyreImpulses moves them
-// there by four impulses at the wheels instead (what a tyre model hands Box2D at the least).
+// same Box2D world (the track's walls and the 8 car bodies, made as the kit makes them: same
+// fixtures, bullet flags and one step of 0.02 s) stepped with no game code. Each car body is
+// handed, before the step, the velocity the kit's forces gave its car in that step of the
+// recorded race before Box2D's contacts acted on it: the bodies drive the same lines and push
+// into the same walls and each other as the kit's cars do, so Box2D solves the same contacts.
+// (Handing them the velocity the kit's car had after its step would be cheaper and dishonest:
+// that velocity has the walls' push already taken out, and the floor's cars would glide past
+// the walls the kit's cars scrape.) BoxFloorStepOf8CarsWithTyreImpulses moves them there by
+// four impulses at the wheels instead (what a tyre model hands Box2D at the least). After the
+// run the program prints how many touching contacts a step of each race has on average.
 // RaceStepOf8Cars is race_bench's race on that track (the player's autopilot and 7 computer
 // drivers, positioning, statistics, the race entity, the engine frame), one frame a step.
 // After the run the program prints the kit's steps as multiples of the floors.
@@ -45,6 +51,8 @@
 #include "scenes/RaceSession.h"
 
 #include <benchmark/benchmark.h>
+#include <box2d/b2_contact.h>
+#include <box2d/b2_world.h>
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 #include <unistd.h>
@@ -138,8 +146,10 @@ class Race {
     for (std::size_t i = 0; i < m_Racers.size(); ++i) {
       Racer& r = m_Racers[i];
       used[i] = given ? (*given)[i] : Drive(r);
+      const bool acts = r.car->Body().IsAwake() || used[i].Vertical != 0.0f;  // else the model lets it sleep
       r.car->SetInput(used[i]);
       r.car->Step(kDt);
+      if (m_Free) (*m_Free)[i] = FreeVelocity(r, acts);
     }
     m_World.Step(kDt);
     for (Racer& r : m_Racers) {
@@ -154,15 +164,11 @@ class Race {
     return used;
   }
 
-  // Each car body's velocities now (after a step).
-  std::array<glm::vec3, 8> BodyVelocities() const {
-    std::array<glm::vec3, 8> out;
-    for (std::size_t i = 0; i < 8; ++i) {
-      const physics::Body body = m_Racers[i].car->Body();
-      out[i] = {body.Velocity(), body.AngularVelocity()};
-    }
-    return out;
-  }
+  // While set, each step writes there every car body's velocity (x, y) and angular velocity
+  // (z) as the car model's forces left them before Box2D's contacts acted (FreeVelocity).
+  void RecordFreeVelocities(std::array<glm::vec3, 8>* out) { m_Free = out; }
+
+  physics::PhysicsWorld& World() { return m_World; }
 
   int CompletedLaps() const {
     int laps = 0;
@@ -177,21 +183,74 @@ class Race {
                        body.Forward(), body.Right(), 30.0f);
   }
 
+  // What Box2D makes of the forces the model handed the body this step, before contacts: it
+  // adds force / mass and torque / inertia times the step to the velocities (the steering
+  // help's angular impulse is in the angular velocity already). The forces are read back from
+  // what the model shows: each wheel's road force at its ground point along the wheel's axes,
+  // the air drag at the centre, and the braking ground's pull at the wheels on it.
+  glm::vec3 FreeVelocity(const Racer& r, bool acts) const {
+    const kit::detail::CarDynamics& car = *r.car;
+    const physics::Body body = car.Body();
+    const glm::vec2 v = body.Velocity(), centre = body.Position();
+    if (!acts) return {v, body.AngularVelocity()};
+    glm::vec2 force(0.0f);
+    float torque = 0.0f;
+    auto push = [&](glm::vec2 f, glm::vec2 at) {
+      force += f;
+      const glm::vec2 arm = at - centre;
+      torque += arm.x * f.y - arm.y * f.x;
+    };
+    const glm::vec2 bodyForward = body.Forward(), bodyRight = body.Right();
+    for (const kit::WheelState& w : car.Wheels()) {
+      const float c = w.IsFront ? std::cos(w.SteerAngle * physics::kDegToRad) : 1.0f;
+      const float s = w.IsFront ? std::sin(w.SteerAngle * physics::kDegToRad) : 0.0f;
+      const glm::vec2 forward = bodyForward * c + bodyRight * s, right = bodyRight * c - bodyForward * s;
+      push(right * w.Force.x + forward * w.Force.y, physics::ToPlane(w.GroundPoint));
+    }
+    const float speed = glm::length(v);
+    if (speed >= 1e-3f) push(-0.5f * 1.225f * std::max(0.0f, car.Chassis().DragArea) * speed * v, centre);
+    const float target = std::max(0.0f, car.Config().TargetSpeedIfBrakingGround) / 3.6f;
+    if (car.Regime().BrakingGroundMask != 0 && speed > target) {
+      std::size_t count = 0;
+      for (const kit::WheelState& w : car.Wheels())
+        if (w.Grounded && physics::InMask(w.GroundLayer, car.Regime().BrakingGroundMask)) ++count;
+      if (count > 0) {
+        const float perWheel = (speed - target) / std::max(0.05f, car.Config().BrakingSpeedOneWheelTime);
+        const float total = std::min(perWheel * static_cast<float>(count), (speed - target) / kDt);
+        const glm::vec2 pull = -(v / speed) * (body.Mass() * total / static_cast<float>(count));
+        for (const kit::WheelState& w : car.Wheels())
+          if (w.Grounded && physics::InMask(w.GroundLayer, car.Regime().BrakingGroundMask))
+            push(pull, physics::ToPlane(w.GroundPoint));
+      }
+    }
+    return {v + kDt * force / body.Mass(), body.AngularVelocity() + kDt * torque / body.Inertia()};
+  }
+
   kit::TrackData m_Track;
   kit::WaypointCircuit m_Route;
   std::shared_ptr<const kit::GroundMap> m_Ground;
   physics::PhysicsWorld m_World;
   kit::detail::TrackBodies m_Bodies;
   std::array<Racer, 8> m_Racers;
+  std::array<glm::vec3, 8>* m_Free = nullptr;
 };
 
-constexpr int kRaceSteps = 9000;  // a three-minute race
+// Touching contacts (sensors included) in a world now.
+int TouchingContacts(physics::PhysicsWorld& world) {
+  int touching = 0;
+  for (const b2Contact* c = world.Raw().GetContactList(); c; c = c->GetNext()) touching += c->IsTouching() ? 1 : 0;
+  return touching;
+}
 
-// A whole race recorded step by step: the driver's inputs and, after each step, every car
-// body's velocity (x, y) and angular velocity (z).
+constexpr std::size_t kRaceSteps = 9000;  // a three-minute race
+
+// A whole race recorded step by step: the driver's inputs and, in each step, every car body's
+// velocity (x, y) and angular velocity (z) as the car model's forces left them before the
+// contacts acted; and the race's touching contacts a step, on average.
 struct RaceTape {
   std::vector<Inputs> inputs;
   std::vector<std::array<glm::vec3, 8>> velocities;
+  double touching = 0.0;
 };
 
 const RaceTape& RecordedRace() {
@@ -199,11 +258,14 @@ const RaceTape& RecordedRace() {
     Race race;
     RaceTape t;
     t.inputs.reserve(kRaceSteps);
-    t.velocities.reserve(kRaceSteps);
-    for (int i = 0; i < kRaceSteps; ++i) {
+    t.velocities.resize(kRaceSteps);
+    long touching = 0;
+    for (std::size_t i = 0; i < kRaceSteps; ++i) {
+      race.RecordFreeVelocities(&t.velocities[i]);
       t.inputs.push_back(race.Step());
-      t.velocities.push_back(race.BodyVelocities());
+      touching += TouchingContacts(race.World());
     }
+    t.touching = static_cast<double>(touching) / kRaceSteps;
     return t;
   }();
   return tape;
@@ -216,7 +278,8 @@ const std::vector<Inputs>& RecordedInputs() { return RecordedRace().inputs; }
 template <class GivenInputs>
 void RunRaces(benchmark::State& state, GivenInputs given) {
   std::unique_ptr<Race> race;
-  int steps = 0, laps = 0;
+  std::size_t steps = 0;
+  int laps = 0;
   for (auto _ : state) {
     if (!race || steps == kRaceSteps) {
       state.PauseTiming();
@@ -233,12 +296,12 @@ void RunRaces(benchmark::State& state, GivenInputs given) {
 
 void KitStepOf8Cars(benchmark::State& state) {
   const std::vector<Inputs>& tape = RecordedInputs();
-  RunRaces(state, [&tape](int step) { return &tape[static_cast<std::size_t>(step)]; });
+  RunRaces(state, [&tape](std::size_t step) { return &tape[step]; });
 }
 BENCHMARK(KitStepOf8Cars)->Unit(benchmark::kMicrosecond);
 
 void KitStepOf8CarsWithDriver(benchmark::State& state) {
-  RunRaces(state, [](int) -> const Inputs* { return nullptr; });
+  RunRaces(state, [](std::size_t) -> const Inputs* { return nullptr; });
 }
 BENCHMARK(KitStepOf8CarsWithDriver)->Unit(benchmark::kMicrosecond);
 
@@ -282,6 +345,8 @@ class FloorRace {
     m_World.Step(kDt);
   }
 
+  physics::PhysicsWorld& World() { return m_World; }
+
  private:
   kit::TrackData m_Track;
   bool m_TyreImpulses;
@@ -305,6 +370,18 @@ void RunFloor(benchmark::State& state, bool tyreImpulses) {
     race->Step(tape.velocities[steps]);
     ++steps;
   }
+}
+
+// The floor's touching contacts a step, on average over the recorded race.
+double FloorTouching(bool tyreImpulses) {
+  const RaceTape& tape = RecordedRace();
+  FloorRace race(tyreImpulses);
+  long touching = 0;
+  for (std::size_t i = 0; i < kRaceSteps; ++i) {
+    race.Step(tape.velocities[i]);
+    touching += TouchingContacts(race.World());
+  }
+  return static_cast<double>(touching) / kRaceSteps;
 }
 
 void BoxFloorStepOf8Cars(benchmark::State& state) { RunFloor(state, false); }
@@ -502,6 +579,9 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
+  std::printf("\nTouching contacts a step (the floor must meet what the kit's race meets): kit %.2f, floor %.2f, "
+              "floor with tyre impulses %.2f\n",
+              RecordedRace().touching, FloorTouching(false), FloorTouching(true));
   benchmark::Shutdown();
   return 0;
 }

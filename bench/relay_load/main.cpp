@@ -16,13 +16,16 @@
 // --sweep raises the client count until a run delivers under 99 % of its states or its p99
 // passes the bound (--p99-ms, 20), and reports the largest count that held both (the figure to
 // size relays by; a saturated run's clients-per-core is not). --directory-ops measures the
-// room directory in a Redis started here: create, join and list with 10,000 listed rooms.
+// room directory in a Redis started here: create, join and list with 10,000 listed rooms, and
+// a relay's loop turn that sends its lobby the change of one room on another relay.
 //
 //   relay_load [--clients N] [--seconds S] [--batch-ms W] [--generators G] [--port P]
 //              [--workers W] [--p99-ms L] [--version V] [--pin] [--sweep] [--directory-ops]
 
 #include "platform/engine/Log.h"
+#include "platform/net/Client.h"
 #include "platform/net/EnetTransport.h"
+#include "platform/net/MemoryNetwork.h"
 #include "platform/net/Messages.h"
 #include "platform/net/StateCodec.h"
 #include "server/relay/RedisDirectory.h"
@@ -697,12 +700,14 @@ int DirectoryOps() {
     return line + "\n";
   }().c_str());
   std::printf("directory: %d relays, %zu rooms listed\n", kRelays, listedCount);
-  const auto measure = [&](const char* what, const std::function<void(int)>& op) {
+  const auto measure = [&](const char* what, const std::function<void(int)>& op,
+                           const std::function<void()>& after = [] {}) {
     std::vector<double> ms;
     for (int i = 0; i < kOps; ++i) {
       const double start = NowMs();
       op(i);
       ms.push_back(NowMs() - start);
+      after();  // not measured
     }
     std::sort(ms.begin(), ms.end());
     std::printf("  %-52s p50 %.3f ms, p99 %.3f ms\n", what, ms[ms.size() / 2], ms[ms.size() * 99 / 100]);
@@ -725,11 +730,37 @@ int DirectoryOps() {
     (void)holder;
   });
   measure("list, no relay changed (front: registrations)", [&](int) { front.Rooms(); });
-  measure("list after one relay changed (front: refetch its rooms)", [&](int i) {
+  measure("list after one relay changed (front: its change log)", [&](int i) {
     relay::DirectoryRoom room = roomOf(i % kRooms);
     relays[static_cast<std::size_t>(i % kRelays)]->Publish({room}, {}, 0, 0);
     front.Rooms();
   });
+  // A relay's whole loop turn when its lobby's list falls due, one room of another relay changed.
+  net::MemoryNetwork network({}, 1);
+  const auto host = network.Listen("front:7790");
+  relay::RedisDirectory own(settingsOf("10.0.0.1:7790"), &network.Clock());
+  relay::RelayServer server(*host, network.Clock());
+  server.UseDirectory(&own);
+  net::Client watcher(network.Clock(), [&network] { return network.CreateClient(); });
+  net::ConnectionSettings connection;
+  connection.regions = {{"eu", "front:7790"}};
+  watcher.Connect(connection);
+  const auto step = [&](std::uint64_t ms) {
+    network.Advance(ms);
+    server.Service();
+    watcher.Service();
+  };
+  for (int i = 0; i < 500 && !watcher.IsConnectedAndReady(); ++i) step(10);
+  watcher.JoinLobby();
+  for (int i = 0; i < 500 && watcher.RoomList().size() < listedCount; ++i) step(10);
+  std::printf("  (a lobby member of the measured relay lists %zu rooms)\n", watcher.RoomList().size());
+  measure("relay loop with a lobby update after one relay changed", [&](int i) {
+    relay::DirectoryRoom room = roomOf(i % kRooms);
+    room.playerCount = 1 + i % 7;
+    relays[static_cast<std::size_t>(i % kRelays)]->Publish({room}, {}, 0, 0);
+    network.Advance(server.Config().roomListIntervalMs);
+    server.Service();
+  }, [&] { watcher.Service(); });
   return 0;
 }
 

@@ -5,8 +5,10 @@
 #include <hiredis.h>
 
 #include <algorithm>
-#include <chrono>
 #include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <random>
 
 namespace relay {
 
@@ -34,17 +36,79 @@ bool ParseCount(const std::string& text, std::size_t& out) {
   return ec == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
-// Claims KEYS[1] field ARGV[1] for ARGV[2] unless a live relay (ARGV[3] .. its address) holds it.
+// Claims name ARGV[1] for relay ARGV[2] unless another relay of the set KEYS[1] claims it; the
+// claims of relay A are the set ARGV[3] .. A, which expires with A's registration (ARGV[4] ms).
 constexpr const char* kClaimScript = R"(
-local owner = redis.call('HGET', KEYS[1], ARGV[1])
-if owner and owner ~= ARGV[2] and redis.call('EXISTS', ARGV[3] .. owner) == 1 then return 0 end
-redis.call('HSET', KEYS[1], ARGV[1], ARGV[2])
+for _, relay in ipairs(redis.call('SMEMBERS', KEYS[1])) do
+  if relay ~= ARGV[2] and redis.call('SISMEMBER', ARGV[3] .. relay, ARGV[1]) == 1 then return 0 end
+end
+redis.call('SADD', ARGV[3] .. ARGV[2], ARGV[1])
+redis.call('PEXPIRE', ARGV[3] .. ARGV[2], ARGV[4])
+redis.call('SADD', KEYS[1], ARGV[2])
 return 1)";
 
-// Removes KEYS[1] field ARGV[1] if ARGV[2] holds it.
-constexpr const char* kReleaseScript = R"(
-if redis.call('HGET', KEYS[1], ARGV[1]) == ARGV[2] then redis.call('HDEL', KEYS[1], ARGV[1]) end
-return 1)";
+// The relay of the set KEYS[1] whose rooms (ARGV[2] .. relay) list ARGV[1]; "" when none.
+constexpr const char* kLocateScript = R"(
+for _, relay in ipairs(redis.call('SMEMBERS', KEYS[1])) do
+  if redis.call('HEXISTS', ARGV[2] .. relay, ARGV[1]) == 1 then return relay end
+end
+return '')";
+
+// One relay's publication, at once. KEYS: relay:, rooms:, changes:, claims:ADDR, relays.
+// ARGV: generation (kept if the registration exists), expiry ms, address, players, rooms,
+// change log size, count of written rooms, then name and entry of each, then removed names.
+// Answers the new version.
+constexpr const char* kPublishScript = R"(
+local relay, rooms, changes = KEYS[1], KEYS[2], KEYS[3]
+redis.call('HSETNX', relay, 'generation', ARGV[1])
+redis.call('HSET', relay, 'address', ARGV[3], 'players', ARGV[4], 'rooms', ARGV[5])
+local version = redis.call('HINCRBY', relay, 'version', 1)
+local i = 8
+for _ = 1, tonumber(ARGV[7]) do
+  redis.call('HSET', rooms, ARGV[i], ARGV[i + 1])
+  redis.call('ZADD', changes, version, ARGV[i])
+  i = i + 2
+end
+while i <= #ARGV do
+  redis.call('HDEL', rooms, ARGV[i])
+  redis.call('ZADD', changes, version, ARGV[i])
+  i = i + 1
+end
+local excess = redis.call('ZCARD', changes) - tonumber(ARGV[6])
+if excess > 0 then
+  local last = redis.call('ZRANGE', changes, excess - 1, excess - 1, 'WITHSCORES')
+  redis.call('ZREMRANGEBYRANK', changes, 0, excess - 1)
+  redis.call('HSET', relay, 'floor', last[2])
+end
+for k = 1, 4 do redis.call('PEXPIRE', KEYS[k], ARGV[2]) end
+redis.call('SADD', KEYS[5], ARGV[3])
+return version)";
+
+// What changed in one relay's rooms since a reader saw generation ARGV[1] at version ARGV[2].
+// KEYS: relay:, rooms:, changes:ADDR. Answers {generation, version, "some", {name, entry or
+// nil, ...}} with the rooms written or removed since, or {generation, version, "all", {name,
+// entry, ...}} with all of them when the log no longer reaches back that far; {} when the
+// relay is not registered.
+constexpr const char* kReadScript = R"(
+if redis.call('EXISTS', KEYS[1]) == 0 then return {} end
+local head = redis.call('HMGET', KEYS[1], 'generation', 'version', 'floor')
+local generation = head[1] or ''
+local version = tonumber(head[2] or '0')
+local since = tonumber(ARGV[2])
+if generation ~= ARGV[1] or version < since or tonumber(head[3] or '0') > since then
+  return {generation, tostring(version), 'all', redis.call('HGETALL', KEYS[2])}
+end
+local out = {}
+for _, name in ipairs(redis.call('ZRANGEBYSCORE', KEYS[3], '(' .. ARGV[2], '+inf')) do
+  out[#out + 1] = name
+  out[#out + 1] = redis.call('HGET', KEYS[2], name)
+end
+return {generation, tostring(version), 'some', out})";
+
+std::string Bytes(const redisReply* r) {
+  if (!r || r->type != REDIS_REPLY_STRING) return {};
+  return std::string(r->str, r->len);
+}
 
 }  // namespace
 
@@ -127,13 +191,35 @@ class RedisDirectory::Connection {
   bool m_Broken = false;
 };
 
-RedisDirectory::RedisDirectory(DirectorySettings settings) : m_Settings(std::move(settings)) {}
+namespace {
+// Milliseconds of the system clock: the hosts of one directory keep it in step (NTP).
+class WallClock final : public net::Clock {
+ public:
+  std::uint64_t NowMs() const override {
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+  }
+};
+const WallClock kWallClock;
+}  // namespace
+
+RedisDirectory::RedisDirectory(DirectorySettings settings, const net::Clock* wallClock)
+    : m_Settings(std::move(settings)), m_WallClock(wallClock ? wallClock : &kWallClock) {
+  std::random_device seed;
+  const std::uint64_t token = (static_cast<std::uint64_t>(seed()) << 32) ^ seed() ^ NowMs();
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(token));
+  m_GenerationBase = text;
+}
 
 RedisDirectory::~RedisDirectory() {
   // Leave at once rather than at the expiry: a relay that stops cleanly takes its rooms along.
   if (Connection* c = Use())
-    c->Pipeline({{"DEL", Key("relay:" + Self())}, {"DEL", Key("rooms:" + Self())}, {"SREM", Key("relays"), Self()}});
+    c->Pipeline({{"DEL", Key("relay:" + Self()), Key("rooms:" + Self()), Key("changes:" + Self()), Key("claims:" + Self())},
+                 {"SREM", Key("relays"), Self()}});
 }
+
+std::string RedisDirectory::NextGeneration() { return m_GenerationBase + "." + std::to_string(++m_Generations); }
 
 bool RedisDirectory::Reachable() const { return m_Connection && !m_Connection->Broken(); }
 
@@ -167,79 +253,82 @@ RedisDirectory::Connection* RedisDirectory::Use() {
   if (m_Warned) engine::Log::Info("relay: reached the room directory at {0} again", m_Settings.redis);
   m_Warned = false;
   m_Rooms.clear();
-  m_Raw.clear();
-  m_Versions.clear();
+  m_Known.clear();
+  m_Changed.reset();
   return m_Connection.get();
 }
 
 bool RedisDirectory::Register(std::size_t players, std::size_t rooms) {
   Connection* c = Use();
   if (!c) return false;
+  if (!m_Registered) return RegisterAnew(*c, players, rooms);
   const std::string relayKey = Key("relay:" + Self());
   const std::string expiry = std::to_string(m_Settings.expiryMs);
   const auto replies = c->Pipeline({{"EXISTS", relayKey},
+                                    {"HSETNX", relayKey, "generation", NextGeneration()},
                                     {"HSET", relayKey, "address", Self(), "players", std::to_string(players), "rooms",
                                      std::to_string(rooms)},
                                     {"PEXPIRE", relayKey, expiry},
                                     {"PEXPIRE", Key("rooms:" + Self()), expiry},
+                                    {"PEXPIRE", Key("changes:" + Self()), expiry},
+                                    {"PEXPIRE", Key("claims:" + Self()), expiry},
                                     {"SADD", Key("relays"), Self()}});
   if (replies.empty()) return false;
   return replies[0]->type == REDIS_REPLY_INTEGER && replies[0]->integer == 0;
+}
+
+bool RedisDirectory::RegisterAnew(Connection& c, std::size_t players, std::size_t rooms) {
+  // Rooms and claims at this address are an earlier process's (one killed and started again
+  // within the expiry): they are not this relay's, and their names must be free at once.
+  const std::string relayKey = Key("relay:" + Self());
+  const std::string expiry = std::to_string(m_Settings.expiryMs);
+  const auto replies =
+      c.Pipeline({{"DEL", relayKey, Key("rooms:" + Self()), Key("changes:" + Self()), Key("claims:" + Self())},
+                  {"HSET", relayKey, "generation", NextGeneration(), "address", Self(), "players", std::to_string(players),
+                   "rooms", std::to_string(rooms)},
+                  {"PEXPIRE", relayKey, expiry},
+                  {"SADD", Key("relays"), Self()}});
+  if (replies.empty()) return false;
+  m_Registered = true;
+  return true;
 }
 
 bool RedisDirectory::Publish(const std::vector<DirectoryRoom>& changed, const std::vector<std::string>& removed,
                              std::size_t players, std::size_t rooms) {
   Connection* c = Use();
   if (!c) return false;
-  const std::string relayKey = Key("relay:" + Self());
-  const std::string roomsKey = Key("rooms:" + Self());
-  std::vector<Args> commands;
-  if (!changed.empty()) {
-    Args set = {"HSET", roomsKey};
-    for (const DirectoryRoom& room : changed) {
-      const auto bytes = room.Encode();
-      set.push_back(room.name);
-      set.emplace_back(bytes.begin(), bytes.end());
-    }
-    commands.push_back(std::move(set));
+  Args eval = {"EVAL", kPublishScript, "5", Key("relay:" + Self()), Key("rooms:" + Self()),
+               Key("changes:" + Self()), Key("claims:" + Self()), Key("relays"), NextGeneration(),
+               std::to_string(m_Settings.expiryMs), Self(), std::to_string(players), std::to_string(rooms),
+               std::to_string(kChangeLogSize), std::to_string(changed.size())};
+  for (const DirectoryRoom& room : changed) {
+    const auto bytes = room.Encode();
+    eval.push_back(room.name);
+    eval.emplace_back(bytes.begin(), bytes.end());
   }
-  if (!removed.empty()) {
-    Args del = {"HDEL", roomsKey};
-    del.insert(del.end(), removed.begin(), removed.end());
-    commands.push_back(std::move(del));
-  }
-  commands.push_back({"HSET", relayKey, "address", Self(), "players", std::to_string(players), "rooms", std::to_string(rooms)});
-  commands.push_back({"HINCRBY", relayKey, "version", "1"});
-  const std::string expiry = std::to_string(m_Settings.expiryMs);
-  commands.push_back({"PEXPIRE", relayKey, expiry});
-  commands.push_back({"PEXPIRE", roomsKey, expiry});
-  return !c->Pipeline(commands).empty();
+  eval.insert(eval.end(), removed.begin(), removed.end());
+  return static_cast<bool>(c->Command(eval));
 }
 
 NameClaim RedisDirectory::Claim(const std::string& name) {
   Connection* c = Use();
   if (!c) return NameClaim::Unreachable;
-  const Reply r = c->Command({"EVAL", kClaimScript, "1", Key("names"), name, Self(), Key("relay:")});
+  const Reply r = c->Command(
+      {"EVAL", kClaimScript, "1", Key("relays"), name, Self(), Key("claims:"), std::to_string(m_Settings.expiryMs)});
   if (!r) return NameClaim::Unreachable;
   return r->type == REDIS_REPLY_INTEGER && r->integer == 1 ? NameClaim::Claimed : NameClaim::Taken;
 }
 
 void RedisDirectory::Release(const std::string& name) {
-  if (Connection* c = Use()) c->Command({"EVAL", kReleaseScript, "1", Key("names"), name, Self()});
+  if (Connection* c = Use()) c->Command({"SREM", Key("claims:" + Self()), name});
 }
 
 std::optional<std::string> RedisDirectory::Locate(const std::string& name) {
   Connection* c = Use();
   if (!c) return std::nullopt;
-  const Reply owner = c->Command({"HGET", Key("names"), name});
-  if (!owner) return std::nullopt;
-  const std::string relay = Text(owner.get());
-  if (relay.empty()) return std::string();
-  // Held only while its relay is registered and lists it.
-  const auto replies = c->Pipeline({{"EXISTS", Key("relay:" + relay)}, {"HEXISTS", Key("rooms:" + relay), name}});
-  if (replies.empty()) return std::nullopt;
-  const bool live = replies[0]->integer == 1 && replies[1]->integer == 1;
-  return live ? relay : std::string();
+  const Reply holder = c->Command({"EVAL", kLocateScript, "1", Key("relays"), name, Key("rooms:")});
+  if (!holder) return std::nullopt;
+  return Text(holder.get());
 }
 
 std::optional<std::vector<DirectoryRelay>> RedisDirectory::Relays() {
@@ -250,7 +339,7 @@ std::optional<std::vector<DirectoryRelay>> RedisDirectory::Relays() {
   std::vector<std::string> addresses;
   for (std::size_t i = 0; i < members->elements; ++i) addresses.push_back(Text(members->element[i]));
   std::vector<Args> commands;
-  for (const auto& a : addresses) commands.push_back({"HMGET", Key("relay:" + a), "address", "players", "rooms", "version"});
+  for (const auto& a : addresses) commands.push_back({"HMGET", Key("relay:" + a), "address", "players", "rooms", "generation", "version"});
   if (commands.empty()) return std::vector<DirectoryRelay>{};
   const auto replies = c->Pipeline(commands);
   if (replies.empty()) return std::nullopt;
@@ -258,7 +347,7 @@ std::optional<std::vector<DirectoryRelay>> RedisDirectory::Relays() {
   std::vector<Args> stale;
   for (std::size_t i = 0; i < addresses.size(); ++i) {
     const redisReply* r = replies[i].get();
-    if (r->type != REDIS_REPLY_ARRAY || r->elements != 4 || r->element[0]->type == REDIS_REPLY_NIL) {
+    if (r->type != REDIS_REPLY_ARRAY || r->elements != 5 || r->element[0]->type == REDIS_REPLY_NIL) {
       stale.push_back({"SREM", Key("relays"), addresses[i]});  // expired
       continue;
     }
@@ -272,7 +361,8 @@ std::optional<std::vector<DirectoryRelay>> RedisDirectory::Relays() {
         engine::Log::Warning("relay: the directory holds a malformed registration for \"{0}\": left out", addresses[i]);
       continue;
     }
-    relay.version = Text(r->element[3]);
+    const std::string version = Text(r->element[4]);
+    relay.version = Text(r->element[3]) + ":" + (version.empty() ? "0" : version);
     relays.push_back(std::move(relay));
   }
   if (!stale.empty()) c->Pipeline(stale);
@@ -281,61 +371,123 @@ std::optional<std::vector<DirectoryRelay>> RedisDirectory::Relays() {
   return relays;
 }
 
+std::optional<std::uint64_t> RedisDirectory::SharedTimeMs(std::uint64_t ownTimeMs) {
+  Connection* c = Use();
+  if (!c) return std::nullopt;
+  const std::uint64_t now = m_WallClock->NowMs();
+  const std::uint64_t ownZero = now >= ownTimeMs ? now - ownTimeMs : 0;
+  const auto replies = c->Pipeline({{"SET", Key("clock"), std::to_string(ownZero), "NX"}, {"GET", Key("clock")}});
+  if (replies.empty()) return std::nullopt;
+  std::size_t zero = 0;
+  if (!ParseCount(Text(replies[1].get()), zero)) {
+    if (m_Malformed.insert("clock").second)
+      engine::Log::Warning("relay: the directory's shared clock is malformed: this relay keeps its own");
+    return ownTimeMs;
+  }
+  return now >= zero ? now - zero : 0;
+}
+
 const RoomsByRelay* RedisDirectory::Rooms() {
+  // Changes a failed call found are still the caller's to learn of.
+  if (m_ChangesDelivered) m_Changed.emplace();
+  m_ChangesDelivered = false;
   const auto relays = Relays();
   if (!relays) return nullptr;
   Connection* c = Use();
   if (!c) return nullptr;
-  std::map<std::string, std::string> versions;
+  std::set<std::string> live;
   std::vector<std::string> fetch;
+  std::vector<Args> commands;
   for (const auto& relay : *relays) {
-    versions[relay.address] = relay.version;
-    auto it = m_Versions.find(relay.address);
-    if (it == m_Versions.end() || it->second != relay.version) fetch.push_back(relay.address);
+    live.insert(relay.address);
+    auto it = m_Known.find(relay.address);
+    if (it != m_Known.end() && it->second.generation + ":" + std::to_string(it->second.version) == relay.version) continue;
+    const Known& known = m_Known[relay.address];
+    fetch.push_back(relay.address);
+    commands.push_back({"EVAL", kReadScript, "3", Key("relay:" + relay.address), Key("rooms:" + relay.address),
+                        Key("changes:" + relay.address), known.generation, std::to_string(known.version)});
   }
-  std::erase_if(m_Rooms, [&](const auto& entry) { return !versions.contains(entry.first); });  // expired relays
-  std::erase_if(m_Raw, [&](const auto& entry) { return !versions.contains(entry.first); });
-  if (!fetch.empty()) {
-    std::vector<Args> commands;
-    for (const auto& a : fetch) commands.push_back({"HGETALL", Key("rooms:" + a)});
+  const auto gone = [&](const auto& entry) { return !live.contains(entry.first); };  // expired relays
+  if (std::erase_if(m_Rooms, gone) > 0) m_Changed.reset();
+  std::erase_if(m_Known, gone);
+  if (!commands.empty()) {
     const auto replies = c->Pipeline(commands);
     if (replies.empty()) return nullptr;
-    for (std::size_t i = 0; i < fetch.size(); ++i) {
-      const redisReply* r = replies[i].get();
-      std::vector<DirectoryRoom>& rooms = m_Rooms[fetch[i]];
-      // An entry stored as before is kept as decoded before: a relay's change of one room costs
-      // the decoding of that room only.
-      std::map<std::string, std::pair<std::string, std::size_t>>& raw = m_Raw[fetch[i]];
-      std::vector<DirectoryRoom> before = std::move(rooms);
-      std::map<std::string, std::pair<std::string, std::size_t>> rawBefore = std::move(raw);
-      rooms.clear();
-      raw.clear();
-      if (r->type != REDIS_REPLY_ARRAY) continue;
-      rooms.reserve(r->elements / 2);
-      for (std::size_t k = 0; k + 1 < r->elements; k += 2) {
-        const redisReply* nameItem = r->element[k];
-        const redisReply* bytesItem = r->element[k + 1];
-        const std::string name(nameItem->str ? nameItem->str : "", nameItem->len);
-        std::string bytes(bytesItem->str ? bytesItem->str : "", bytesItem->len);
-        if (auto old = rawBefore.find(name); old != rawBefore.end() && old->second.first == bytes) {
-          raw[name] = {std::move(bytes), rooms.size()};
-          rooms.push_back(std::move(before[old->second.second]));
-          continue;
-        }
-        auto room = DirectoryRoom::Decode(bytes);
-        if (room && room->name == name) raw[name] = {std::move(bytes), rooms.size()};
-        if (!room || room->name != Text(r->element[k])) {
-          if (m_Malformed.insert(fetch[i] + " " + Text(r->element[k])).second)
-            engine::Log::Warning("relay: the directory holds a malformed room entry from {0}: left out", fetch[i]);
-          continue;
-        }
-        room->relay = fetch[i];
-        rooms.push_back(std::move(*room));
-      }
-    }
+    for (std::size_t i = 0; i < fetch.size(); ++i) ApplyRead(fetch[i], *replies[i]);
   }
-  m_Versions = std::move(versions);
+  m_ChangesDelivered = true;
   return &m_Rooms;
+}
+
+std::vector<const DirectoryRoom*> RedisDirectory::Named(const std::string& name) const {
+  std::vector<const DirectoryRoom*> found;
+  for (const auto& [address, known] : m_Known) {
+    auto place = known.index.find(name);
+    auto rooms = m_Rooms.find(address);
+    if (place != known.index.end() && rooms != m_Rooms.end()) found.push_back(&rooms->second[place->second]);
+  }
+  return found;
+}
+
+void RedisDirectory::ApplyRead(const std::string& address, const redisReply& answer) {
+  if (answer.type != REDIS_REPLY_ARRAY || answer.elements != 4 || answer.element[3]->type != REDIS_REPLY_ARRAY) {
+    // Gone since Relays() read it: nothing of it is listed.
+    m_Rooms.erase(address);
+    m_Known.erase(address);
+    m_Changed.reset();
+    return;
+  }
+  Known& known = m_Known[address];
+  long long version = 0;
+  const std::string versionText = Text(answer.element[1]);
+  std::from_chars(versionText.data(), versionText.data() + versionText.size(), version);
+  if (Text(answer.element[2]) == "all") {
+    m_Rooms[address].clear();
+    known.index.clear();
+    m_Changed.reset();
+  }
+  known.generation = Text(answer.element[0]);
+  known.version = version;
+  const redisReply& items = *answer.element[3];
+  for (std::size_t k = 0; k + 1 < items.elements; k += 2) {
+    const std::string name = Bytes(items.element[k]);
+    if (m_Changed) m_Changed->insert(name);
+    if (items.element[k + 1]->type == REDIS_REPLY_STRING) PutRoom(address, name, Bytes(items.element[k + 1]));
+    else DropRoom(address, name);
+  }
+}
+
+void RedisDirectory::PutRoom(const std::string& address, const std::string& name, const std::string& bytes) {
+  auto room = DirectoryRoom::Decode(bytes);
+  if (!room || room->name != name) {
+    if (m_Malformed.insert(address + " " + name).second)
+      engine::Log::Warning("relay: the directory holds a malformed room entry from {0}: left out", address);
+    DropRoom(address, name);
+    return;
+  }
+  room->relay = address;
+  std::vector<DirectoryRoom>& rooms = m_Rooms[address];
+  auto& index = m_Known[address].index;
+  if (auto it = index.find(name); it != index.end()) {
+    rooms[it->second] = std::move(*room);
+    return;
+  }
+  index[name] = rooms.size();
+  rooms.push_back(std::move(*room));
+}
+
+void RedisDirectory::DropRoom(const std::string& address, const std::string& name) {
+  auto& index = m_Known[address].index;
+  auto it = index.find(name);
+  if (it == index.end()) return;
+  std::vector<DirectoryRoom>& rooms = m_Rooms[address];
+  const std::size_t place = it->second;
+  index.erase(it);
+  if (place + 1 != rooms.size()) {  // the last room takes the gap
+    rooms[place] = std::move(rooms.back());
+    index[rooms[place].name] = place;
+  }
+  rooms.pop_back();
 }
 
 }  // namespace relay

@@ -21,6 +21,22 @@ void RelayServer::UseDirectory(RoomDirectory* directory) {
   m_LastRegister = m_Clock.NowMs();
 }
 
+void RelayServer::ShareClock() {
+  const auto shared = m_Directory->SharedTimeMs(ServerTimeMs());
+  if (!shared) return;  // tried again when the directory has this relay listed again
+  const std::uint64_t own = ServerTimeMs();
+  if (*shared == own) return;
+  // Taken only while no client reads this relay's clock: moving it under them would be the very
+  // jump the shared clock is there to prevent. (Their own estimate follows a slow drift anyway.)
+  if (!m_Peers.empty()) {
+    const std::uint64_t apart = *shared > own ? *shared - own : own - *shared;
+    if (apart > kClockToleranceMs)
+      engine::Log::Warning("relay: this relay's clock is {0} ms off the directory's; kept while clients are on it", apart);
+    return;
+  }
+  m_Start = m_Clock.NowMs() - *shared;  // modulo 2^64: ServerTimeMs() reads *shared from now on
+}
+
 DirectoryRoom RelayServer::EntryOf(const detail::RelayRoom& room) const {
   DirectoryRoom entry;
   entry.name = room.name;
@@ -40,6 +56,10 @@ void RelayServer::Redirect(Peer& peer, Op op, const std::string& relay, const st
 
 void RelayServer::ServiceDirectory(std::uint64_t now) {
   m_ListingChanged.clear();  // the lobby follows the directory instead
+  if (m_LobbyStale.size() > kMaxLobbyStale) {  // names gathered while nobody was in the lobby
+    m_LobbyStale.clear();
+    m_LobbyAllStale = true;
+  }
   if (now - m_LastRegister >= m_Directory->RegisterIntervalMs()) {
     m_LastRegister = now;
     if (m_Directory->Register(PlayerCount(), RoomCount())) RelistInDirectory();
@@ -68,7 +88,8 @@ void RelayServer::PublishToDirectory() {
 
 void RelayServer::RelistInDirectory() {
   // The directory lost this relay (a first registration, a restarted store, an expiry): claim
-  // its rooms' names and list them again.
+  // its rooms' names and list them again, and keep (or take up) the shared clock.
+  ShareClock();
   std::vector<DirectoryRoom> all;
   for (const auto& [name, room] : m_Rooms) {
     if (m_Directory->Claim(name) == NameClaim::Taken)
@@ -93,33 +114,53 @@ void RelayServer::SendToLobby(const std::vector<net::RoomInfo>& infos) {
   }
 }
 
-void RelayServer::RefreshDirectoryListing() {
+const RoomsByRelay* RelayServer::ReadDirectory() {
   const RoomsByRelay* rooms = m_Directory->Rooms();
+  if (!rooms) return nullptr;
+  if (const auto& changed = m_Directory->ChangedNames()) m_LobbyStale.insert(changed->begin(), changed->end());
+  else m_LobbyAllStale = true;
+  return rooms;
+}
+
+std::optional<net::RoomInfo> RelayServer::ListingNow(const std::string& name) const {
+  if (auto own = m_Rooms.find(name); own != m_Rooms.end() && own->second.Listed()) return EntryOf(own->second).Listing();
+  std::optional<net::RoomInfo> info;
+  for (const DirectoryRoom* room : m_Directory->Named(name))  // the last relay's, as a full read keeps
+    if (room->relay != m_Directory->Self() && room->Listed()) info = room->Listing();
+  return info;
+}
+
+void RelayServer::RefreshDirectoryListing() {
+  const RoomsByRelay* rooms = ReadDirectory();
   if (!rooms) return;  // out of reach: the lobby keeps what it showed
-  std::map<std::string, net::RoomInfo> now;
-  for (const auto& [relay, held] : *rooms) {
-    if (relay == m_Directory->Self()) continue;  // this relay's own are taken fresh below
-    for (const DirectoryRoom& room : held)
-      if (room.Listed()) now[room.name] = room.Listing();
+  std::set<std::string> names = std::move(m_LobbyStale);
+  m_LobbyStale.clear();
+  if (m_LobbyAllStale) {
+    m_LobbyAllStale = false;
+    for (const auto& [name, info] : m_DirectoryListing) names.insert(name);
+    for (const auto& [name, room] : m_Rooms) names.insert(name);
+    for (const auto& [relay, held] : *rooms)
+      for (const DirectoryRoom& room : held) names.insert(room.name);
   }
-  for (const auto& [name, room] : m_Rooms)
-    if (room.Listed()) now[name] = EntryOf(room).Listing();
   std::vector<net::RoomInfo> changes;
-  for (const auto& [name, info] : now) {
+  for (const std::string& name : names) {
+    std::optional<net::RoomInfo> now = ListingNow(name);
     auto it = m_DirectoryListing.find(name);
-    if (it == m_DirectoryListing.end() || !(it->second == info)) changes.push_back(info);
+    if (now) {
+      if (it != m_DirectoryListing.end() && it->second == *now) continue;
+      changes.push_back(*now);
+      m_DirectoryListing[name] = std::move(*now);
+    } else if (it != m_DirectoryListing.end()) {
+      net::RoomInfo gone;
+      gone.name = name;
+      gone.maxPlayers = it->second.maxPlayers;
+      gone.removedFromList = true;
+      gone.isOpen = false;
+      gone.isVisible = false;
+      changes.push_back(gone);
+      m_DirectoryListing.erase(it);
+    }
   }
-  for (const auto& [name, info] : m_DirectoryListing) {
-    if (now.contains(name)) continue;
-    net::RoomInfo gone;
-    gone.name = name;
-    gone.maxPlayers = info.maxPlayers;
-    gone.removedFromList = true;
-    gone.isOpen = false;
-    gone.isVisible = false;
-    changes.push_back(gone);
-  }
-  m_DirectoryListing = std::move(now);
   SendToLobby(changes);
 }
 
@@ -181,7 +222,7 @@ bool RelayServer::DirectoryJoinRandom(Peer& peer, const net::PropertyTable& filt
   };
   for (const auto& [name, room] : m_Rooms)
     if (fits(room.isOpen && room.isVisible && !room.Full(), room.maxPlayers, room.properties)) matches.push_back({{}, name});
-  const RoomsByRelay* rooms = m_Directory->Rooms();
+  const RoomsByRelay* rooms = ReadDirectory();
   if (rooms) {
     for (const auto& [relay, held] : *rooms) {
       if (relay == m_Directory->Self()) continue;

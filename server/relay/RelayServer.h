@@ -43,6 +43,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <span>
@@ -76,6 +77,7 @@ class RelayServer {
   // The same handling Service() gives transport events; used by Service, the fuzzer and tests.
   void HandleEvent(const net::TransportEvent& event);
 
+  // Milliseconds since the start; in a directory, the time every relay of it shares.
   std::uint64_t ServerTimeMs() const { return m_Clock.NowMs() - m_Start; }
   std::size_t ClientCount() const { return m_Peers.size(); }
   std::size_t RoomCount() const { return m_Rooms.size(); }
@@ -145,7 +147,10 @@ class RelayServer {
                  net::Channel channel = net::Channel::Reliable);
   void MarkListing(const std::string& room) {
     m_ListingChanged.insert(room);
-    if (m_Directory) m_DirectoryChanged.insert(room);
+    if (m_Directory) {
+      m_DirectoryChanged.insert(room);
+      m_LobbyStale.insert(room);
+    }
   }
   // The directory's side (RelayFront.cpp). Each Directory... answer returns true when the
   // operation goes on here, and false when it was answered (redirected or refused).
@@ -156,8 +161,17 @@ class RelayServer {
   void ServiceDirectory(std::uint64_t now);
   void PublishToDirectory();
   void RelistInDirectory();
+  // Sets this relay's server time to the directory's shared one while no client is connected.
+  void ShareClock();
+  // The directory's rooms, noting what changed for the lobby (RefreshDirectoryListing).
+  const RoomsByRelay* ReadDirectory();
   // Brings the lobby's view of the directory up to date; sends the changes to lobby members.
+  // Only the rooms that changed since the last refresh are looked at, unless the directory
+  // could not say which.
   void RefreshDirectoryListing();
+  // What the lobby lists for that name now: this relay's room, else another relay's; nullopt
+  // when no listed room has it.
+  std::optional<net::RoomInfo> ListingNow(const std::string& name) const;
   DirectoryRoom EntryOf(const detail::RelayRoom& room) const;
   std::vector<std::vector<std::uint8_t>> RoomListMessages(const std::vector<net::RoomInfo>& infos) const;
   void SendToLobby(const std::vector<net::RoomInfo>& infos);
@@ -182,7 +196,7 @@ class RelayServer {
   const net::Clock& m_Clock;
   RelayConfig m_Config;
   net::WireLimits m_Limits;  // the reader's bounds, from m_Config
-  std::uint64_t m_Start;
+  std::uint64_t m_Start;  // the clock's reading at server time 0 (modulo 2^64)
   std::mt19937 m_Random;
   std::map<net::PeerId, Peer> m_Peers;
   std::map<std::string, detail::RelayRoom> m_Rooms;
@@ -206,8 +220,14 @@ class RelayServer {
   RoomDirectory* m_Directory = nullptr;
   std::set<std::string> m_DirectoryChanged;             // rooms whose entry is to be written
   std::map<std::string, net::RoomInfo> m_DirectoryListing;  // what the lobby lists, all relays
+  std::set<std::string> m_LobbyStale;  // names whose listing may differ from m_DirectoryListing
+  bool m_LobbyAllStale = true;         // every name may
+  // Past this many stale names, comparing every name once is cheaper to keep than the names.
+  static constexpr std::size_t kMaxLobbyStale = 4096;
   std::uint64_t m_LastRegister = 0;
   std::uint64_t m_LastDirectoryList = 0;
+  // How far this relay's clock may be off the directory's before it says so.
+  static constexpr std::uint64_t kClockToleranceMs = 50;
 };
 
 }  // namespace relay

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -86,9 +87,20 @@ class RoomDirectory {
   virtual std::optional<std::string> Locate(const std::string& name) = 0;
   // The live relays; nullopt when unreachable. A malformed registration is left out.
   virtual std::optional<std::vector<DirectoryRelay>> Relays() = 0;
+  // The server time every relay of the directory shows its clients, so that a client sent from
+  // one relay to another sees that time go on without a jump. ownTimeMs is this relay's server
+  // time now; where the directory keeps no shared clock yet (the first relay, a restarted
+  // store), this relay's becomes the shared one. nullopt when unreachable.
+  virtual std::optional<std::uint64_t> SharedTimeMs(std::uint64_t ownTimeMs) = 0;
   // Every live relay's rooms, valid until the next call; nullptr when unreachable. Malformed
-  // entries are left out. Only the rooms of relays that published since the last call are read.
+  // entries are left out. Only what relays published since the last call is read.
   virtual const RoomsByRelay* Rooms() = 0;
+  // The names of the rooms the last successful Rooms() call found written or removed (and those
+  // of calls that failed since the one before it); nullopt when it cannot tell which (a relay
+  // read in full or gone), and every room is to be looked at again.
+  virtual const std::optional<std::set<std::string>>& ChangedNames() const = 0;
+  // The rooms of that name as last read, one per relay holding one, in the order of Rooms().
+  virtual std::vector<const DirectoryRoom*> Named(const std::string& name) const = 0;
 };
 
 }  // namespace relay

@@ -1,6 +1,7 @@
 // `countersteer backend`: the game back-end's server.
 
 #include "app/Command.h"
+#include "app/CommandPrograms.h"
 #include "platform/engine/Log.h"
 #include "server/backend/BackendRunner.h"
 
@@ -17,8 +18,7 @@ std::atomic<bool> g_StopBackend{false};
 void RequestStop(int) { g_StopBackend.store(true); }
 
 CommandRegistration backendCommand(40, [](CLI::App& parent) {
-  auto* cmd = parent.add_subcommand(
-      "backend", "Run the game back-end server (accounts, display names, statistics, leaderboards) over HTTP");
+  auto* cmd = parent.add_subcommand(kBackendCommand, kBackendDescription);
   struct Args {
     std::string db, postgres, redis, config, host = "0.0.0.0";
     int port = 7790;

@@ -154,6 +154,7 @@ std::unique_ptr<scenes::RaceSession> MakeSession(const OnlineArgs& args, int ind
   scenes::RaceOptions options;
   options.contentDir = args.content;
   options.online = true;
+  options.presented = false;
   options.track = args.track;
   options.unlockedCarIndex = index;  // the bots spread over the cars
   if (!bot) {

@@ -4,16 +4,20 @@
 // the menu with the money and unlocks kept in the profile. Naming a track, car or colour (or
 // --autopilot) has the menu autopilot choose them on the way into one race.
 // --screenshot saves one frame as a PNG and exits (after --frames N frames of 0.02 s of game
-// time, or at --screenshot-at seconds of it), for tests and bug reports.
+// time, or at --screenshot-at seconds of it), for tests and bug reports; --press KEY@SECONDS
+// presses keys at given game times (ScriptedKeys), so a scripted run can open a window first.
 
 #include "app/Command.h"
+#include "app/CommandPrograms.h"
 #include "app/PlayTexts.h"
+#include "app/ScriptedKeys.h"
 #include "platform/engine/ProfileLock.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/World.h"
 #include "platform/window/FrontEnd.h"
+#include "platform/window/VideoDecoding.h"
 #include "race/GameController.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/RaceSession.h"
@@ -27,6 +31,8 @@
 #include <chrono>
 #include <iostream>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace app {
 namespace {
@@ -48,6 +54,7 @@ struct PlayArgs {
   bool stats = false;
   bool buy = false;
   std::string backend;  // empty: the embedded back-end (or the stored "backend_url")
+  std::vector<std::string> presses;
 };
 
 int Run(const PlayArgs& args) {
@@ -55,6 +62,14 @@ int Run(const PlayArgs& args) {
   if (!window::ParseWindowSize(args.window, windowOptions.width, windowOptions.height)) {
     std::cerr << fmt::format("--window \"{0}\" is not a size: give WIDTHxHEIGHT, e.g. 1280x720\n", args.window);
     return kExitBadInput;
+  }
+  ScriptedKeys keys;
+  for (const std::string& press : args.presses) {
+    std::string error;
+    if (!keys.Add(press, error)) {
+      std::cerr << error << "\n";
+      return kExitBadInput;
+    }
   }
   windowOptions.fullscreen = args.fullscreen;
   windowOptions.contentDir = args.content;
@@ -95,6 +110,7 @@ int Run(const PlayArgs& args) {
     }
     ui::InstallUITemplates();
     scenes::RegisterMainMenuScene(session.Context().Get<engine::World>().scenes());
+    window::InstallVideoDecoder();  // the window plays the scenes' films
   }
   std::string why;
   std::unique_ptr<window::FrontEnd> front = window::FrontEnd::Open(windowOptions, why);
@@ -116,6 +132,7 @@ int Run(const PlayArgs& args) {
     const float wall = std::min(0.1f, std::chrono::duration<float>(now - last).count());
     last = now;
     const float dt = byFrames ? kFixedFrame : wall;
+    keys.Feed(world.input(), gameSeconds);
     // The race steps while it runs; after it the world still runs for the results and the
     // menus (the in-race menu pauses, restarts and leaves; the results race again or leave).
     session.Frame(dt);
@@ -154,7 +171,7 @@ int Run(const PlayArgs& args) {
 }
 
 const CommandRegistration registration(15, [](CLI::App& parent) {
-  auto* cmd = parent.add_subcommand("play", "Race in a window: drive with the keyboard or a game controller");
+  auto* cmd = parent.add_subcommand(kPlayCommand, kPlayDescription);
   auto args = std::make_shared<PlayArgs>();
   cmd->footer(
       "Controls: arrows or WASD drive, Space hand brake, Escape pauses (the menu goes on, restarts, sets\n"
@@ -175,6 +192,9 @@ const CommandRegistration registration(15, [](CLI::App& parent) {
   cmd->add_flag("--autopilot", args->autopilot, "Let the computer driver drive the player's car");
   cmd->add_option("--backend", args->backend,
                   "URL of a `countersteer backend` server for login and the leaderboard (default: embedded, on this machine)");
+  cmd->add_option("--press", args->presses,
+                  "Press a key once the game has run SECONDS (held 0.1 s), KEY@SECONDS, e.g. Return@2.5; repeat for more keys")
+      ->allow_extra_args(false);
   cmd->add_flag("--stats", args->stats, "Print the front end's own time per frame at the end");
   return [args]() { return Run(*args); };
 });

@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <thread>
@@ -34,13 +35,34 @@ struct RaceArgs {
   bool buy = false;
 };
 
+// With COUNTERSTEER_FIRST_STEP_MARK set in the environment, the moment the first race frame
+// begins goes to stderr as "first race step at N ns" on the monotonic clock, which every process
+// of the machine shares: a benchmark that notes the clock before it starts this process times
+// the whole start-up with it (race_bench does). Menu frames before the race scene do not count.
+class FirstStepMark {
+ public:
+  FirstStepMark() : m_Wanted(std::getenv("COUNTERSTEER_FIRST_STEP_MARK") != nullptr) {}
+  void BeforeStep(const scenes::RaceSession& session) {
+    if (!m_Wanted || session.InMenu()) return;
+    m_Wanted = false;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    std::cerr << "first race step at " << std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() << " ns\n"
+              << std::flush;
+  }
+
+ private:
+  bool m_Wanted;
+};
+
 int Run(const RaceArgs& args) {
+  FirstStepMark mark;
   scenes::RaceOptions options;
   options.contentDir = args.content;
   options.track = args.track;
   options.car = args.car;
   options.color = args.color;
   options.buy = args.buy;
+  options.presented = false;
   options.profileFile = engine::Prefs::ProfilePath("default");
   const engine::ProfileLock profileLock(*options.profileFile, engine::ProfileLock::Mode::Game);
   options.seed = args.seed ? *args.seed
@@ -63,7 +85,9 @@ int Run(const RaceArgs& args) {
   session.Begin();
   RaceProgress progress(args.json);
   int frame = 0;
-  while (session.Step()) {
+  for (;;) {
+    mark.BeforeStep(session);
+    if (!session.Step()) break;
     ++frame;
     if (args.realtime) {
       const auto due = wallStart + std::chrono::microseconds(static_cast<long long>(frame) * 20000);

@@ -6,6 +6,7 @@
 #include "lobby/InRoomUI.h"
 #include "lobby/LobbyManager.h"
 #include "lobby/LobbyWindow.h"
+#include "common/components/playervideo.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Templates.h"
@@ -14,6 +15,7 @@
 #include "platform/engine/render/Light.h"
 #include "platform/engine/render/MeshBuilder.h"
 #include "platform/engine/render/MeshRenderer.h"
+#include "platform/engine/video/VideoPlayer.h"
 #include "platform/engine/ui/UI.h"
 #include "platform/kit/data/PlayerProfile.h"
 #include "settings/AssetDatabase.h"
@@ -36,6 +38,10 @@
 #include "ui/SettingsUI.h"
 #include "ui/VersionText.h"
 #include "ui/WindowsController.h"
+
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 namespace scenes {
 namespace {
@@ -110,6 +116,20 @@ W& MakeWindow(engine::Transform& canvas, const char* name) {
   return window;
 }
 
+// The window's panels slide into place as it shows and out again as it hides, each from its
+// offset (canvas units) away from where the layout put it; the window fades as they go.
+void SlidePanels(ui::Window& window, std::initializer_list<std::pair<const char*, glm::vec2>> panels) {
+  std::vector<engine::PanelSlide> slides;
+  for (const auto& [path, offset] : panels)
+    if (engine::Transform* panel = window.transform().Find(path))
+      slides.push_back({path, RectOf(panel->gameObject()).anchoredPosition, offset});
+  if (auto* animator = window.GetComponent<engine::Animator>())
+    animator->controller = engine::AnimatorController::ShowHide(0.24f, 0.15f, slides);
+}
+
+// A panel rising from below the window's middle, or coming down from above it.
+constexpr glm::vec2 kFromBelow{0.0f, 140.0f};
+
 template <class T>
 engine::Ref<T> RefTo(T& t) {
   return engine::Ref<T>(&t);
@@ -159,6 +179,7 @@ ui::MainMenuUI& BuildMainMenu(engine::Transform& canvas) {
   menu.AvatarButton = RefTo(Btn(c, "AvatarButton", "PROFILE", {0.5f, 0.0f}, {0.0f, 564.0f}, {226.0f, 76.0f}));
   menu.QuitButton = RefTo(Btn(c, "QuitButton", "QUIT", {0.5f, 0.0f}, {117.0f, 564.0f}, {226.0f, 76.0f}, {0.32f, 0.12f, 0.12f, 1.0f}));
   RectOf(*menu.AvatarButton).anchoredPosition.x = -117.0f;
+  SlidePanels(menu, {{"Buttons", {-700.0f, 0.0f}}});
   // Beside the money readout: a coins button (no action of the menu's own) and the avatar.
   menu.CoinsButton = RefTo(Btn(root, "CoinsButton", "+", {1.0f, 0.0f}, {-40.0f, 34.0f}, {64.0f, 64.0f}, {0.15f, 0.6f, 0.25f, 1.0f}, 40.0f));
   menu.AvatarButtonn = RefTo(Btn(root, "AvatarButtonn", "ME", {1.0f, 0.0f}, {-430.0f, 34.0f}, {64.0f, 64.0f}, kButton, 26.0f));
@@ -181,6 +202,7 @@ ui::SelectTrackUI& BuildTrackWindow(engine::Transform& canvas) {
   window.TrackInfoText = RefTo(info);
   window.BestText = RefTo(best);
   BuildShopParts(window, p, {0.5f, 1.0f}, {0.0f, -40.0f});
+  SlidePanels(window, {{"TrackPanel", kFromBelow}});
   return window;
 }
 
@@ -198,8 +220,38 @@ ui::SelectCarMenuUI& BuildCarWindow(engine::Transform& canvas, engine::GameObjec
   window.SetPrevCarButton = RefTo(Btn(header.transform(), "SetPrevCarButton", "<", {0.0f, 0.5f}, {10.0f, 0.0f}, {80.0f, 80.0f}, kButton, 50.0f));
   window.SetNextCarButton = RefTo(Btn(header.transform(), "SetNextCarButton", ">", {1.0f, 0.5f}, {-10.0f, 0.0f}, {80.0f, 80.0f}, kButton, 50.0f));
 
-  // Figures, bottom left.
-  engine::Image& params = Panel(root, "CarParamsUI", {0.0f, 1.0f}, {60.0f, -50.0f}, {600.0f, 250.0f});
+  // Bottom left, two tabs over one place: the figures and the paint, each sliding in from
+  // below when its tab is chosen while the other slides away.
+  engine::GameObject& tabs = UIFactory::CreateObject(root, "CarPanels");
+  RectOf(tabs).Place({0.0f, 1.0f}, {60.0f, -50.0f}, {600.0f, 330.0f});
+  engine::Transform& slot = tabs.transform();
+  const auto at = [&slot](const char* name, glm::vec2 pos, glm::vec2 size) -> engine::GameObject& {
+    engine::GameObject& marker = UIFactory::CreateObject(slot, name);
+    RectOf(marker).Place({0.0f, 0.0f}, pos, size);
+    return marker;
+  };
+  engine::GameObject& shownAt = at("ShownPanelPos", {0.0f, 80.0f}, {600.0f, 250.0f});
+  engine::GameObject& hiddenAt = at("HiddenPanelPos", {0.0f, 520.0f}, {600.0f, 250.0f});
+  engine::Button& paramsTab = Btn(slot, "ParamsPanelTab", "FIGURES", {0.0f, 0.0f}, {0.0f, 0.0f}, {290.0f, 64.0f}, kButton, 28.0f);
+  engine::Button& colorTab = Btn(slot, "ColorPanelTab", "PAINT", {0.0f, 0.0f}, {310.0f, 0.0f}, {290.0f, 64.0f}, kButton, 28.0f);
+  engine::Image& chosenTab = Panel(slot, "SelectedButtonBackground", {0.0f, 0.0f}, {0.0f, 64.0f}, {290.0f, 6.0f}, kAccent);
+  chosenTab.raycastTarget = false;
+  window.ShownPanelPos = RefTo(shownAt);
+  window.HiddenPanelPos = RefTo(hiddenAt);
+  window.SelectedButtonBackground = RefTo(chosenTab.gameObject());
+  window.ParamsPanelTab = RefTo(paramsTab);
+  window.ColorPanelTab = RefTo(colorTab);
+  window.MovePanelsSpeed = 12.0f;
+  engine::Ref<ui::SelectCarMenuUI> self(&window);
+  paramsTab.onClick.AddListener([self] {
+    if (ui::SelectCarMenuUI* w = self.Get()) w->OnSelectParamsPanel();
+  });
+  colorTab.onClick.AddListener([self] {
+    if (ui::SelectCarMenuUI* w = self.Get()) w->OnSelectColorPanel();
+  });
+
+  // Figures.
+  engine::Image& params = Panel(slot, "CarParamsUI", {0.0f, 0.0f}, {0.0f, 80.0f}, {600.0f, 250.0f});
   auto& paramsUI = params.gameObject().AddComponent<ui::CarParamsUI>();
   const char* names[] = {"POWER", "CONTROL", "MASS"};
   ui::CarParamsUI::Figure* figures[] = {&paramsUI.Power, &paramsUI.Control, &paramsUI.Mass};
@@ -216,9 +268,9 @@ ui::SelectCarMenuUI& BuildCarWindow(engine::Transform& canvas, engine::GameObjec
   }
   window.CarParammsPanel = RefTo(paramsUI);
 
-  // Paint swatches, bottom middle.
-  engine::Image& colors = Panel(root, "CarSetColorUI", {0.5f, 1.0f}, {0.0f, -50.0f}, {520.0f, 250.0f});
-  Label(colors.transform(), "PaintCaption", "PAINT", 26.0f, {0.5f, 0.0f}, {0.0f, 30.0f}, {400.0f, 40.0f}, kDim);
+  // Paint swatches, first out of view below the figures.
+  engine::Image& colors = Panel(slot, "CarSetColorUI", {0.0f, 0.0f}, {0.0f, 520.0f}, {600.0f, 250.0f});
+  Label(colors.transform(), "PaintCaption", "CHOOSE A COLOUR", 26.0f, {0.5f, 0.0f}, {0.0f, 30.0f}, {400.0f, 40.0f}, kDim);
   engine::Button& swatchButton = UIFactory::CreateButton(colors.transform(), "ColorPresent", "");
   RectOf(swatchButton).Place({0.0f, 0.0f}, {45.0f, 110.0f}, {50.0f, 50.0f});
   engine::Image& marker = Panel(swatchButton.transform(), "SelectedObject", {0.5f, 0.5f}, {}, {62.0f, 62.0f}, kText);
@@ -245,27 +297,45 @@ ui::SelectCarMenuUI& BuildCarWindow(engine::Transform& canvas, engine::GameObjec
   RectOf(*window.LockedHolder).Place({0.5f, 0.0f}, {0.0f, 0.0f}, {220.0f, 44.0f});
   window.CarPosition = RefTo(stand);
   window.MenuCamera = RefTo(camera);
+  SlidePanels(window, {{"CaptionPanel", {0.0f, -260.0f}}, {"CarPanels", {0.0f, 420.0f}}, {"ShopPanel", {760.0f, 0.0f}}});
   return window;
 }
 
 ui::SettingsUI& BuildSettingsWindow(engine::Transform& canvas) {
   auto& window = MakeWindow<ui::SettingsUI>(canvas, "SettingsUI");
-  engine::Image& panel = Panel(window.transform(), "SettingsPanel", {0.5f, 0.5f}, {}, {900.0f, 620.0f});
+  engine::Image& panel = Panel(window.transform(), "SettingsPanel", {0.5f, 0.5f}, {}, {900.0f, 660.0f});
   engine::Transform& p = panel.transform();
   Label(p, "Heading", "SETTINGS", 48.0f, {0.5f, 0.0f}, {0.0f, 30.0f}, {800.0f, 70.0f}).bold = true;
   const auto row = [&p](const char* caption, float y) {
     Label(p, caption, caption, 32.0f, {0.0f, 0.0f}, {60.0f, y}, {320.0f, 70.0f}, kDim, engine::TextAnchor::MiddleLeft);
   };
-  row("Quality", 140.0f);
+  row("Quality", 120.0f);
   engine::Dropdown& quality = UIFactory::CreateDropdown(p, "QualityDropdown", {});
-  RectOf(quality).Place({1.0f, 0.0f}, {-60.0f, 140.0f}, {400.0f, 70.0f});
-  row("Controls", 240.0f);
+  RectOf(quality).Place({1.0f, 0.0f}, {-60.0f, 120.0f}, {400.0f, 70.0f});
+  row("Controls", 210.0f);
   engine::Dropdown& control = UIFactory::CreateDropdown(p, "ControlDropdown", {});
-  RectOf(control).Place({1.0f, 0.0f}, {-60.0f, 240.0f}, {400.0f, 70.0f});
+  RectOf(control).Place({1.0f, 0.0f}, {-60.0f, 210.0f}, {400.0f, 70.0f});
+  const auto volume = [&p, &row](const char* caption, const char* name, float y) -> engine::Slider& {
+    row(caption, y);
+    engine::Slider& slider = UIFactory::CreateSlider(p, name, 1.0f);
+    RectOf(slider).Place({1.0f, 0.0f}, {-80.0f, y + 13.0f}, {360.0f, 44.0f});
+    if (auto* track = slider.GetComponent<engine::Image>()) track->color = {0.24f, 0.26f, 0.32f, 1.0f};
+    slider.fillColor = kAccent;
+    engine::ColorBlock tints;
+    tints.normalColor = {0.86f, 0.86f, 0.88f, 1.0f};
+    tints.highlightedColor = Color::White();
+    tints.pressedColor = Color::White();
+    tints.selectedColor = {1.0f, 0.78f, 0.45f, 1.0f};  // a warm handle: the keys move this one
+    tints.disabledColor = {0.45f, 0.45f, 0.48f, 0.6f};
+    slider.colors = tints;
+    return slider;
+  };
+  engine::Slider& soundVolume = volume("Sound volume", "SoundVolumeSlider", 300.0f);
+  engine::Slider& musicVolume = volume("Music volume", "MusicVolumeSlider", 390.0f);
   engine::Toggle& sound = UIFactory::CreateToggle(p, "SoundToggle", "Sound");
-  RectOf(sound).Place({0.0f, 0.0f}, {60.0f, 360.0f}, {60.0f, 60.0f});
+  RectOf(sound).Place({0.0f, 0.0f}, {60.0f, 510.0f}, {60.0f, 60.0f});
   engine::Toggle& ai = UIFactory::CreateToggle(p, "EnableAIToggle", "Computer cars");
-  RectOf(ai).Place({0.0f, 0.0f}, {60.0f, 460.0f}, {60.0f, 60.0f});
+  RectOf(ai).Place({0.0f, 0.0f}, {460.0f, 510.0f}, {60.0f, 60.0f});
   for (engine::Toggle* t : {&sound, &ai})
     for (engine::Text* label : t->gameObject().GetComponentsInChildren<engine::Text>()) {
       label->color = kText;
@@ -282,7 +352,10 @@ ui::SettingsUI& BuildSettingsWindow(engine::Transform& canvas) {
   window.QualityDropdown = RefTo(quality);
   window.ControlDropdown = RefTo(control);
   window.SoundToggle = RefTo(sound);
+  window.SoundVolumeSlider = RefTo(soundVolume);
+  window.MusicVolumeSlider = RefTo(musicVolume);
   window.EnableAIToggle = RefTo(ai);
+  SlidePanels(window, {{"SettingsPanel", kFromBelow}});
   return window;
 }
 
@@ -297,6 +370,7 @@ ui::AvatarUI& BuildAvatarWindow(engine::Transform& canvas) {
   RectOf(field).Place({0.5f, 0.0f}, {0.0f, 260.0f}, {600.0f, 80.0f});
   window.NickNameField = RefTo(field);
   window.NickNameText = RefTo(name);
+  SlidePanels(window, {{"AvatarPanel", kFromBelow}});
   return window;
 }
 
@@ -307,6 +381,7 @@ ui::LeaderboardUI& BuildMessageWindow(engine::Transform& canvas, const char* nam
   engine::Text& text = Label(panel.transform(), "MessageText", "", 34.0f, {0.5f, 0.5f}, {0.0f, 30.0f}, {800.0f, 160.0f}, kDim);
   window.MessageText = RefTo(text);
   window.Message = std::move(message);
+  SlidePanels(window, {{"Panel", kFromBelow}});
   return window;
 }
 
@@ -429,6 +504,14 @@ engine::GameObject& BuildStand(engine::World& world) {
   return position;
 }
 
+// The intro film: it plays once over the showroom as the menu opens (the windows stay on top
+// and answer at once), then the stand shows. Where no decoder can play it, it is skipped.
+void AddIntroVideo(engine::World& world) {
+  engine::GameObject& intro = world.CreateObject("IntroVideo");
+  intro.AddComponent<engine::VideoPlayer>().renderMode = engine::VideoRenderMode::CameraNearPlane;
+  intro.AddComponent<components::playervideo>();
+}
+
 }  // namespace
 
 std::string RegisterMainMenuScene(engine::SceneState& scenes) {
@@ -457,6 +540,7 @@ void BuildMainMenuScene(engine::World& world) {
   engine::GameObject& sun = world.CreateObject("Directional Light");
   sun.transform().SetEulerAngles({50.0f, -30.0f, 0.0f});
   sun.AddComponent<engine::Light>();
+  AddIntroVideo(world);
 
   engine::GameObject& canvasObject = UIFactory::CreateCanvas(world, "MenuCanvas");
   engine::Transform& canvas = canvasObject.transform();

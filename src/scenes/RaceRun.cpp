@@ -7,6 +7,7 @@
 #include "platform/kit/CarStatistic.h"
 #include "platform/kit/LoadingScreenUI.h"
 #include "platform/kit/PositioningSystem.h"
+#include "platform/kit/data/GameOptions.h"
 #include "platform/kit/data/WorldLoading.h"
 #include "platform/net/NetworkService.h"
 #include "race/GameController.h"
@@ -41,6 +42,7 @@ void RaceRun::Begin() {
     return;
   }
   kit::LoadingScreenUI::LoadScene(track->SceneName(), regime->RegimeSceneName());
+  kit::GameOptions::ApplyAtStartup();  // the stored quality and the sound volumes
   m_Began = true;
 }
 
@@ -48,6 +50,7 @@ void RaceRun::BeginAtMenu(std::optional<MenuChoice> choice) {
   engine::World& world = engine::GameContext::Current()->Get<engine::World>();
   const std::string menu = RegisterMainMenuScene(world.scenes());
   kit::LoadingScreenUI::LoadScene(menu, engine::LoadSceneMode::Single);
+  kit::GameOptions::ApplyAtStartup();  // the stored quality and the sound volumes
   if (choice) m_MenuPilot.emplace(std::move(*choice));
   m_InMenu = true;
   m_Began = true;

@@ -7,6 +7,7 @@
 #include "platform/engine/World.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/render/Camera.h"
+#include "platform/engine/render/Drawing.h"
 #include "platform/engine/render/Light.h"
 #include "platform/kit/TrackMeshes.h"
 #include "platform/kit/PositioningSystem.h"
@@ -101,7 +102,9 @@ engine::GameObject& BuildRaceObjects(engine::World& world, engine::GameObject& t
   engine::GameObject& sun = world.CreateObject("Directional Light");
   sun.transform().SetEulerAngles({55.0f, -35.0f, 0.0f});
   sun.AddComponent<engine::Light>();
-  if (track) kit::AddTrackRenderers(world, trackRoot, track->Data());
+  // The track's looks only where a front end draws them: they are the largest part of the
+  // scene to build, and nothing the race reads.
+  if (track && engine::Drawing::Here()) kit::AddTrackRenderers(world, trackRoot, track->Data());
   BuildCarEffects(world);  // smoke, skid trails, collision sounds; each car's tilt, engine and shadow
 
   // The heads-up display: readout, clock, countdown, the race's names until the start.

@@ -5,6 +5,8 @@
 #include "common/Random.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/World.h"
+#include "platform/engine/audio/Listening.h"
+#include "platform/engine/render/Drawing.h"
 #include "platform/kit/PositioningSystem.h"
 #include "platform/kit/data/PlayerProfile.h"
 #include "platform/kit/data/WorldLoading.h"
@@ -27,6 +29,8 @@ const std::string& RaceSession::Error() const { return m_Error.empty() ? m_Run.E
 bool RaceSession::Prepare() {
   engine::ContextScope scope(m_Context);
   if (m_Options.profileFile) m_Context.Emplace<engine::Prefs>(*m_Options.profileFile);
+  m_Context.Get<engine::Drawing>().drawn = m_Options.presented;
+  m_Context.Get<engine::Listening>().heard = m_Options.presented;
   m_Context.Get<RacePrizes>().pay = m_Options.payPrizes;
   (void)kit::PlayerProfile::NickName();  // made and stored now if new, before the seed
   common::Random::Current().Seed(m_Options.seed);
@@ -34,6 +38,9 @@ bool RaceSession::Prepare() {
     m_Error = m_Choice.Error();
     return false;
   }
+  // The films and other files the scenes open by path ship in the content's StreamingAssets.
+  m_Context.Get<engine::World>().application().streamingAssetsPath =
+      (m_Options.contentDir / "StreamingAssets").string();
   const bool ok = m_Options.online ? PrepareOnline() : PrepareSingle();
   if (!ok && m_Error.empty()) m_Error = m_Choice.Error();
   return ok;

@@ -69,6 +69,10 @@ struct RaceOptions {
   // best times; see RacePrizes in RaceScreens.h). The window game does; headless runs leave
   // the profile as it was, so a script sees the same choices and defaults on every run.
   bool payPrizes = false;
+  // Whether a front end draws the race and plays its sounds. Headless runs say no: the race
+  // scene is built without the track's looks (engine/render/Drawing.h) and sound clips are
+  // loaded without their samples (engine/audio/Listening.h); the race runs the same.
+  bool presented = true;
   // Who drives the player's car (see PlayerDriver.h); the autopilot unless the front end
   // attaches another.
   std::shared_ptr<PlayerDriver> driver = Autopilot();

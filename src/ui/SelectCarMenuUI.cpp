@@ -5,6 +5,8 @@
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Templates.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/World.h"
 #include "platform/kit/ISetColor.h"
 #include "platform/kit/LoadingScreenUI.h"
@@ -18,6 +20,9 @@
 #include "ui/CarParamsUI.h"
 #include "ui/CarSetColorUI.h"
 #include "ui/WindowsController.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -57,6 +62,7 @@ void SelectCarMenuUI::Awake() {
 
 void SelectCarMenuUI::OnEnable() {
   WindowWithShopLogic::OnEnable();
+  StepPanels(1.0f);  // the chosen tab's panel in view, at once
   if (kit::WorldLoading::IsMultiplayer() != IsMultiplayer) {
     IsMultiplayer = kit::WorldLoading::IsMultiplayer();
     CurrentCarIndex = 0;
@@ -162,8 +168,73 @@ void SelectCarMenuUI::StopMovePanels() {
   StopRoutine(*MovePanelsRoutine);
 }
 
-void SelectCarMenuUI::OnSelectParamsPanel() { StopMovePanels(); }
-void SelectCarMenuUI::OnSelectColorPanel() { StopMovePanels(); }
+void SelectCarMenuUI::OnSelectParamsPanel() {
+  StopMovePanels();
+  ColorPanelChosen = false;
+  StartMovePanels();
+}
+
+void SelectCarMenuUI::OnSelectColorPanel() {
+  StopMovePanels();
+  ColorPanelChosen = true;
+  StartMovePanels();
+}
+
+void SelectCarMenuUI::StartMovePanels() {
+  if (!gameObject().activeInHierarchy()) return;  // placed when the window is enabled
+  *MovePanelsRoutine = StartRoutine(MovePanels());
+  if (!IsRunning(*MovePanelsRoutine)) *MovePanelsRoutine = {};
+}
+
+engine::Routine SelectCarMenuUI::MovePanels() {
+  // Real time: the menus move while a paused game stands still.
+  while (!StepPanels(engine::Time::unscaledDeltaTime() * MovePanelsSpeed)) co_await engine::NextFrame();
+  *MovePanelsRoutine = {};
+}
+
+namespace {
+
+engine::RectTransform* RectOfObject(const engine::GameObject* object) {
+  return object ? object->GetComponent<engine::RectTransform>() : nullptr;
+}
+
+constexpr float kPanelsThere = 0.5f;  // layout units
+
+// One step of `from` towards `to`; true when it is there (and then set exactly).
+bool Approach(float& from, float to, float k) {
+  from += (to - from) * k;
+  if (std::fabs(to - from) > kPanelsThere) return false;
+  from = to;
+  return true;
+}
+
+// A panel's step: it glides on both axes; it is there when its height is.
+bool Slide(glm::vec2& at, glm::vec2 to, float k) {
+  at.x += (to.x - at.x) * k;
+  if (!Approach(at.y, to.y, k)) return false;
+  at.x = to.x;
+  return true;
+}
+
+}  // namespace
+
+bool SelectCarMenuUI::StepPanels(float k) {
+  k = std::clamp(std::isfinite(k) ? k : 1.0f, 0.0f, 1.0f);
+  engine::RectTransform* params = RectOfObject(CarParammsPanel ? &CarParammsPanel->gameObject() : nullptr);
+  engine::RectTransform* colors = RectOfObject(CarSetColorPanel ? &CarSetColorPanel->gameObject() : nullptr);
+  engine::RectTransform* shownAt = RectOfObject(ShownPanelPos.Get());
+  engine::RectTransform* hiddenAt = RectOfObject(HiddenPanelPos.Get());
+  engine::RectTransform* shown = ColorPanelChosen ? colors : params;
+  engine::RectTransform* hidden = ColorPanelChosen ? params : colors;
+  bool there = true;
+  if (shown && shownAt) there = Slide(shown->anchoredPosition, shownAt->anchoredPosition, k) && there;
+  if (hidden && hiddenAt) there = Slide(hidden->anchoredPosition, hiddenAt->anchoredPosition, k) && there;
+  engine::RectTransform* marker = RectOfObject(SelectedButtonBackground.Get());
+  engine::Button* tab = ColorPanelChosen ? ColorPanelTab.Get() : ParamsPanelTab.Get();
+  if (engine::RectTransform* tabRect = tab ? tab->rectTransform() : nullptr; marker && tabRect)
+    there = Approach(marker->anchoredPosition.x, tabRect->anchoredPosition.x, k) && there;
+  return there;
+}
 
 void SelectCarMenuUI::Update() {
   BrowseByKeys(HorizontalIsPressed, SubmitIsPressed, SelectButton.Get(), SelectedCar != nullptr, [this](int direction) {

@@ -21,6 +21,17 @@
 //   new push of "Submit" presses the main button when interactable (a key still held from the
 //   previous window does not: both flags start true). A control left selected in the event
 //   system (by a click) is unselected then, so the keys act once.
+// - Panel tabs: the figures panel (CarParammsPanel's object) and the paint panel
+//   (CarSetColorPanel's object) share one place. OnSelectParamsPanel / OnSelectColorPanel
+//   (the tabs' clicks, bound in the scene) stop a running movement and start one in which
+//   the chosen panel slides to ShownPanelPos, the other to HiddenPanelPos and the marker
+//   SelectedButtonBackground to the chosen tab (ParamsPanelTab or ColorPanelTab), each by
+//   linear interpolation with the factor real frame time x MovePanelsSpeed every frame, until
+//   the panels' heights and the marker's horizontal position are within half a unit of their
+//   targets, where they are set exactly. Positions are anchored positions, so the panels, the
+//   two position markers, the tabs and the marker are siblings. The chosen tab is kept while
+//   the window is closed; when the window is enabled the panels stand where that tab puts
+//   them, without a movement.
 
 #include <functional>
 #include <vector>
@@ -53,6 +64,9 @@ class SelectCarMenuUI : public WindowWithShopLogic {
   engine::Ref<engine::GameObject> ShownPanelPos;
   engine::Ref<engine::GameObject> HiddenPanelPos;
   float MovePanelsSpeed = 5.0f;
+  engine::Ref<engine::Button> ParamsPanelTab;
+  engine::Ref<engine::Button> ColorPanelTab;
+  bool ColorPanelChosen = false;  // the paint tab is the chosen one
   engine::Ref<engine::GameObject> SelectCarBackground;
   engine::Ref<CameraInMainMenu> MenuCamera;
   bool IsMultiplayer = false;
@@ -85,6 +99,11 @@ class SelectCarMenuUI : public WindowWithShopLogic {
  private:
   void SelectCar(GameBalance::CarPreset* newCar);
   void StopMovePanels();
+  void StartMovePanels();
+  engine::Routine MovePanels();
+  // Moves the panels and the marker a fraction k (0..1) of the way to their targets; true once
+  // all of them are there.
+  bool StepPanels(float k);
 };
 
 }  // namespace ui

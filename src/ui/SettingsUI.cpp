@@ -1,6 +1,7 @@
 #include "ui/SettingsUI.h"
 
 #include "platform/engine/Application.h"
+#include "platform/engine/ui/EventSystem.h"
 #include "platform/kit/data/GameOptions.h"
 
 namespace ui {
@@ -17,6 +18,10 @@ void SettingsUI::Awake() {
   }
   if (engine::Toggle* sound = SoundToggle.Get())
     sound->onValueChanged.AddListener([](bool on) { kit::GameOptions::SetMute(!on); });
+  if (engine::Slider* volume = SoundVolumeSlider.Get())
+    volume->onUserChange.AddListener([](float v) { kit::GameOptions::SetSoundVolume(v); });
+  if (engine::Slider* volume = MusicVolumeSlider.Get())
+    volume->onUserChange.AddListener([](float v) { kit::GameOptions::SetMusicVolume(v); });
   if (engine::Toggle* ai = EnableAIToggle.Get())
     ai->onValueChanged.AddListener([](bool on) { kit::GameOptions::SetEnableAI(on); });
   if (engine::Dropdown* control = ControlDropdown.Get()) {
@@ -30,11 +35,23 @@ void SettingsUI::Awake() {
 void SettingsUI::OnEnable() {
   WindowWithShowHideAnimators::OnEnable();
   ShowStored();
+  if (engine::EventSystem* events = engine::EventSystem::current(); events && QualityDropdown) {
+    *m_FirstSelectedBefore = events->firstSelected;
+    events->firstSelected = engine::Ref<engine::Selectable>(QualityDropdown.Get());
+  }
+}
+
+void SettingsUI::OnDisable() {
+  engine::EventSystem* events = engine::EventSystem::current();
+  if (events && events->firstSelected.Get() == QualityDropdown.Get()) events->firstSelected = *m_FirstSelectedBefore;
+  WindowWithShowHideAnimators::OnDisable();
 }
 
 void SettingsUI::ShowStored() {
   if (engine::Dropdown* quality = QualityDropdown.Get()) quality->SetValueWithoutNotify(kit::GameOptions::Quality());
   if (engine::Toggle* sound = SoundToggle.Get()) sound->SetIsOnWithoutNotify(!kit::GameOptions::Mute());
+  if (engine::Slider* volume = SoundVolumeSlider.Get()) volume->SetValue(kit::GameOptions::SoundVolume());
+  if (engine::Slider* volume = MusicVolumeSlider.Get()) volume->SetValue(kit::GameOptions::MusicVolume());
   if (engine::Toggle* ai = EnableAIToggle.Get()) ai->SetIsOnWithoutNotify(kit::GameOptions::EnableAI());
   if (engine::Dropdown* control = ControlDropdown.Get())
     control->SetValueWithoutNotify(static_cast<int>(kit::GameOptions::CurrentControl()));

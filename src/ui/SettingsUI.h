@@ -1,10 +1,15 @@
 #pragma once
-// SettingsUI: the settings window. Quality level, sound (mute), computer cars and the touch
-// control scheme, each stored the moment it is changed (GameOptions); opening the window shows
-// what is stored.
+// SettingsUI: the settings window. Quality level, sound on or off (mute), the sound and music
+// volumes, computer cars and the touch control scheme, each stored the moment the player
+// changes it (GameOptions, which also gives the volumes to the mix at once); opening the
+// window shows what is stored, without storing anything. While the window is on, the arrow
+// keys start from its first control (the event system's firstSelected), so the keyboard
+// reaches the sliders: left and right then move a selected slider.
 
+#include "platform/engine/Fresh.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/ui/Dropdown.h"
+#include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Toggle.h"
 #include "ui/WindowWithShowHideAnimators.h"
 
@@ -14,6 +19,8 @@ class SettingsUI : public WindowWithShowHideAnimators {
  public:
   engine::Ref<engine::Dropdown> QualityDropdown;
   engine::Ref<engine::Toggle> SoundToggle;  // on: sound plays (the stored "Mute" is its opposite)
+  engine::Ref<engine::Slider> SoundVolumeSlider;
+  engine::Ref<engine::Slider> MusicVolumeSlider;
   engine::Ref<engine::Toggle> EnableAIToggle;
   engine::Ref<engine::Dropdown> ControlDropdown;
 
@@ -21,9 +28,11 @@ class SettingsUI : public WindowWithShowHideAnimators {
 
   void Awake() override;
   void OnEnable() override;
+  void OnDisable() override;
 
  private:
   void ShowStored();
+  engine::Fresh<engine::Ref<engine::Selectable>> m_FirstSelectedBefore;
 };
 
 }  // namespace ui

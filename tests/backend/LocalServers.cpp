@@ -2,25 +2,13 @@
 
 #include "backend/Processes.h"
 
-#include <hiredis.h>
 #include <pqxx/pqxx>
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
 #include <pwd.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace backendtest {
 namespace {
@@ -30,8 +18,12 @@ const std::filesystem::path kPgBin = "/usr/lib/postgresql/15/bin";
 }  // namespace
 
 LocalServers::LocalServers() {
-  if (!std::filesystem::exists(kPgBin / "initdb") || !std::filesystem::exists("/usr/bin/redis-server")) {
-    m_Unavailable = "PostgreSQL 15 or redis-server is not installed (scripts/bootstrap installs them)";
+  if (!std::filesystem::exists(kPgBin / "initdb")) {
+    m_Unavailable = "PostgreSQL 15 is not installed (scripts/bootstrap installs it)";
+    return;
+  }
+  if (!m_Redis.Unavailable().empty()) {
+    m_Unavailable = m_Redis.Unavailable();
     return;
   }
   if (geteuid() == 0) {
@@ -48,7 +40,7 @@ LocalServers::LocalServers() {
       return;
     }
   }
-  if (!StartPostgres() || !StartRedis()) return;
+  StartPostgres();
 }
 
 LocalServers::~LocalServers() {
@@ -57,10 +49,6 @@ LocalServers::~LocalServers() {
                                      "immediate", "-w", "stop"};
     if (!m_RunAs.empty()) stop.insert(stop.begin(), {"runuser", "-u", m_RunAs, "--"});
     RunToEnd(stop, m_Dir.Path() / "pg_ctl.log");
-  }
-  if (m_Redis > 0) {
-    kill(m_Redis, SIGKILL);
-    waitpid(m_Redis, nullptr, 0);
   }
 }
 
@@ -91,29 +79,6 @@ bool LocalServers::StartPostgres() {
   return true;
 }
 
-bool LocalServers::StartRedis() {
-  m_RedisPort = FreePort();
-  m_Redis = Spawn({"redis-server", "--port", std::to_string(m_RedisPort), "--bind", "127.0.0.1", "--save", "",
-                   "--appendonly", "no", "--dir", m_Dir.Path().string()},
-                  m_Dir.Path() / "redis.log");
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < until) {
-    redisContext* c = redisConnect("127.0.0.1", m_RedisPort);
-    if (c && !c->err) {
-      auto* reply = static_cast<redisReply*>(redisCommand(c, "PING"));
-      const bool ok = reply && reply->type == REDIS_REPLY_STATUS;
-      if (reply) freeReplyObject(reply);
-      redisFree(c);
-      if (ok) return true;
-    } else if (c) {
-      redisFree(c);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  m_Unavailable = "redis-server did not start";
-  return false;
-}
-
 std::string LocalServers::NewDatabase() {
   const std::string name = "t" + std::to_string(++m_Databases);
   const std::string base = "postgresql://cs@127.0.0.1:" + std::to_string(m_PgPort) + "/";
@@ -121,13 +86,6 @@ std::string LocalServers::NewDatabase() {
   pqxx::nontransaction n(c);
   n.exec("CREATE DATABASE " + name);  // a name made here, never from outside
   return base + name;
-}
-
-void LocalServers::FlushRedis() {
-  redisContext* c = redisConnect("127.0.0.1", m_RedisPort);
-  if (!c) return;
-  if (auto* reply = static_cast<redisReply*>(redisCommand(c, "FLUSHALL"))) freeReplyObject(reply);
-  redisFree(c);
 }
 
 LocalServers& SharedServers() {

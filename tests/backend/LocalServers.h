@@ -1,12 +1,13 @@
 #pragma once
 // Real PostgreSQL and Redis servers for tests, started on loopback in a temporary folder and
-// stopped (and removed) when the object dies.
+// stopped (and removed) when the object dies. Redis is the tests' shared testsupport::LocalRedis.
 //
 // PostgreSQL refuses to run as root; when the tests run as root the cluster is made and run
 // as the "postgres" user (or "nobody"), which owns the folder. When neither the binaries nor
 // such a user exist, Unavailable() says why and the tests skip.
 
 #include "backend/StoreFixture.h"
+#include "support/LocalRedis.h"
 
 #include <string>
 #include <sys/types.h>
@@ -23,20 +24,18 @@ class LocalServers {
   const std::string& Unavailable() const { return m_Unavailable; }
   // A new empty database on the cluster; answers its libpq URL.
   std::string NewDatabase();
-  std::string RedisAddress() const { return "127.0.0.1:" + std::to_string(m_RedisPort); }
+  std::string RedisAddress() const { return m_Redis.Address(); }
   // Empties Redis.
-  void FlushRedis();
+  void FlushRedis() { m_Redis.Flush(); }
 
  private:
   bool StartPostgres();
-  bool StartRedis();
 
   TempDir m_Dir;
+  testsupport::LocalRedis m_Redis;
   std::string m_Unavailable;
   std::string m_RunAs;  // empty: this user
   int m_PgPort = 0;
-  int m_RedisPort = 0;
-  pid_t m_Redis = -1;
   bool m_PgRunning = false;
   int m_Databases = 0;
 };

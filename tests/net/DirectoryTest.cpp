@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <map>
 #include <thread>
 
 namespace {
@@ -72,6 +74,7 @@ TEST_F(Directory, RoomsSpreadByLoadAreListedFromAllAndJoinedOnTheirRelay) {
   ASSERT_TRUE(world.RunUntil([&] { return dan.client.RoomList().size() == 3; }));
   EXPECT_EQ(dan.client.RoomList().at("c").playerCount, 1);
 
+  TestClient& eve = world.AddClient("Eve");  // stays in the first relay's lobby
   dan.client.JoinRoom("c");  // held by the third relay
   ASSERT_TRUE(world.RunUntil([&] { return dan.client.InRoom(); }));
   EXPECT_EQ(dan.client.CurrentRoom()->name, "c");
@@ -80,12 +83,17 @@ TEST_F(Directory, RoomsSpreadByLoadAreListedFromAllAndJoinedOnTheirRelay) {
   // The game saw one connection and one join, nothing of the move.
   EXPECT_EQ(dan.rec.log, (std::vector<std::string>{"master", "lobby", "joined"}));
   ASSERT_TRUE(world.RunUntil([&] { return hosts[2]->rec.Has("entered 2"); }));
+  // Another relay's lobby follows the room as it changes, then as it empties and goes.
+  ASSERT_TRUE(world.RunUntil([&] { return eve.client.RoomList().contains("c") && eve.client.RoomList().at("c").playerCount == 2; }));
+  hosts[1]->client.LeaveRoom();
+  ASSERT_TRUE(world.RunUntil([&] { return !eve.client.RoomList().contains("b"); }));
+  EXPECT_EQ(eve.client.RoomList().size(), 2u);
 
   // Leaving, it stays on that relay, which lists every room as the first did.
   dan.client.LeaveRoom();
   ASSERT_TRUE(world.RunUntil([&] { return dan.client.State() == net::ClientState::ConnectedToMaster; }));
   dan.client.JoinLobby();
-  ASSERT_TRUE(world.RunUntil([&] { return dan.client.InLobby() && dan.client.RoomList().size() == 3; }));
+  ASSERT_TRUE(world.RunUntil([&] { return dan.client.InLobby() && dan.client.RoomList().size() == 2; }));
   dan.client.JoinRoom("a");
   ASSERT_TRUE(world.RunUntil([&] { return dan.client.InRoom(); })) << dan.rec.failures.size() << " " << dan.rec.log.back();
   EXPECT_EQ(world.server->PlayerCount(), 2u);
@@ -199,6 +207,52 @@ TEST_F(Directory, RestartedRedisIsRefilledAndAnUnreachableOneIsAClearError) {
   EXPECT_EQ(world.more[1]->server->PlayerCount(), 2u);
 }
 
+// The relays share one clock, so the server time a client sees runs on without a jump when it is
+// sent to another relay, even one started long after the first; and a car streamed from there
+// reaches a player of that relay as promptly as from anyone there.
+TEST_F(Directory, AClientSentToAnotherRelayKeepsItsServerTime) {
+  CreateRooms({"a", "b", "c"});
+  world.Run(3000);
+  relay::RelayServer& fresh = *world.AddRelay().server;
+  EXPECT_EQ(fresh.ServerTimeMs(), world.server->ServerTimeMs());
+
+  TestClient& eve = world.AddClient("Eve");
+  world.Run(1000);
+  eve.client.CreateRoom("d", Listed());  // the fresh relay carries least: Eve is sent there
+  std::uint64_t last = eve.client.ServerTimeMs();
+  std::int64_t fastest = 0, slowest = 1000;
+  ASSERT_TRUE(world.RunUntil([&] {
+    const std::uint64_t now = eve.client.ServerTimeMs();
+    const std::int64_t step = static_cast<std::int64_t>(now) - static_cast<std::int64_t>(last);
+    fastest = std::max(fastest, step);
+    slowest = std::min(slowest, step);
+    last = now;
+    return eve.client.InRoom();
+  }));
+  EXPECT_EQ(fresh.RoomCount(), 1u);
+  EXPECT_GE(slowest, 0);   // never back
+  EXPECT_LE(fastest, 20);  // nor forward by more than a step of 10 ms and a correction
+  world.Run(1000);
+  EXPECT_NEAR(static_cast<double>(eve.client.ServerTimeMs()), static_cast<double>(fresh.ServerTimeMs()), 5.0);
+
+  TestClient& fay = world.AddClientAt("Fay", "relay4:7784", false);  // straight to the fresh relay
+  fay.client.JoinRoom("d");
+  ASSERT_TRUE(world.RunUntil([&] { return fay.client.InRoom(); }));
+  net::View* car = eve.client.Instantiate("Car", {}, {1, 0, 0, 0});
+  car->SetObserver([](net::Stream& stream, const net::MessageInfo&) { stream.SendNext(1.0f); });
+  ASSERT_TRUE(world.RunUntil([&] { return fay.client.FindView(car->ViewId()) != nullptr; }));
+  double minLag = 1e9, maxLag = -1e9;
+  fay.client.FindView(car->ViewId())->SetObserver([&](net::Stream& stream, const net::MessageInfo& info) {
+    stream.ReceiveFloat();
+    const double lag = fay.client.Time() - info.SentTime();
+    minLag = std::min(minLag, lag);
+    maxLag = std::max(maxLag, lag);
+  });
+  world.Run(1000);
+  EXPECT_GE(minLag, -0.005);
+  EXPECT_LT(maxLag, 0.1);
+}
+
 TEST_F(Directory, MalformedRegistrationsAndEntriesAreLeftOut) {
   CreateRooms({"a"});
   world.Run(300);
@@ -228,6 +282,82 @@ TEST_F(Directory, MalformedRegistrationsAndEntriesAreLeftOut) {
   TestClient& dan = world.AddClient("Dan", false);  // a create never goes to a bad registration
   dan.client.CreateRoom("d", Listed());
   ASSERT_TRUE(world.RunUntil([&] { return dan.client.InRoom(); }));
+}
+
+// Every room a reader lists, by name, as "relay players".
+std::map<std::string, std::string> Listing(relay::RedisDirectory& reader) {
+  std::map<std::string, std::string> out;
+  const relay::RoomsByRelay* rooms = reader.Rooms();
+  EXPECT_TRUE(rooms);
+  if (!rooms) return out;
+  for (const auto& [address, held] : *rooms)
+    for (const auto& room : held) EXPECT_TRUE(out.emplace(room.name, address + " " + std::to_string(room.playerCount)).second);
+  return out;
+}
+
+// A reader that follows the relays' change logs lists what a reader starting afresh lists, after
+// small changes (read one by one), after more changes than a log keeps (read in full again), and
+// after the store lost everything and the relays listed their rooms anew.
+TEST(DirectoryReader, FollowsChangesAsAFreshReadWouldSeeThem) {
+  if (const std::string why = nettest::SharedRedis().Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  const std::string prefix = "reader-follows:";
+  relay::RedisDirectory one(nettest::DirectoryFor("one:1", prefix)), two(nettest::DirectoryFor("two:2", prefix));
+  relay::RedisDirectory reader(nettest::DirectoryFor("reader:1", prefix));
+  const auto room = [](const std::string& name, int players) {
+    relay::DirectoryRoom r;
+    r.name = name;
+    r.playerCount = players;
+    r.maxPlayers = 8;
+    return r;
+  };
+  const auto fresh = [&] {
+    relay::RedisDirectory other(nettest::DirectoryFor("reader:2", prefix));
+    return Listing(other);
+  };
+  ASSERT_TRUE(one.Register(0, 0));
+  ASSERT_TRUE(two.Register(0, 0));
+  ASSERT_TRUE(one.Publish({room("a", 1), room("b", 2), room("c", 3)}, {}, 6, 3));
+  ASSERT_TRUE(two.Publish({room("d", 1)}, {}, 1, 1));
+  EXPECT_EQ(Listing(reader), fresh());
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::string name, listed;  // one room the step leaves, as Listing shows it ("" for gone)
+  };
+  const std::vector<Step> steps = {
+      {"a room changed", [&] { one.Publish({room("b", 5)}, {}, 9, 3); }, "b", "one:1 5"},
+      {"a room removed, another added", [&] { one.Publish({room("e", 1)}, {"a"}, 9, 3); }, "a", ""},
+      {"several publications between reads", [&] {
+         two.Publish({room("f", 2)}, {}, 3, 2);
+         two.Publish({}, {"d"}, 2, 1);
+         one.Publish({room("c", 7), room("a", 1)}, {"e"}, 13, 3);
+       }, "c", "one:1 7"},
+      {"a room removed and written again", [&] {
+         one.Publish({}, {"c"}, 6, 2);
+         one.Publish({room("c", 2)}, {}, 8, 3);
+       }, "c", "one:1 2"},
+      {"more names than a change log keeps", [&] {
+         for (std::size_t i = 0; i < relay::RedisDirectory::kChangeLogSize + 10; ++i)
+           two.Publish({room("many " + std::to_string(i), 1)}, {}, i, i);
+         two.Publish({room("f", 4)}, {"many 0"}, 0, 0);
+       }, "f", "two:2 4"},
+      {"a registration made anew (expired, or the store restarted)", [&] {
+         redisContext* c = redisConnect("127.0.0.1", nettest::SharedRedis().Port());
+         ASSERT_TRUE(c && !c->err);
+         for (const char* key : {"relay:one:1", "rooms:one:1", "changes:one:1", "claims:one:1"})
+           freeReplyObject(redisCommand(c, "DEL %s", (prefix + key).c_str()));
+         redisFree(c);
+         ASSERT_TRUE(one.Register(0, 0));  // lost: its version counts from the start again,
+         for (int i = 1; i <= 20; ++i) one.Publish({room("a", i)}, {}, 3, 1);  // past what the reader saw
+       }, "b", ""},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    const auto seen = Listing(reader);
+    EXPECT_EQ(seen, fresh()) << step.what;
+    EXPECT_EQ(seen.contains(step.name) ? seen.at(step.name) : "", step.listed) << step.what;
+  }
 }
 
 TEST(DirectorySettings, MalformedAddressesAreRefused) {

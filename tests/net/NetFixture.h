@@ -118,7 +118,8 @@ class NetWorld {
     static int worlds = 0;
     m_Prefix = "world" + std::to_string(++worlds) + ":";
     serverHost = network.Listen(m_Front);
-    m_Directory = std::make_unique<relay::RedisDirectory>(DirectoryFor(m_Front, m_Prefix));
+    // The relays' shared clock reads the network's, as the hosts' system clocks agree.
+    m_Directory = std::make_unique<relay::RedisDirectory>(DirectoryFor(m_Front, m_Prefix), &network.Clock());
     server = std::make_unique<relay::RelayServer>(*serverHost, network.Clock(), config);
     server->UseDirectory(m_Directory.get());
     for (int i = 1; i < relays; ++i) AddRelay(config);
@@ -129,7 +130,7 @@ class NetWorld {
     const std::string address = "relay" + std::to_string(i + 1) + ":" + std::to_string(7781 + i);
     auto extra = std::make_unique<ExtraRelay>();
     extra->host = network.Listen(address);
-    extra->directory = std::make_unique<relay::RedisDirectory>(DirectoryFor(address, m_Prefix));
+    extra->directory = std::make_unique<relay::RedisDirectory>(DirectoryFor(address, m_Prefix), &network.Clock());
     config.seed = 11 + static_cast<std::uint32_t>(i);
     extra->server = std::make_unique<relay::RelayServer>(*extra->host, network.Clock(), config);
     extra->server->UseDirectory(extra->directory.get());

@@ -4,6 +4,7 @@
 
 #include "platform/net/Client.h"
 #include "platform/net/MemoryNetwork.h"
+#include "platform/net/ServerClock.h"
 #include "platform/net/Wire.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +148,23 @@ TEST_F(ServerTimeEstimate, AnEstimateAPongProvesWrongIsCorrectedAtOnce) {
   EXPECT_LE(std::abs(Error()), 2 * static_cast<std::int64_t>(kOneWayMs));
   Run(2000);
   EXPECT_LE(std::abs(Error()), 5);
+}
+
+// On a relay the client was sent to, the Welcome only bounds the estimate: kept where the relay's
+// stamp allows it (relays sharing one clock), moved no further than needed where it does not.
+TEST(ServerClockAfterMove, KeepsAnEstimateTheWelcomeAllowsAndMovesOneItDisproves) {
+  struct Case {
+    const char* what;
+    std::int64_t stamp;        // the new relay's Welcome, for a Hello sent at 1100 and answered at 1140
+    std::uint64_t expectedAt;  // the estimate at 1140
+  };
+  for (const Case& c : {Case{"the same clock", 10'120, 10'140}, Case{"a clock 3 s ahead", 13'120, 13'120},
+                        Case{"a clock 3 s behind", 7'120, 7'160}}) {
+    net::ServerClock clock;
+    clock.OnWelcome(10'000, 1'000);  // server time runs 9 s ahead of the local clock
+    clock.OnWelcomeAfterMove(c.stamp, 1'100, 1'140);
+    EXPECT_EQ(clock.ServerTimeMs(1'140), c.expectedAt) << c.what;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Templates.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/UIFactory.h"
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/World.h"
 #include "platform/engine/render/MeshRenderer.h"
@@ -21,6 +24,7 @@
 #include "settings/RegimeSettings.h"
 #include "settings/TrackPreset.h"
 #include "ui/AvatarUI.h"
+#include "ui/CarParamsUI.h"
 #include "ui/CarSetColorUI.h"
 #include "ui/MainMenuUI.h"
 #include "ui/SelectCarMenuUI.h"
@@ -356,6 +360,64 @@ TEST_F(MainMenuTest, ACarWaitingForADeletedTrackStaysLockedWithAnEmptyCondition)
   bool logged = false;
   for (const auto& line : log.Lines()) logged |= line.text.find("names none") != std::string::npos;
   EXPECT_TRUE(logged);
+}
+
+TEST_F(MainMenuTest, TheCarWindowsTabsSlideItsPanelsAndMarkerInRealTimeAndTheWindowSlidesThemIn) {
+  MainMenuObjects m = game.Menu();
+  game.Press(m.mainMenu, [m] { return m.mainMenu->StartGameButton.Get(); });
+  game.Press(m.tracks, [m] { return m.tracks->selectButton(); });
+  ui::SelectCarMenuUI* cars = m.cars;
+  engine::RectTransform& slot = engine::RectOf(cars->transform().Find("CarPanels")->gameObject());
+  const float parked = slot.anchoredPosition.y;  // below, while the window waits for its show
+  game.Frames(8);                                // the show has begun: the panels rise
+  const float rising = slot.anchoredPosition.y;
+  ASSERT_TRUE(game.Reach(cars));
+  const float rest = slot.anchoredPosition.y;
+  EXPECT_LT(rising, parked);
+  EXPECT_GT(rising, rest);
+  EXPECT_NEAR(parked - rest, 420.0f, 1e-3f);
+
+  engine::RectTransform& params = engine::RectOf(cars->CarParammsPanel->gameObject());
+  engine::RectTransform& paint = engine::RectOf(cars->CarSetColorPanel->gameObject());
+  const glm::vec2 shown = engine::RectOf(*cars->ShownPanelPos).anchoredPosition;
+  const glm::vec2 hidden = engine::RectOf(*cars->HiddenPanelPos).anchoredPosition;
+  engine::RectTransform& marker = engine::RectOf(*cars->SelectedButtonBackground);
+  const float paramsTab = engine::RectOf(*cars->ParamsPanelTab).anchoredPosition.x;
+  const float paintTab = engine::RectOf(*cars->ColorPanelTab).anchoredPosition.x;
+  EXPECT_EQ(params.anchoredPosition, shown) << "the figures first";
+  EXPECT_EQ(paint.anchoredPosition, hidden);
+  EXPECT_FLOAT_EQ(marker.anchoredPosition.x, paramsTab);
+
+  // The paint tab, in a paused game: the panels and the marker move all the same, a part of
+  // the way each frame, and come to rest exactly.
+  engine::Time::SetTimeScale(0.0f);
+  cars->ColorPanelTab->Press();
+  game.Frames(1);
+  EXPECT_LT(paint.anchoredPosition.y, hidden.y);
+  EXPECT_GT(paint.anchoredPosition.y, shown.y);
+  EXPECT_GT(params.anchoredPosition.y, shown.y);
+  EXPECT_GT(marker.anchoredPosition.x, paramsTab);
+  EXPECT_LT(marker.anchoredPosition.x, paintTab);
+  // Back to the figures half way: that movement stops, and the other begins from where it is.
+  const float paintHalfWay = paint.anchoredPosition.y;
+  cars->ParamsPanelTab->Press();
+  game.Frames(1);
+  EXPECT_GT(paint.anchoredPosition.y, paintHalfWay);
+  cars->ColorPanelTab->Press();
+  game.Frames(60);
+  EXPECT_EQ(paint.anchoredPosition, shown);
+  EXPECT_EQ(params.anchoredPosition, hidden);
+  EXPECT_FLOAT_EQ(marker.anchoredPosition.x, paintTab);
+  EXPECT_FALSE(cars->IsRunning(*cars->MovePanelsRoutine));
+  engine::Time::SetTimeScale(1.0f);
+
+  // Closed and opened again: the paint tab is still the chosen one, its panel in view.
+  game.Tap(engine::KeyCode::Escape);
+  ASSERT_TRUE(game.Reach(m.tracks));
+  game.Tap(engine::KeyCode::Return);
+  ASSERT_TRUE(game.Reach(cars));
+  EXPECT_EQ(paint.anchoredPosition, shown);
+  EXPECT_FLOAT_EQ(marker.anchoredPosition.x, paintTab);
 }
 
 TEST(MainMenuPaint, TheChosenPaintOutlivesTheGameAndIsTheRacesToo) {

@@ -4,6 +4,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
+#include "platform/engine/audio/AudioMixer.h"
 #include "platform/kit/data/GameOptions.h"
 #include "platform/kit/data/PlayerProfile.h"
 #include "platform/kit/data/WorldLoading.h"
@@ -16,6 +17,7 @@
 
 #include "common/Random.h"
 
+#include <cmath>
 #include <csignal>
 #include <sys/wait.h>
 
@@ -121,6 +123,39 @@ TEST_F(KitData, KillDuringAPurchaseLosesNoMoneyAndGivesNoCar) {
   EXPECT_FALSE(PlayerProfile::IsBought("Roadster"));
 }
 
+// A purchase killed between its two writes, or just after it, on a real profile file: what the
+// next run reads holds both the lowered money and the bought marker, or neither.
+TEST_F(KitData, KillBetweenOrAfterThePurchaseWritesKeepsThemTogether) {
+  struct Case {
+    const char* killAfter;  // the key whose write kills the child; "" for: right after the buy
+    bool bought;
+  };
+  int run = 0;
+  for (const Case c : {Case{"Money", false}, Case{"Roadster_Bought", false}, Case{"", true}}) {
+    const auto file = m_Dir / ("kill-" + std::to_string(run++) + ".db");
+    m_Context.Emplace<Prefs>(file);
+    PlayerProfile::SetMoney(5000);
+    const std::string killAfter = c.killAfter;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      engine::Log::SetPrinting(false);
+      Prefs::Current().afterWrite = [killAfter](std::string_view key) {
+        if (key == killAfter) ::kill(::getpid(), SIGKILL);
+      };
+      const bool bought = Car("Roadster")->TryUnlock();
+      if (killAfter.empty() && bought) ::kill(::getpid(), SIGKILL);
+      ::_exit(3);  // the kill point was never reached
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << c.killAfter << ": the child ended with " << WEXITSTATUS(status);
+    m_Context.Emplace<Prefs>(file);  // reopen what the child left
+    EXPECT_EQ(PlayerProfile::Money(), c.bought ? 2000 : 5000) << c.killAfter;
+    EXPECT_EQ(PlayerProfile::IsBought("Roadster"), c.bought) << c.killAfter;
+  }
+}
+
 TEST_F(KitData, ColourChoiceStoresTheFirstMatchAndNothingForAStranger) {
   auto coupe = Car("Coupe");
   EXPECT_EQ(PlayerProfile::GetCarColorIndex(*coupe), 0);
@@ -183,8 +218,10 @@ TEST_F(KitData, OptionsControlQualityAndAI) {
 
 TEST_F(KitData, StartUpAppliesTheStoredQualityAndMixer) {
   engine::QualitySettings::SetQualityLevel(4);
-  GameOptions::ApplyAtStartup();  // nothing stored: the engine keeps its level, nothing is written
+  Prefs::Current().SetFloat("MusicVolume", 0.6f);
+  GameOptions::ApplyAtStartup();  // no quality stored: the engine keeps its level, nothing is written
   EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 4);
+  EXPECT_FLOAT_EQ(engine::AudioMixer::Current().GroupVolume("Music"), 0.6f);  // the stored volume is heard
   EXPECT_FALSE(Prefs::Current().HasKey("Quality"));
   EXPECT_EQ(engine::Application::targetFrameRate(), 60);
   EXPECT_EQ(GameOptions::LastMixerSnapshot().snapshot.name, "Standart");
@@ -194,6 +231,7 @@ TEST_F(KitData, StartUpAppliesTheStoredQualityAndMixer) {
   GameOptions::ApplyAtStartup();
   EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 1);
   EXPECT_EQ(GameOptions::LastMixerSnapshot().snapshot.name, "Mute");
+  EXPECT_FLOAT_EQ(engine::AudioMixer::Current().GroupVolume("Music"), 0.0f);
 }
 
 TEST_F(KitData, MixerSnapshotFollowsMuteAndPause) {
@@ -207,6 +245,29 @@ TEST_F(KitData, MixerSnapshotFollowsMuteAndPause) {
   GameOptions::SetMute(true);  // muted wins over paused
   EXPECT_EQ(GameOptions::LastMixerSnapshot().snapshot.name, "Mute");
   EXPECT_EQ(Prefs::Current().GetInt("Mute"), 1);
+}
+
+TEST_F(KitData, VolumesAreStoredAtOnceAndGiveTheMixItsLevelsUnlessMuted) {
+  engine::AudioMixer& mix = engine::AudioMixer::Current();
+  EXPECT_FLOAT_EQ(GameOptions::SoundVolume(), 1.0f);  // nothing stored: full
+  EXPECT_FLOAT_EQ(GameOptions::MusicVolume(), 1.0f);
+  GameOptions::SetSoundVolume(0.3f);
+  GameOptions::SetMusicVolume(2.0f);  // clamped
+  GameOptions::SetMusicVolume(std::nanf(""));  // ignored
+  EXPECT_FLOAT_EQ(Prefs::Current().GetFloat("SoundVolume"), 0.3f);
+  EXPECT_FLOAT_EQ(Prefs::Current().GetFloat("MusicVolume"), 1.0f);
+  EXPECT_FLOAT_EQ(mix.GroupVolume("SFX"), 0.3f);
+  EXPECT_FLOAT_EQ(mix.GroupVolume("Master/Music"), 1.0f);
+  GameOptions::SetMute(true);  // off is silent whatever the levels
+  EXPECT_FLOAT_EQ(mix.GroupVolume("SFX"), 0.0f);
+  EXPECT_FLOAT_EQ(mix.GroupVolume("Music"), 0.0f);
+  GameOptions::SetMusicVolume(0.5f);  // stored while muted, heard once sound is back on
+  EXPECT_FLOAT_EQ(mix.GroupVolume("Music"), 0.0f);
+  GameOptions::SetMute(false);
+  EXPECT_FLOAT_EQ(mix.GroupVolume("UI"), 0.3f);
+  EXPECT_FLOAT_EQ(mix.GroupVolume("Music"), 0.5f);
+  Prefs::Current().SetFloat("SoundVolume", -4.0f);  // a stored value out of range reads clamped
+  EXPECT_FLOAT_EQ(GameOptions::SoundVolume(), 0.0f);
 }
 
 TEST_F(KitData, WorldLoadingFallsBackStepByStep) {

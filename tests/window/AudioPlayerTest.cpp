@@ -1,6 +1,7 @@
 // The audio sources of a World played through OpenAL, mixed into memory by OpenAL Soft's
 // loopback device: a playing source sounds, at its pitch, a stopped one falls silent, a muted
-// mixer group mutes it, a 3D source on the listener's right is louder on the right.
+// mixer group mutes it, the player's sound and music volumes scale their own sources, a 3D
+// source on the listener's right is louder on the right.
 
 #include "platform/engine/GameContext.h"
 #include "platform/engine/World.h"
@@ -108,6 +109,37 @@ TEST_F(AudioPlayerTest, TheMixerGroupAndTheListenerPlaceTheSound) {
   engine::AudioMixer::Current().TransitionTo("Muted", 0.0f);
   Frame();
   EXPECT_LT(Frame().right, 0.001);
+}
+
+TEST_F(AudioPlayerTest, TheSoundAndMusicVolumesScaleTheirOwnSourcesOnly) {
+  auto& effect = world.CreateObject("Skid").AddComponent<engine::AudioSource>();
+  effect.clip = Tone(440.0f, 2.0f);
+  effect.loop = true;
+  effect.outputGroup = "SFX";
+  auto& music = world.CreateObject("Theme").AddComponent<engine::AudioSource>();
+  music.clip = Tone(440.0f, 2.0f);
+  music.loop = true;
+  music.outputGroup = "Music";
+  engine::AudioMixer& mix = engine::AudioMixer::Current();
+  const auto heard = [&](engine::AudioSource& source) {
+    source.Play();
+    Frame();  // the mixer glides to a new gain
+    const double level = Frame().left;
+    source.Stop();
+    Frame();
+    return level;
+  };
+  const double effectFull = heard(effect), musicFull = heard(music);
+  ASSERT_GT(effectFull, 0.05);
+  ASSERT_GT(musicFull, 0.05);
+  mix.SetSoundVolume(0.25f);
+  mix.SetMusicVolume(0.0f);
+  EXPECT_NEAR(heard(effect), effectFull * 0.25, effectFull * 0.08);
+  EXPECT_LT(heard(music), 0.001);
+  mix.SetSoundVolume(1.0f);
+  mix.SetMusicVolume(0.5f);
+  EXPECT_NEAR(heard(effect), effectFull, effectFull * 0.08);
+  EXPECT_NEAR(heard(music), musicFull * 0.5, musicFull * 0.08);
 }
 
 TEST_F(AudioPlayerTest, DestroyedSourcesLeaveNoVoice) {

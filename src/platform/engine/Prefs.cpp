@@ -382,14 +382,17 @@ std::string Prefs::GetString(std::string_view key, std::string_view defaultValue
 
 void Prefs::SetInt(std::string_view key, int value) {
   m_Store->Write(key, Type::Int, [&](detail::SqliteStatement& s) { s.BindInt(3, value); });
+  if (afterWrite) afterWrite(key);
 }
 
 void Prefs::SetFloat(std::string_view key, float value) {
   m_Store->Write(key, Type::Float, [&](detail::SqliteStatement& s) { s.BindDouble(3, value); });
+  if (afterWrite) afterWrite(key);
 }
 
 void Prefs::SetString(std::string_view key, std::string_view value) {
   m_Store->Write(key, Type::String, [&](detail::SqliteStatement& s) { s.BindText(3, value); });
+  if (afterWrite) afterWrite(key);
 }
 
 bool Prefs::HasKey(std::string_view key) const { return m_Store->Has(key); }

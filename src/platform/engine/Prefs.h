@@ -91,6 +91,11 @@ class Prefs {
   // ones join the outer transaction.
   bool Batch(const std::function<bool()>& writes);
 
+  // When set, called with the key after each SetInt, SetFloat or SetString has reached the
+  // store (inside a Batch: before its commit). Tests stop the process there to show that a
+  // batch cut short leaves nothing of itself behind.
+  std::function<void(std::string_view key)> afterWrite;
+
   // The file in use; empty in memory (or when the file could not be used at all).
   const std::filesystem::path& File() const;
   Storage Status() const;

@@ -206,6 +206,7 @@ void Client::HandleTransportEvent(const TransportEvent& event) {
     case TransportEvent::Kind::Connected:
       if (m_Redirecting) {  // the game stays connected as far as it knows: only the relay changed
         m_LastHeard = m_Clock.NowMs();
+        m_HelloSentMs = m_LastHeard;
         Send(msg::Encode(msg::Hello{kProtocolVersion, m_NickName}));
       } else {
         Greet();

@@ -254,6 +254,7 @@ class Client {
   bool m_Redirecting = false;      // connecting to the relay a Redirect named
   bool m_SilentLobbyJoin = false;  // rejoining the lobby there, unseen by the game
   int m_Redirects = 0;             // for the operation under way; a loop ends in a failure
+  std::uint64_t m_HelloSentMs = 0;  // to the relay a Redirect named
 
   ServerClock m_ServerClock;
   std::uint64_t m_LastPingSent = 0;

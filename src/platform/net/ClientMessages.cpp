@@ -55,7 +55,8 @@ void Client::HandleMessage(const std::vector<std::uint8_t>& data, Channel channe
 // --- connection and lobby ------------------------------------------------------------------
 
 void Client::OnWelcome(const msg::Welcome& m) {
-  m_ServerClock.OnWelcome(m.serverTimeMs, m_Clock.NowMs());
+  if (m_Redirecting) m_ServerClock.OnWelcomeAfterMove(m.serverTimeMs, m_HelloSentMs, m_Clock.NowMs());
+  else m_ServerClock.OnWelcome(m.serverTimeMs, m_Clock.NowMs());
   if (m_Redirecting) {
     // On the relay that holds (or is to hold) the room: the operation again, from the lobby
     // if the game was in it, so that a refusal leaves it where it was.

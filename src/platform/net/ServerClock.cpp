@@ -41,6 +41,12 @@ void ServerClock::OnWelcome(std::int64_t serverTimeMs, std::uint64_t nowMs) {
   m_Offset = serverTimeMs + m_RoundTrip / 2 - static_cast<std::int64_t>(nowMs);
 }
 
+void ServerClock::OnWelcomeAfterMove(std::int64_t serverTimeMs, std::uint64_t sentMs, std::uint64_t nowMs) {
+  if (sentMs > nowMs) return OnWelcome(serverTimeMs, nowMs);
+  // The relay read its clock between the Hello and now.
+  m_Offset = std::clamp(m_Offset, serverTimeMs - static_cast<std::int64_t>(nowMs), serverTimeMs - static_cast<std::int64_t>(sentMs));
+}
+
 bool ServerClock::OnPong(std::int64_t sentMs, std::int64_t serverTimeMs, std::uint64_t nowMs) {
   if (sentMs < 0 || static_cast<std::uint64_t>(sentMs) > nowMs) return false;
   const auto now = static_cast<std::int64_t>(nowMs);

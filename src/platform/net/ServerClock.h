@@ -16,6 +16,10 @@ class ServerClock {
   // trip measured so far (while choosing the region, if any) is the best guess until the first
   // pong.
   void OnWelcome(std::int64_t serverTimeMs, std::uint64_t nowMs);
+  // The Welcome of a relay the client was sent on to, for the Hello sent at local time sentMs.
+  // Relays that share one clock should show no jump: the estimate is kept unless this answer
+  // proves it wrong, and then it moves only as far as the answer demands.
+  void OnWelcomeAfterMove(std::int64_t serverTimeMs, std::uint64_t sentMs, std::uint64_t nowMs);
   // A pong for the ping sent at local time sentMs, stamped serverTimeMs by the server, back at
   // nowMs. False, and nothing changed, when the ping cannot have been sent before now.
   bool OnPong(std::int64_t sentMs, std::int64_t serverTimeMs, std::uint64_t nowMs);

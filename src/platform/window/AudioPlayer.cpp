@@ -3,7 +3,10 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/engine/audio/AudioClip.h"
+#include "platform/engine/audio/AudioMixer.h"
 #include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/video/VideoPlayer.h"
+#include "platform/window/detail/FilmSound.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -56,13 +59,24 @@ struct AudioPlayer::Impl {
     const engine::AudioClip* clip = nullptr;
     bool seen = false;
   };
+  // The sound of a playing film: its whole track in one buffer, played from the film's time.
+  struct FilmVoice {
+    std::filesystem::path file;
+    ALuint source = 0, buffer = 0;
+    bool silent = false;   // the film has no sound (or it does not decode)
+    bool started = false;
+    double lastTime = 0.0;
+    bool seen = false;
+  };
   std::map<const engine::AudioClip*, Buffer> buffers;
   std::map<const engine::AudioSource*, Voice> voices;
+  std::map<const engine::VideoPlayer*, FilmVoice> films;
   int frames = 0;
 
   ~Impl() {
     if (context) {
       alcMakeContextCurrent(context);
+      for (auto& [player, film] : films) Drop(film);
       for (auto& [source, voice] : voices) alDeleteSources(1, &voice.id);
       for (auto& [clip, buffer] : buffers) alDeleteBuffers(1, &buffer.id);
       alcMakeContextCurrent(nullptr);
@@ -107,6 +121,71 @@ struct AudioPlayer::Impl {
     } else {
       alSourcei(voice.id, AL_SOURCE_RELATIVE, AL_TRUE);
       alSource3f(voice.id, AL_POSITION, 0.0f, 0.0f, 0.0f);
+    }
+  }
+
+  static constexpr int kFilmRate = 44100;
+
+  void Load(FilmVoice& film) {
+    const detail::FilmSound sound = detail::DecodeFilmSound(film.file, kFilmRate);
+    if (sound.channels == 0) {
+      film.silent = true;
+      if (sound.hasTrack) engine::Log::Warning("Video {0} plays without its sound: {1}", film.file.string(), sound.why);
+      return;
+    }
+    if (sound.truncated) engine::Log::Info("Video {0}: its sound is cut after ten minutes", film.file.string());
+    alGenBuffers(1, &film.buffer);
+    alBufferData(film.buffer, sound.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, sound.samples.data(),
+                 static_cast<ALsizei>(sound.samples.size() * sizeof(std::int16_t)), sound.sampleRate);
+    alGenSources(1, &film.source);
+    alSourcei(film.source, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(film.source, AL_POSITION, 0.0f, 0.0f, 0.0f);
+    alSourcei(film.source, AL_BUFFER, static_cast<ALint>(film.buffer));
+  }
+
+  static void Drop(FilmVoice& film) {
+    if (film.source) {
+      alSourceStop(film.source);
+      alDeleteSources(1, &film.source);
+    }
+    if (film.buffer) alDeleteBuffers(1, &film.buffer);
+    film.source = film.buffer = 0;
+  }
+
+  // Each playing film sounds from its time; a film that went back (looped, played again)
+  // starts its sound over from there.
+  void SyncFilms(engine::World& world) {
+    for (auto& [player, film] : films) film.seen = false;
+    for (const engine::VideoPlayer* player : world.FindObjectsOfType<engine::VideoPlayer>()) {
+      if (!player->isActiveAndEnabled() || !player->isPlaying()) continue;
+      FilmVoice& film = films[player];
+      film.seen = true;
+      const std::filesystem::path file = player->ResolvedPath();
+      if (film.file != file) {
+        Drop(film);
+        film = FilmVoice{};
+        film.seen = true;
+        film.file = file;
+        Load(film);
+      }
+      if (film.silent) continue;
+      alSourcef(film.source, AL_GAIN, engine::AudioMixer::Current().GroupVolume("Master") * engine::AudioListener::volume());
+      const double now = player->time();
+      if (!film.started || now + 1e-6 < film.lastTime) {
+        alSourceStop(film.source);
+        alSourcef(film.source, AL_SEC_OFFSET, static_cast<float>(now));
+        alSourcePlay(film.source);
+        film.started = true;
+      }
+      film.lastTime = now;
+    }
+    for (auto it = films.begin(); it != films.end();) {
+      if (it->second.seen) {
+        ++it;
+        continue;
+      }
+      Drop(it->second);
+      it = films.erase(it);
     }
   }
 
@@ -220,6 +299,7 @@ void AudioPlayer::Sync(engine::World& world) {
     alDeleteSources(1, &it->second.id);
     it = a.voices.erase(it);
   }
+  a.SyncFilms(world);
   if (++a.frames % 300 == 0)
     for (auto it = a.buffers.begin(); it != a.buffers.end();) {
       if (it->second.clip.expired()) {

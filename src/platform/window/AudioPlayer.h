@@ -13,6 +13,11 @@
 //   started (again: a new playId) starts from its time; paused, paused; stopped, disabled or
 //   destroyed, stopped. At most kVoices play; beyond that the sources with the highest
 //   priority numbers wait.
+// - A playing video player's film sounds too (its sound track, decoded whole with FFmpeg when
+//   the film starts), from the film's time, at the mixer's "Master" volume times the
+//   listener's (so a muted game mutes it), not placed in space; a
+//   film that starts over starts its sound over. A film without sound plays silent; one whose
+//   sound does not decode is logged once and plays silent.
 // - Clips are uploaded once per clip and dropped when no source holds them any more; a clip
 //   without samples (a silent clip) plays nothing.
 // - The engine's +x is its objects' right; OpenAL's listener hears +x on the left, so x is

@@ -9,6 +9,7 @@
 #include "platform/window/detail/CanvasPainter.h"
 #include "platform/window/detail/EffectsRenderer.h"
 #include "platform/window/detail/SceneRenderer.h"
+#include "platform/window/detail/VideoRenderer.h"
 
 #include <SDL.h>
 #include <imgui.h>
@@ -41,6 +42,7 @@ struct FrontEnd::Impl {
   bool imguiSdl = false, imguiGl = false;
   std::unique_ptr<detail::SceneRenderer> scene;
   std::unique_ptr<detail::EffectsRenderer> effects;  // smoke, skid trails, blob shadows
+  std::unique_ptr<detail::VideoRenderer> videos;
   std::unique_ptr<detail::InputFeeder> input;
   std::unique_ptr<detail::CanvasPainter> canvases;
   std::unique_ptr<AudioPlayer> audio;
@@ -48,6 +50,7 @@ struct FrontEnd::Impl {
   ~Impl() {
     audio.reset();
     canvases.reset();
+    videos.reset();
     effects.reset();
     scene.reset();
     input.reset();
@@ -123,6 +126,7 @@ std::unique_ptr<FrontEnd> FrontEnd::Open(const WindowOptions& options, std::stri
     return nullptr;
   }
   impl->effects = std::make_unique<detail::EffectsRenderer>();
+  impl->videos = std::make_unique<detail::VideoRenderer>();
   IMGUI_CHECKVERSION();
   impl->imgui = ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
@@ -183,8 +187,11 @@ void FrontEnd::Render(engine::World& world) {
   const int w = width(), h = height();
   world.application().screenWidth = w;
   world.application().screenHeight = h;
-  m_Impl->scene->Draw(world, w, h);
+  detail::VideoRenderer& videos = *m_Impl->videos;
+  videos.Update(world);
+  m_Impl->scene->Draw(world, w, h, [&] { videos.Draw(engine::VideoRenderMode::CameraFarPlane, w, h); });
   if (m_Impl->effects->Ok()) m_Impl->effects->Draw(world, w, h);
+  videos.Draw(engine::VideoRenderMode::CameraNearPlane, w, h);
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();

@@ -22,6 +22,9 @@
 // - Draw renders one frame and shows it. SaveScreenshot, between Render and Present, writes the
 //   rendered frame as a PNG (false with the reason logged when it cannot be written).
 // - Each Render tells the World's application state the drawable size (Screen::width/height).
+// - Playing video players show the frame their time has reached (VideoPlayer.renderMode: in
+//   front of the scene or behind it, fitted to the window); the films are decoded once
+//   InstallVideoDecoder (VideoDecoding.h) has been called for the game's context.
 // - Text uses a CJK font of the system (Noto Sans CJK) when one is found, so Japanese shows;
 //   else ImGui's own font, with one log line.
 

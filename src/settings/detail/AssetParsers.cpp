@@ -1,6 +1,6 @@
 #include "settings/detail/AssetParsers.h"
 
-#include "settings/detail/KeyNames.h"
+#include "platform/engine/KeyNames.h"
 
 #include "settings/AdsSettings.h"
 #include "settings/AssetDatabase.h"
@@ -290,7 +290,7 @@ void AssetParsers::Read(Asset& asset, const std::string& type, FieldReader& in) 
     in.Float("m_DistanceTeleport", s.m_DistanceTeleport, Opt, 0.f);
     std::string key;
     if (in.String("m_ShowNickNameCode", key)) {
-      if (auto code = KeyCodeFromName(key)) s.m_ShowNickNameCode = *code;
+      if (auto code = engine::KeyCodeFromName(key)) s.m_ShowNickNameCode = *code;
       else in.Fault(in.Path("m_ShowNickNameCode"), "unknown key \"" + key + "\" (key names such as \"Tab\", \"F1\", \"LeftShift\")");
     }
     in.Named("m_NickNameInWorld", s.m_NickNameInWorld);

@@ -159,4 +159,25 @@ TEST_F(AudioTest, SnapshotsMoveTheMixInRealTime) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no snapshot \"Party\""));
 }
 
+TEST_F(AudioTest, ThePlayersVolumesScaleMusicGroupsAndEveryOtherGroupApart) {
+  engine::AudioMixer& mixer = engine::AudioMixer::Current();
+  mixer.AddSnapshot("Pause", {{"SFX", 0.5f}});
+  mixer.TransitionTo("Pause", 0.0f);
+  mixer.SetSoundVolume(0.4f);
+  mixer.SetMusicVolume(0.25f);
+  mixer.SetMusicVolume(-1.0f);  // clamped to 0..1
+  mixer.SetMusicVolume(0.25f);
+  struct Case {
+    const char* group;
+    float volume;
+  };
+  for (const Case c : {Case{"SFX", 0.5f * 0.4f}, Case{"Master", 0.4f}, Case{"UI", 0.4f}, Case{"Music", 0.25f},
+                       Case{"Master/Music", 0.25f}, Case{"Music/Menu", 0.25f}, Case{"Musical", 0.4f}})
+    EXPECT_FLOAT_EQ(mixer.GroupVolume(c.group), c.volume) << c.group;
+  engine::AudioSource& s = Source(1.0f);
+  s.outputGroup = "Music";
+  s.SetVolume(0.8f);
+  EXPECT_FLOAT_EQ(s.EffectiveVolume(), 0.8f * 0.25f);
+}
+
 }  // namespace

@@ -52,6 +52,35 @@ TEST_F(AnimatorTest, ShowAndHideTriggersPlayTheirClipsInRealTime) {
   EXPECT_FALSE(a.IsTriggerSet("Show"));
 }
 
+TEST_F(AnimatorTest, SlidingPanelsGlideInOnShowAndOutOnHide) {
+  engine::GameObject& column = engine::UIFactory::CreateObject(window.transform(), "Column");
+  engine::RectOf(column).anchoredPosition = {100.0f, 50.0f};
+  auto& a = window.AddComponent<engine::Animator>();
+  a.controller = engine::AnimatorController::ShowHide(0.2f, 0.2f, {{"Column", {100.0f, 50.0f}, {-400.0f, 0.0f}}});
+  a.updateMode = engine::Animator::UpdateMode::UnscaledTime;
+  a.Rebind();
+  const auto x = [&] { return engine::RectOf(column).anchoredPosition.x; };
+  Frames(1);
+  EXPECT_FLOAT_EQ(x(), -300.0f) << "hidden: parked off to the left";
+  EXPECT_FLOAT_EQ(Alpha(), 0.0f);
+  a.SetTrigger("Show");
+  Frames(5);  // 0.1 s into the glide: an ease out is three quarters of the way
+  EXPECT_NEAR(x(), -300.0f + 400.0f * 0.75f, 2.0f);
+  EXPECT_NEAR(Alpha(), 0.5f, 1e-3f);
+  EXPECT_FLOAT_EQ(window.transform().localScale().x, 1.0f) << "a sliding window does not grow";
+  Frames(7);
+  EXPECT_EQ(a.currentState(), "Shown");
+  EXPECT_FLOAT_EQ(x(), 100.0f);
+  EXPECT_FLOAT_EQ(engine::RectOf(column).anchoredPosition.y, 50.0f) << "the other axis is left alone";
+  a.SetTrigger("Hide");
+  Frames(5);  // leaving, it eases in: a quarter of the way out
+  EXPECT_NEAR(x(), 100.0f - 400.0f * 0.25f, 2.0f);
+  EXPECT_FALSE(engine::CanvasGroup::InteractableAt(window));
+  Frames(7);
+  EXPECT_EQ(a.currentState(), "Hidden");
+  EXPECT_FLOAT_EQ(x(), -300.0f);
+}
+
 // Records state hooks and takes the "Chime" animation event.
 struct Recording : engine::StateMachineBehaviour {
   Journal* journal;

@@ -56,7 +56,25 @@ float AudioMixer::GroupVolume(const std::string& group) const {
   for (std::size_t cut = group.rfind('/'); cut != std::string::npos && cut > 0; cut = group.rfind('/', cut - 1))
     v *= OwnVolume(group.substr(0, cut), now);
   if (group != "Master" && group.rfind("Master/", 0) != 0) v *= OwnVolume("Master", now);
-  return v;
+  return v * (IsMusicGroup(group) ? m_MusicVolume : m_SoundVolume);
+}
+
+namespace {
+float Level(float v, float keep) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : keep; }
+}  // namespace
+
+void AudioMixer::SetSoundVolume(float v) { m_SoundVolume = Level(v, m_SoundVolume); }
+void AudioMixer::SetMusicVolume(float v) { m_MusicVolume = Level(v, m_MusicVolume); }
+
+bool AudioMixer::IsMusicGroup(const std::string& group) {
+  std::size_t start = 0;
+  while (start <= group.size()) {
+    std::size_t end = group.find('/', start);
+    if (end == std::string::npos) end = group.size();
+    if (group.compare(start, end - start, "Music") == 0) return true;
+    start = end + 1;
+  }
+  return false;
 }
 
 }  // namespace engine

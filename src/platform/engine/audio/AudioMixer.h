@@ -12,6 +12,10 @@
 //   stepping): 1 for a group no snapshot names. A group's volume also scales every group
 //   below it in the "parent/child" naming ("Master" scales everything).
 // - currentSnapshot() is the name last transitioned to ("" before any).
+// - The player's two volumes, 0..1 and 1 until set, scale on top of the snapshots:
+//   musicVolume every music group (one whose path has a "Music" part: "Music",
+//   "Master/Music", "Music/Menu"), soundVolume every other group. GroupVolume includes them,
+//   so every source's EffectiveVolume, and what a front end plays, follows at once.
 
 #include <map>
 #include <string>
@@ -28,6 +32,12 @@ class AudioMixer {
   const std::string& currentSnapshot() const { return m_Current; }
   float GroupVolume(const std::string& group) const;
 
+  float soundVolume() const { return m_SoundVolume; }
+  float musicVolume() const { return m_MusicVolume; }
+  void SetSoundVolume(float v);
+  void SetMusicVolume(float v);
+  static bool IsMusicGroup(const std::string& group);
+
  private:
   float OwnVolume(const std::string& group, double now) const;
   double Now() const;
@@ -38,6 +48,8 @@ class AudioMixer {
   double m_Start = 0.0;
   double m_Seconds = 0.0;
   std::string m_Current;
+  float m_SoundVolume = 1.0f;
+  float m_MusicVolume = 1.0f;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -57,7 +58,52 @@ std::shared_ptr<AnimationClip> Clip(std::string name, float length, float alphaF
   return clip;
 }
 
+// A glide from `from` to `to` over `length`: easing out (arriving at rest) or in (leaving).
+AnimationTrack Glide(const std::string& path, AnimatedProperty property, float from, float to, float length, bool easeOut) {
+  AnimationTrack t;
+  t.path = path;
+  t.property = property;
+  if (length > 0.0f) {
+    const float fast = 2.0f * (to - from) / length;  // a quadratic's slope at its fast end
+    t.curve = easeOut ? AnimationCurve({{0.0f, from, fast, fast}, {length, to, 0.0f, 0.0f}})
+                      : AnimationCurve({{0.0f, from, 0.0f, 0.0f}, {length, to, fast, fast}});
+  } else {
+    t.curve = AnimationCurve({{0.0f, to, 0.0f, 0.0f}});
+  }
+  return t;
+}
+
+// Adds the slides' tracks to a clip: each moved axis from `from` (0 rest, 1 away) to `to`.
+void AddSlides(AnimationClip& clip, const std::vector<PanelSlide>& slides, float from, float to, bool easeOut) {
+  for (const PanelSlide& slide : slides) {
+    const glm::vec2 a = slide.rest + slide.offset * from, b = slide.rest + slide.offset * to;
+    if (slide.offset.x != 0.0f) clip.tracks.push_back(Glide(slide.path, AnimatedProperty::PositionX, a.x, b.x, clip.length, easeOut));
+    if (slide.offset.y != 0.0f) clip.tracks.push_back(Glide(slide.path, AnimatedProperty::PositionY, a.y, b.y, clip.length, easeOut));
+  }
+}
+
 }  // namespace
+
+std::shared_ptr<AnimatorController> AnimatorController::ShowHide(float showSeconds, float hideSeconds,
+                                                                 const std::vector<PanelSlide>& slides) {
+  std::shared_ptr<AnimatorController> c = ShowHide(showSeconds, hideSeconds);
+  const struct {
+    const char* state;
+    float alphaFrom, alphaTo, from, to;
+    bool easeOut;
+  } looks[] = {{"Hidden", 0.0f, 0.0f, 1.0f, 1.0f, true},
+               {"Show", 0.0f, 1.0f, 1.0f, 0.0f, true},
+               {"Shown", 1.0f, 1.0f, 0.0f, 0.0f, true},
+               {"Hide", 1.0f, 0.0f, 0.0f, 1.0f, false}};
+  for (const auto& look : looks) {
+    AnimatorState* state = c->FindState(look.state);
+    const bool interactable = std::string_view(look.state) == "Show" || std::string_view(look.state) == "Shown";
+    auto clip = Clip(look.state, state->clip->length, look.alphaFrom, look.alphaTo, 1.0f, 1.0f, interactable);
+    AddSlides(*clip, slides, look.from, look.to, look.easeOut);
+    state->clip = std::move(clip);
+  }
+  return c;
+}
 
 std::shared_ptr<AnimatorController> AnimatorController::ShowHide(float showSeconds, float hideSeconds) {
   auto c = std::make_shared<AnimatorController>();

@@ -29,6 +29,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <glm/vec2.hpp>
+
 #include "platform/engine/AnimationCurve.h"
 #include "platform/engine/Component.h"
 
@@ -97,6 +99,15 @@ struct AnimatorState {
   std::vector<std::shared_ptr<StateMachineBehaviour>> behaviours;
 };
 
+// A panel of a window that slides into place as the window shows and back out as it hides:
+// the child at `path` (from the animator's object) rests at anchored position `rest` and is
+// `offset` canvas units away from there while hidden.
+struct PanelSlide {
+  std::string path;
+  glm::vec2 rest{0.0f};
+  glm::vec2 offset{0.0f};
+};
+
 class AnimatorController {
  public:
   std::string defaultState;
@@ -112,6 +123,12 @@ class AnimatorController {
   // fade and grow-in of showSeconds, trigger "Hide" the reverse in hideSeconds; the hidden
   // and hiding states are not interactable.
   static std::shared_ptr<AnimatorController> ShowHide(float showSeconds, float hideSeconds);
+  // The same states and triggers, with panels that slide: the show fades the window in while
+  // each panel glides from rest + offset to rest, slowing as it arrives; the hide fades it out
+  // while they glide back out, gathering speed. The window itself does not grow. Only the
+  // axes an offset moves are animated, and while shown the panels are held at rest.
+  static std::shared_ptr<AnimatorController> ShowHide(float showSeconds, float hideSeconds,
+                                                      const std::vector<PanelSlide>& slides);
 };
 
 class Animator final : public Component {

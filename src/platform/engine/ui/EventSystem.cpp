@@ -64,16 +64,23 @@ void EventSystem::UpdatePointer() {
   if (down) {
     if (Selectable* old = m_Pressed.Get()) old->m_Pointer->down = false;
     m_Pressed = Ref<Selectable>(target);
+    m_PressedAt = point;
     if (target) {
       target->m_Pointer->down = true;
       SetSelected(target);
+      target->OnPointerDown(point);
     }
+  } else if (Selectable* held = m_Pressed.Get(); held && present && !up && point != m_PressedAt) {
+    m_PressedAt = point;
+    if (held->IsInteractable()) held->OnDrag(point);
   }
   if (up) {
     Selectable* pressed = m_Pressed.Get();
     m_Pressed = {};
     if (pressed) {
       pressed->m_Pointer->down = false;
+      if (present && point != m_PressedAt && pressed->IsInteractable()) pressed->OnDrag(point);
+      pressed->OnPointerUp(point);
       if (pressed == target && pressed->IsInteractable()) pressed->OnPointerClick();
     }
   }

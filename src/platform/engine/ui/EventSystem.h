@@ -6,8 +6,10 @@
 // 2. Pointer: the mouse (Input mousePosition, key Mouse0) or else the first touch is hit-tested
 //    against the canvases (Canvas::Raycast). The topmost graphic under it decides: the control
 //    on it or above it in the tree, if interactable, is hovered; anything else hit blocks what
-//    lies beneath. Pressing selects the hovered control; releasing over the same control
-//    clicks it (OnPointerClick).
+//    lies beneath. Pressing selects the hovered control and tells it (OnPointerDown); while
+//    held, each move of the pointer goes to the pressed control (OnDrag), wherever the
+//    pointer is; releasing tells it (OnPointerUp) and, over the same control, clicks it
+//    (OnPointerClick).
 // 3. Unless the selected control takes the keyboard (an input field being edited): the
 //    "Horizontal" and "Vertical" axes move the selection between controls
 //    (Selectable::FindSelectable) once when pressed, again after repeatDelay and then every
@@ -49,6 +51,7 @@ class EventSystem final : public Component {
   Ref<Selectable> m_Selected;
   Ref<Selectable> m_Hovered;
   Ref<Selectable> m_Pressed;
+  glm::vec2 m_PressedAt{0.0f};  // the pointer's last position sent to the pressed control
   bool m_TouchDown = false;
   // Navigation repeat: the direction held and when it next fires (real time).
   int m_HeldDirection = -1;

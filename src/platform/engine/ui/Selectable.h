@@ -18,6 +18,9 @@
 // - The event system calls the On* hooks; subclasses override them. OnCancel and OnMove return
 //   true when they used the key (a drop-down closing its list, an input field editing), so
 //   nothing else acts on it.
+// - Pointer hooks, with the pointer's screen position: OnPointerDown when it goes down on the
+//   control, OnDrag on every later frame it moves while still held (wherever it is), and
+//   OnPointerUp when it is released (over the control or not; a click follows only over it).
 
 #include <glm/vec2.hpp>
 
@@ -60,6 +63,9 @@ class Selectable : public Component {
   virtual void OnDeselect() {}
   virtual void OnSubmit() {}
   virtual void OnPointerClick() {}
+  virtual void OnPointerDown(glm::vec2 /*screenPoint*/) {}
+  virtual void OnDrag(glm::vec2 /*screenPoint*/) {}
+  virtual void OnPointerUp(glm::vec2 /*screenPoint*/) {}
   virtual bool OnCancel() { return false; }
   virtual bool OnMove(MoveDirection) { return false; }
   // While true the control takes the keyboard (typing): no navigation, Submit or Cancel

@@ -19,7 +19,7 @@
 #include "platform/engine/ui/Text.h"
 // Controls and their driver:
 //   Selectable.h     the base of controls: state, tint, navigation by geometry
-//   Button.h, Toggle.h, Dropdown.h, InputField.h, UIEvent.h (their listeners)
+//   Button.h, Toggle.h, Slider.h, Dropdown.h, InputField.h, UIEvent.h (their listeners)
 //   EventSystem.h    selection, keyboard and pad navigation, Submit, Cancel, pointer clicks
 //   Animator.h       triggers, bools, states with behaviours, clips with events
 //   UIFactory.h      building the usual objects by code
@@ -30,6 +30,7 @@
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/Selectable.h"
+#include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Toggle.h"
 #include "platform/engine/ui/UIEvent.h"
 #include "platform/engine/ui/UIFactory.h"

@@ -10,6 +10,7 @@
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/Toggle.h"
 
@@ -96,6 +97,15 @@ engine::Toggle& UIFactory::CreateToggle(Transform& parent, std::string name, std
   RectOf(text).pivot = {0.0f, 0.5f};
   text.alignment = TextAnchor::MiddleLeft;
   return t;
+}
+
+engine::Slider& UIFactory::CreateSlider(Transform& parent, std::string name, float value) {
+  GameObject& go = CreateObject(parent, std::move(name));
+  RectOf(go).sizeDelta = {360.0f, 44.0f};
+  go.AddComponent<Image>().color = Color{0.25f, 0.27f, 0.33f, 1.0f};
+  auto& slider = go.AddComponent<engine::Slider>();
+  slider.SetValue(value);
+  return slider;
 }
 
 engine::Dropdown& UIFactory::CreateDropdown(Transform& parent, std::string name, std::vector<std::string> options) {

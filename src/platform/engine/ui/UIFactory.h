@@ -18,6 +18,7 @@ class GameObject;
 class Image;
 class InputField;
 class RectTransform;
+class Slider;
 class Text;
 class Toggle;
 class Transform;
@@ -37,6 +38,9 @@ struct UIFactory {
   static engine::Button& CreateButton(Transform& parent, std::string name, std::string caption);
   // A toggle: a box Image with a check mark Image inside (its graphic) and a label on its right.
   static engine::Toggle& CreateToggle(Transform& parent, std::string name, std::string label);
+  // A slider, 360 x 44: an Image (the target graphic, the track's colour) and the slider,
+  // whose fill and handle have colours of their own (Slider.h).
+  static engine::Slider& CreateSlider(Transform& parent, std::string name, float value = 0.0f);
   // A drop-down: an Image with its caption Text.
   static engine::Dropdown& CreateDropdown(Transform& parent, std::string name, std::vector<std::string> options);
   // An input field: an Image with its text and a grey placeholder.

@@ -42,8 +42,8 @@ std::filesystem::path VideoPlayer::ResolvedPath() const {
   return std::filesystem::path(world().application().streamingAssetsPath) / clipPath;
 }
 
-void VideoPlayer::Skip(const std::string& why) {
-  Log::Warning("Video {0} skipped: {1}", source == VideoSource::Url ? url : clipPath, why);
+void VideoPlayer::Skip(const std::string& why, LogLevel level) {
+  Log::Write(level, fmt::format("Video {0} skipped: {1}", source == VideoSource::Url ? url : clipPath, why));
   Finish();
 }
 
@@ -65,7 +65,7 @@ void VideoPlayer::Prepare() {
   if (!std::filesystem::is_regular_file(file, ec)) return Skip("no file at " + file.string());
   if (!std::ifstream(file, std::ios::binary)) return Skip("cannot read " + file.string());
   const VideoDecoder decoder = CurrentDecoder();
-  if (!decoder) return Skip("no video decoder in this build");
+  if (!decoder) return Skip("no video decoder in this build", LogLevel::Info);
   const VideoProbe probe = decoder(file);
   if (!probe.length || *probe.length <= 0.0) return Skip(probe.error.empty() ? "cannot decode it" : probe.error);
   s.prepared = true;

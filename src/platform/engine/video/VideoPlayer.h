@@ -11,16 +11,22 @@
 //   installs one) for the video's length. A video that is missing, unreadable or that no
 //   decoder takes is skipped: one warning line names it and why, and the player is finished
 //   at once (isPrepared false, loopPointReached raised once). Without a decoder every video is
-//   skipped that way, so a game without one goes straight past its intro.
+//   skipped that way, so a game without one goes straight past its intro; that line is
+//   information, not a warning, since a headless command has no decoder by design.
 // - Play() prepares first when needed, then plays from the start; while playing, time()
 //   advances with real time (a video ignores the game's time scale); at the end it stops,
 //   `loopPointReached` is raised and isFinished() reads true (with isLooping it starts over
 //   instead, raising the event at each end).
 // - playOnAwake plays when the component wakes with a source set.
+// - renderMode says where a front end draws the picture while it plays: in front of the
+//   camera's view (CameraNearPlane: over the scene and its effects, under the canvases) or
+//   behind it (CameraFarPlane: in place of the camera's clear colour, the scene drawn over it).
+//   Either way the whole picture shows, as large as the screen holds it with its own shape kept.
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Fresh.h"
+#include "platform/engine/Log.h"
 
 #include <filesystem>
 #include <functional>
@@ -30,6 +36,7 @@
 namespace engine {
 
 enum class VideoSource { VideoClip, Url };
+enum class VideoRenderMode { CameraNearPlane, CameraFarPlane };
 
 // What a decoder says of a file: its length in seconds, or nothing with the reason it cannot
 // play it.
@@ -46,6 +53,7 @@ class VideoPlayer final : public Component {
   std::string clipPath;
   bool playOnAwake = false;
   bool isLooping = false;
+  VideoRenderMode renderMode = VideoRenderMode::CameraNearPlane;
   Fresh<Event<VideoPlayer&>> loopPointReached;
 
   VideoPlayer() = default;
@@ -77,7 +85,7 @@ class VideoPlayer final : public Component {
     double time = 0.0;
     double length = 0.0;
   };
-  void Skip(const std::string& why);
+  void Skip(const std::string& why, LogLevel level = LogLevel::Warning);
   void Finish();
 
   Fresh<Playback> m_State;

@@ -5,11 +5,13 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/audio/AudioMixer.h"
 #include "settings/B.h"
 #include "settings/C.h"
 #include "settings/GraphicsSettings.h"
 #include "settings/SoundSettings.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kit {
@@ -83,16 +85,37 @@ void GameOptions::SetMute(bool mute) {
   UpdateAudioMixer();
 }
 
+namespace {
+float StoredVolume(const char* key) {
+  const float v = Prefs().GetFloat(key, 1.0f);
+  return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f;
+}
+void StoreVolume(const char* key, float volume) {
+  if (!std::isfinite(volume)) return;
+  Prefs().SetFloat(key, std::clamp(volume, 0.0f, 1.0f));
+  GameOptions::UpdateAudioMixer();
+}
+}  // namespace
+
+float GameOptions::SoundVolume() { return StoredVolume(kSoundVolumeKey); }
+void GameOptions::SetSoundVolume(float volume) { StoreVolume(kSoundVolumeKey, volume); }
+float GameOptions::MusicVolume() { return StoredVolume(kMusicVolumeKey); }
+void GameOptions::SetMusicVolume(float volume) { StoreVolume(kMusicVolumeKey, volume); }
+
 bool GameOptions::EnableAI() { return Prefs().GetInt(C::EnableAIName, 1) == 1; }
 
 void GameOptions::SetEnableAI(bool enable) { Prefs().SetInt(C::EnableAIName, enable ? 1 : 0); }
 
 void GameOptions::UpdateAudioMixer() {
+  const bool mute = Mute();
+  engine::AudioMixer& mix = engine::AudioMixer::Current();
+  mix.SetSoundVolume(mute ? 0.0f : SoundVolume());
+  mix.SetMusicVolume(mute ? 0.0f : MusicVolume());
   const float timeScale = engine::Time::timeScale();
   const GameBalance::SoundSettings* sound = B::SoundSettings();
   MixerChoice choice;
   choice.transition = kMixerTransition;
-  if (Mute()) {
+  if (mute) {
     choice.which = "Mute";
     if (sound) choice.snapshot = sound->MuteSnapshot();
   } else if (std::fabs(timeScale) < 1e-4f) {

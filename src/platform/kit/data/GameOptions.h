@@ -10,7 +10,11 @@
 //   engine's level, stores it and raises OnQualityChanged; in every case the target frame rate
 //   then becomes GraphicsSettings.TargetFPS.
 // - Mute is "Mute" == 1; EnableAI is "EnableAI" == 1, on when none is stored.
-// - UpdateAudioMixer picks the mute snapshot when muted, else the pause snapshot when the time
+// - SoundVolume and MusicVolume are the stored floats "SoundVolume" and "MusicVolume", 0..1,
+//   1 when none is stored (a stored value out of range reads clamped). Setting one stores it
+//   at once (clamped; a value that is not a number changes nothing) and updates the mixer.
+// - UpdateAudioMixer gives the engine's mix (AudioMixer) the two volumes, both 0 while muted,
+//   so Mute silences everything whatever the volumes; then it picks the mute snapshot when muted, else the pause snapshot when the time
 //   scale is 0, else the standard one, with a transition of 0.5 s. Headless, the mixer is the
 //   recorded choice (LastMixerSnapshot).
 //
@@ -43,6 +47,12 @@ class GameOptions {
 
   static bool Mute();
   static void SetMute(bool mute);  // stores, then updates the mixer
+  static constexpr const char* kSoundVolumeKey = "SoundVolume";
+  static constexpr const char* kMusicVolumeKey = "MusicVolume";
+  static float SoundVolume();
+  static void SetSoundVolume(float volume);
+  static float MusicVolume();
+  static void SetMusicVolume(float volume);
   static bool EnableAI();
   static void SetEnableAI(bool enable);
 

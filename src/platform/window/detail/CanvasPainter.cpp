@@ -5,6 +5,7 @@
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Text.h"
 
 #include "platform/window/detail/Gl.h"
@@ -55,6 +56,33 @@ std::vector<std::string_view> Lines(const ImFont& font, float pixels, std::strin
     start = end + 1;
   }
   return out;
+}
+
+engine::Color Times(const engine::Color& a, const engine::Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// The slider whose look this image is, or nullptr.
+const engine::Slider* SliderOf(const engine::Image& image) {
+  const auto* slider = image.GetComponent<engine::Slider>();
+  return slider && slider->targetGraphic.Get() == &image ? slider : nullptr;
+}
+
+// A slider in place of its image: the track in the image's colour, the fill up to the value,
+// and a round handle with a thin dark rim so it reads on the fill and on the track alike.
+void PaintSlider(ImDrawList& draw, const engine::Slider& slider, const engine::Image& image) {
+  const engine::Color drawn = image.drawColor();  // colour x tint x group alpha
+  const engine::Color state{image.tint.r, image.tint.g, image.tint.b, drawn.a};
+  const engine::Rect track = slider.TrackRect();
+  const float round = track.size.y * 0.5f;
+  draw.AddRectFilled({track.min.x, track.min.y}, {track.max().x, track.max().y}, Packed(drawn), round);
+  const engine::Rect fill = slider.FillRect();
+  if (fill.size.x > 0.5f)
+    draw.AddRectFilled({fill.min.x, fill.min.y}, {fill.max().x, fill.max().y}, Packed(Times(slider.fillColor, state)), round);
+  const engine::Rect handle = slider.HandleRect();
+  const ImVec2 centre(handle.center().x, handle.center().y);
+  const float radius = handle.size.y * 0.5f;
+  draw.AddCircleFilled(centre, radius, Packed(engine::Color{0.0f, 0.0f, 0.0f, 0.45f * drawn.a}), 32);
+  draw.AddCircleFilled(centre, std::max(1.0f, radius - std::max(1.5f, radius * 0.12f)), Packed(Times(slider.handleColor, state)),
+                       32);
 }
 
 }  // namespace
@@ -160,6 +188,10 @@ void CanvasPainter::Paint(const engine::World& world) {
       if (!image || !rt) continue;
       const engine::Color color = image->drawColor();
       if (color.a <= 0.0f) continue;
+      if (const engine::Slider* slider = SliderOf(*image)) {
+        PaintSlider(*draw, *slider, *image);
+        continue;
+      }
       const engine::Rect r = rt->screenRect();
       const float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
       if (fill <= 0.0f) continue;

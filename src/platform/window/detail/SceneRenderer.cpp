@@ -164,7 +164,7 @@ void SceneRenderer::DropUnused() {
   }
 }
 
-void SceneRenderer::Draw(engine::World& world, int width, int height) {
+void SceneRenderer::Draw(engine::World& world, int width, int height, const std::function<void()>& backdrop) {
   glViewport(0, 0, width, height);
   const engine::Camera* camera = engine::Camera::MainOf(world);
   if (!camera || !m_Program) {
@@ -175,6 +175,8 @@ void SceneRenderer::Draw(engine::World& world, int width, int height) {
   const engine::Color sky = camera->backgroundColor;
   glClearColor(sky.r, sky.g, sky.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (backdrop) backdrop();
+  glViewport(0, 0, width, height);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);

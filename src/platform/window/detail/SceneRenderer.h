@@ -3,10 +3,11 @@
 // renderer, lit by the main light (diffuse, ambient and a highlight from "_Smoothness"),
 // hazed toward the camera's clear colour with distance, and, when the light's shadows are on,
 // flat shadows of the shadow-casting renderers on the ground. Without a main camera it clears
-// to a dark grey. Meshes are uploaded once and dropped when no renderer holds them any more.
+// to a dark grey (and draws no backdrop). Meshes are uploaded once and dropped when no renderer holds them any more.
 
 #include "platform/engine/render/Mesh.h"
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -24,7 +25,9 @@ class SceneRenderer {
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
   bool Ok() const { return m_Program != 0; }
-  void Draw(engine::World& world, int width, int height);
+  // `backdrop`, when given, draws after the clear and before the meshes (what stands on the
+  // camera's far plane).
+  void Draw(engine::World& world, int width, int height, const std::function<void()>& backdrop = {});
   std::size_t CachedMeshes() const { return m_Meshes.size(); }
 
  private:

@@ -1,8 +1,8 @@
-#include "settings/detail/KeyNames.h"
+#include "platform/engine/KeyNames.h"
 
 #include <utility>
 
-namespace GameBalance::detail {
+namespace engine {
 
 namespace {
 
@@ -95,4 +95,4 @@ std::optional<engine::KeyCode> KeyCodeFromName(std::string_view name) {
   return std::nullopt;
 }
 
-}  // namespace GameBalance::detail
+}  // namespace engine
