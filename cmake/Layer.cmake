@@ -72,13 +72,13 @@ function(countersteer_layer name)
 endfunction()
 
 # countersteer_program(NAME OWNS path... SOURCES file... LIBS lib...): one of the countersteer
-# executables (src/app), NAME on disk. It links its
-# shared libraries only as needed, so a library none of its code calls is not loaded at start.
+# executables (src/app), NAME on disk. It links its shared libraries only as needed, so a
+# library none of its code calls is not loaded at start, and drops the code none reaches.
 function(countersteer_program name)
   cmake_parse_arguments(P "" "" "OWNS;SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${P_SOURCES})
   target_link_libraries(${name} PRIVATE ${P_LIBS})
-  target_link_options(${name} PRIVATE -Wl,--as-needed)
+  target_link_options(${name} PRIVATE -Wl,--as-needed -Wl,--gc-sections)
   target_compile_definitions(${name} PRIVATE COUNTERSTEER_CONTENT_DIR="${PROJECT_SOURCE_DIR}/content")
   countersteer_warnings(${name})
   countersteer_record(${name} program "${P_OWNS}" "${P_LIBS}")

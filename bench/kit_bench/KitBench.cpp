@@ -499,7 +499,7 @@ std::unique_ptr<scenes::RaceSession> StartRace(const std::filesystem::path& cont
   options.contentDir = content;
   options.track = "Coastline";
   options.seed = 1;
-  options.drawn = false;  // what the headless command runs
+  options.presented = false;  // what the headless command runs
   auto session = std::make_unique<scenes::RaceSession>(options);
   if (!session->Prepare()) return nullptr;
   session->Begin();

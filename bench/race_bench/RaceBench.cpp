@@ -4,7 +4,9 @@
 // Beside the race's own ratio it prints the start-up (preparing the race, loading its scenes and
 // the menu frames on the way, up to the first frame of the race) in this process, and for the
 // whole `countersteer race` process of that race (started with posix_spawn): its first race frame
-// after its start, its ratio from its start to its exit, and its peak memory (see RunProcess).
+// after its start, its ratio from its start to its exit, and its peak memory (see RunProcess);
+// last, the same figures for `countersteer race` on the shipped content, run as a new player
+// (making the profile) and twice more with that profile.
 //
 //   race_bench [--seed N] [--content DIR]
 //
@@ -28,6 +30,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -80,15 +83,19 @@ struct ProcessRun {
   double peakMiB = 0.0;
 };
 
-ProcessRun RunProcess(const fs::path& content, const std::string& track, std::uint64_t seed) {
+// `race` options after the command; `extraEnv` adds to the environment ("NAME=value").
+ProcessRun RunProcess(const std::vector<std::string>& options, const std::string& extraEnv = {}) {
   ProcessRun run;
-  std::vector<std::string> args = {COUNTERSTEER_BINARY, "race", "--content", content.string(), "--track", track,
-                                   "--seed", std::to_string(seed), "--json"};
+  std::vector<std::string> args = {COUNTERSTEER_BINARY, "race"};
+  args.insert(args.end(), options.begin(), options.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   std::vector<std::string> env = {"COUNTERSTEER_FIRST_STEP_MARK=1"};
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  if (!extraEnv.empty()) env.push_back(extraEnv);
+  const std::string overridden = extraEnv.substr(0, extraEnv.find('=') + 1);
+  for (char** e = environ; *e; ++e)
+    if (overridden.empty() || std::string_view(*e).substr(0, overridden.size()) != overridden) env.emplace_back(*e);
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -146,7 +153,7 @@ int main(int argc, char** argv) {
     options.contentDir = benchContent;
     options.track = track;
     options.seed = seed;
-    options.drawn = false;
+    options.presented = false;
     const auto prepareStart = std::chrono::steady_clock::now();
     scenes::RaceSession session(options);
     if (!session.Prepare()) {
@@ -180,7 +187,8 @@ int main(int argc, char** argv) {
       std::cout << fmt::format("  {0:>2} {1:<16} {2:<14} {3:<8} laps [{4}] resets {5}{6}\n", c.place, c.name, c.car,
                                c.finished ? "finished" : "running", Laps(c.lapTimes), c.resets,
                                result.drift ? fmt::format(" drift points {0:.0f}", c.driftPoints) : "");
-    const ProcessRun process = RunProcess(benchContent, track, seed);
+    const ProcessRun process =
+        RunProcess({"--content", benchContent.string(), "--track", track, "--seed", std::to_string(seed), "--json"});
     std::cout << fmt::format("  start-up to the first race frame {0:.1f} ms in this process; the race alone {1:.0f}x "
                              "real time\n",
                              startup * 1e3, result.raceSeconds / std::max(wall, 1e-9));
@@ -193,6 +201,22 @@ int main(int argc, char** argv) {
       std::cout << "  whole `countersteer race` process: did not run\n";
     if (finished != static_cast<int>(result.cars.size())) ++failures;
   }
+  // What a player gets from `countersteer race` on the shipped content (the first unlocked track
+  // and car): the first run makes the profile (a new database, its nickname stored durably),
+  // later runs open it.
+  const fs::path home = fs::temp_directory_path() / fmt::format("race_bench_home_{0}", getpid());
+  fs::remove_all(home);
+  fs::create_directories(home);
+  for (const char* profile : {"a new profile", "its profile", "its profile"}) {
+    const ProcessRun shipped = RunProcess({"--seed", std::to_string(seed), "--json"}, "XDG_DATA_HOME=" + home.string());
+    if (shipped.ok)
+      std::cout << fmt::format("`countersteer race` on the shipped content with {0}: first race frame {1:.1f} ms after "
+                               "its start, peak memory {2:.1f} MiB\n",
+                               profile, shipped.firstStepMs, shipped.peakMiB);
+    else
+      std::cout << "`countersteer race` on the shipped content: did not run\n";
+  }
+  fs::remove_all(home);
   fs::remove_all(benchContent);
   return failures == 0 ? 0 : 1;
 }

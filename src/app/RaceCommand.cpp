@@ -62,7 +62,7 @@ int Run(const RaceArgs& args) {
   options.car = args.car;
   options.color = args.color;
   options.buy = args.buy;
-  options.drawn = false;
+  options.presented = false;
   options.profileFile = engine::Prefs::ProfilePath("default");
   const engine::ProfileLock profileLock(*options.profileFile, engine::ProfileLock::Mode::Game);
   options.seed = args.seed ? *args.seed

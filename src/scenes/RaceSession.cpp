@@ -5,6 +5,7 @@
 #include "common/Random.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/World.h"
+#include "platform/engine/audio/Listening.h"
 #include "platform/engine/render/Drawing.h"
 #include "platform/kit/PositioningSystem.h"
 #include "platform/kit/data/PlayerProfile.h"
@@ -28,7 +29,8 @@ const std::string& RaceSession::Error() const { return m_Error.empty() ? m_Run.E
 bool RaceSession::Prepare() {
   engine::ContextScope scope(m_Context);
   if (m_Options.profileFile) m_Context.Emplace<engine::Prefs>(*m_Options.profileFile);
-  m_Context.Get<engine::Drawing>().drawn = m_Options.drawn;
+  m_Context.Get<engine::Drawing>().drawn = m_Options.presented;
+  m_Context.Get<engine::Listening>().heard = m_Options.presented;
   m_Context.Get<RacePrizes>().pay = m_Options.payPrizes;
   (void)kit::PlayerProfile::NickName();  // made and stored now if new, before the seed
   common::Random::Current().Seed(m_Options.seed);
@@ -92,6 +94,12 @@ void RaceSession::Begin() {
   std::optional<MenuChoice> pilot;
   if (!m_Options.playerInMenus) pilot = MenuChoice{m_Choice.TrackName(), m_Choice.CarName(), m_Options.color, m_Options.buy};
   m_Run.BeginAtMenu(std::move(pilot));
+}
+
+void RaceSession::BeginAtLobby(LobbyChoice lobby) {
+  engine::ContextScope scope(m_Context);
+  MenuChoice choice{std::string(), m_Choice.CarName(), m_Options.color, false, std::move(lobby)};
+  m_Run.BeginAtMenu(std::move(choice));
 }
 
 void RaceSession::BeginLoaded() {

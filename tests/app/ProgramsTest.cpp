@@ -1,5 +1,6 @@
 // The countersteer programs: the headless commands load none of the window's or the back-end
-// server's libraries, and `countersteer` hands `play` and `backend` to the programs beside it.
+// server's libraries, nor the HTTP client's, and `countersteer` hands `play` and `backend` to
+// the programs beside it.
 
 #include "app/CommandRunner.h"
 
@@ -27,7 +28,7 @@ std::string LoadedLibraries(const fs::path& program) {
   return out;
 }
 
-TEST(Programs, OnlyTheProgramsThatUseThemLoadTheWindowAndDatabaseClientLibraries) {
+TEST(Programs, OnlyTheProgramsThatUseThemLoadTheWindowHttpAndDatabaseClientLibraries) {
   const std::string headless = LoadedLibraries(COUNTERSTEER_BIN);
   const std::string play = LoadedLibraries(kFolder / "countersteer-play");
   const std::string backend = LoadedLibraries(kFolder / "countersteer-backend");
@@ -37,6 +38,12 @@ TEST(Programs, OnlyTheProgramsThatUseThemLoadTheWindowAndDatabaseClientLibraries
     EXPECT_NE(play.find(library), std::string::npos) << library << "\n" << play;
     EXPECT_EQ(backend.find(library), std::string::npos) << library << "\n" << backend;
   }
+  // The back-end client's HTTP client is a module loaded on its first connection.
+  for (const char* library : {"libcpp-httplib", "libssl"}) {
+    EXPECT_EQ(headless.find(library), std::string::npos) << library << "\n" << headless;
+    EXPECT_NE(backend.find(library), std::string::npos) << library << "\n" << backend;
+  }
+  EXPECT_EQ(play.find("libcpp-httplib"), std::string::npos) << play;  // (FFmpeg's libraries bring libssl)
   for (const char* library : {"libpqxx", "libpq.so"}) {
     EXPECT_EQ(headless.find(library), std::string::npos) << library << "\n" << headless;
     EXPECT_EQ(play.find(library), std::string::npos) << library << "\n" << play;

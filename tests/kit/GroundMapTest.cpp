@@ -4,6 +4,9 @@
 #include "platform/kit/TrackFile.h"
 
 #include <gtest/gtest.h>
+#include <glm/common.hpp>
+
+#include <cmath>
 
 namespace {
 
@@ -88,6 +91,40 @@ TEST(GroundMap, EveryCellMatchesItsCentreAcrossTiles) {
       ASSERT_EQ(map.LayerAt({x, 0.0f, z}), expected) << x << ", " << z;
     }
   EXPECT_GT(grass, 300);
+}
+
+// A many-cornered area whose edges each span a few rows (a star of 48 corners): each row's
+// cells still hold what the even-odd rule says of their centre.
+TEST(GroundMap, ManyShortEdgesFillAsTheEvenOddRuleSays) {
+  std::vector<glm::vec2> area;
+  for (int i = 0; i < 48; ++i) {
+    const float angle = 6.2831853f * static_cast<float>(i) / 48.0f;
+    const float radius = i % 2 == 0 ? 30.0f : 17.5f;
+    area.push_back({40.0f + radius * std::cos(angle), 35.0f + radius * std::sin(angle)});
+  }
+  kit::TrackData t;
+  t.DefaultGroundLayer = "Gravel";
+  t.GroundAreas.push_back({"star", "Road", area});
+  const kit::GroundMap map(t, LayerOf);
+  auto inside = [&](glm::vec2 p) {
+    bool in = false;
+    for (std::size_t i = 0, j = area.size() - 1; i < area.size(); j = i++) {
+      const glm::vec2 a = area[i], b = area[j];
+      if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) in = !in;
+    }
+    return in;
+  };
+  glm::vec2 lo(1e9f);
+  for (auto p : area) lo = glm::min(lo, p);
+  // Cell centres: half a cell past the raster's corner, a cell below the lowest point.
+  int road = 0;
+  for (float z = lo.y - 0.5f; z < 70.0f; z += 1.0f)
+    for (float x = lo.x - 0.5f; x < 75.0f; x += 1.0f) {
+      const int expected = inside({x, z}) ? 8 : 7;
+      road += expected == 8;
+      ASSERT_EQ(map.LayerAt({x, 0.0f, z}), expected) << x << ", " << z;
+    }
+  EXPECT_GT(road, 1500);
 }
 
 }  // namespace

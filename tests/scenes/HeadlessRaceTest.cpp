@@ -33,7 +33,7 @@ Seen RunRace(const std::string& track, bool drawn) {
   options.contentDir = COUNTERSTEER_CONTENT_DIR;
   options.track = track;
   options.seed = 42;
-  options.drawn = drawn;
+  options.presented = drawn;
   scenes::RaceSession session(options);
   {
     engine::ContextScope scope(session.Context());

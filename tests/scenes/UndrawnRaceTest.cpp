@@ -1,9 +1,11 @@
-// A race nothing draws (the headless commands) is built without the track's looks and runs
-// exactly as the drawn one: same places, times, laps, drift points and resets.
+// A race nothing draws or plays (the headless commands) is built without the track's looks,
+// holds its sound clips without samples, and runs exactly as the presented one: same places,
+// times, laps, drift points and resets.
 
 #include "platform/engine/GameContext.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
+#include "platform/engine/audio/AudioClip.h"
 #include "platform/engine/render/MeshRenderer.h"
 #include "scenes/RaceSession.h"
 
@@ -18,6 +20,8 @@ struct Raced {
   scenes::RaceSnapshot snap;
   bool trackLooks = false;  // the race scene held the track's renderers
   std::size_t renderers = 0;
+  float engineClipSeconds = 0.0f;
+  std::size_t engineClipSamples = 0;
 };
 
 Raced RunRace(const std::string& track, bool drawn) {
@@ -25,7 +29,7 @@ Raced RunRace(const std::string& track, bool drawn) {
   options.contentDir = COUNTERSTEER_CONTENT_DIR;
   options.track = track;
   options.seed = 42;
-  options.drawn = drawn;
+  options.presented = drawn;
   scenes::RaceSession session(options);
   EXPECT_TRUE(session.Prepare()) << session.Error();
   session.Begin();
@@ -39,6 +43,11 @@ Raced RunRace(const std::string& track, bool drawn) {
   }
   EXPECT_EQ(session.Error(), "");
   raced.snap = session.Snapshot();
+  engine::ContextScope scope(session.Context());
+  if (const auto clip = engine::AudioClips::Current().Find("Engine")) {
+    raced.engineClipSeconds = clip->length();
+    raced.engineClipSamples = clip->samples.size();
+  }
   return raced;
 }
 
@@ -51,6 +60,10 @@ TEST(UndrawnRace, HasNoTrackLooksAndTheSameResult) {
     EXPECT_FALSE(undrawn.trackLooks);
     EXPECT_LT(undrawn.renderers, drawn.renderers);
     EXPECT_GT(undrawn.renderers, 0u) << "the cars keep their bodies";
+    EXPECT_GT(drawn.engineClipSamples, 0u);
+    EXPECT_EQ(undrawn.engineClipSamples, 0u);
+    EXPECT_GT(undrawn.engineClipSeconds, 0.5f);
+    EXPECT_EQ(undrawn.engineClipSeconds, drawn.engineClipSeconds);
     ASSERT_EQ(undrawn.snap.cars.size(), drawn.snap.cars.size());
     EXPECT_EQ(undrawn.snap.raceSeconds, drawn.snap.raceSeconds);
     for (std::size_t i = 0; i < drawn.snap.cars.size(); ++i) {

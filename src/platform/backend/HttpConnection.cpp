@@ -1,26 +1,57 @@
 #include "platform/backend/HttpConnection.h"
 
 #include "platform/backend/Protocol.h"
+#include "platform/backend/http/HttpClient.h"
+#include "platform/engine/Log.h"
 
-#include <httplib.h>
+#include <dlfcn.h>
 
+#include <filesystem>
 #include <regex>
+#include <vector>
+
+#ifndef COUNTERSTEER_MODULE_DIR
+#define COUNTERSTEER_MODULE_DIR ""
+#endif
 
 namespace backend {
+namespace {
 
-HttpConnection::HttpConnection(std::string url, HttpTimeouts timeouts)
-    : m_Url(std::move(url)), m_Client(std::make_unique<httplib::Client>(m_Url)) {
-  const auto ms = [](std::chrono::milliseconds d) {
-    return std::pair<time_t, time_t>(static_cast<time_t>(d.count() / 1000), static_cast<time_t>((d.count() % 1000) * 1000));
-  };
-  const auto [cs, cus] = ms(timeouts.connect);
-  const auto [rs, rus] = ms(timeouts.read);
-  m_Client->set_connection_timeout(cs, cus);
-  m_Client->set_read_timeout(rs, rus);
-  m_Client->set_write_timeout(rs, rus);
-  m_Client->set_keep_alive(true);
-  m_Client->set_tcp_nodelay(true);
-  m_Client->enable_server_certificate_verification(true);  // https: the server's certificate must check out
+// The module's factory, loaded once per process: from the running program's folder, else from
+// the folder this build put it in (test programs run from a folder of their own). Never
+// unloaded, since the clients it made run its code.
+http::NewHttpClient Factory() {
+  static const http::NewHttpClient factory = [] {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> folders;
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) folders.push_back(self.parent_path());
+    if (*COUNTERSTEER_MODULE_DIR) folders.emplace_back(COUNTERSTEER_MODULE_DIR);
+    std::string errors;
+    for (const fs::path& folder : folders) {
+      const fs::path file = folder / http::kHttpModuleFile;
+      if (!fs::exists(file, ec)) continue;
+      if (void* module = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+        if (void* symbol = ::dlsym(module, http::kHttpClientFactory))
+          return reinterpret_cast<http::NewHttpClient>(symbol);
+        errors += file.string() + " has no " + http::kHttpClientFactory + "; ";
+      } else {
+        errors += std::string(::dlerror()) + "; ";
+      }
+    }
+    engine::Log::Error("Back-end: the HTTP client module {0} cannot be loaded ({1}); no server can be reached",
+                       http::kHttpModuleFile, errors.empty() ? std::string("not found") : errors);
+    return http::NewHttpClient{nullptr};
+  }();
+  return factory;
+}
+
+}  // namespace
+
+HttpConnection::HttpConnection(std::string url, HttpTimeouts timeouts) : m_Url(std::move(url)) {
+  if (const http::NewHttpClient make = Factory())
+    m_Client.reset(make(m_Url, static_cast<long>(timeouts.connect.count()), static_cast<long>(timeouts.read.count())));
 }
 
 HttpConnection::~HttpConnection() = default;
@@ -32,11 +63,10 @@ bool HttpConnection::IsValidUrl(const std::string& url) {
 
 Response HttpConnection::Exchange(const Request& request) {
   std::lock_guard lock(m_Mutex);
-  httplib::Headers headers;
-  if (!request.ticket.empty()) headers.emplace(std::string(Protocol::kTicketHeader), request.ticket);
-  auto result = m_Client->Post(request.path.c_str(), headers, request.body, "application/json");
-  if (!result) return Response{0, {}};
-  return Response{result->status, result->body};
+  if (!m_Client) return Response{0, {}};
+  const http::PostAnswer answer =
+      m_Client->Post(request.path, std::string(Protocol::kTicketHeader), request.ticket, request.body);
+  return Response{answer.status, answer.body};
 }
 
 }  // namespace backend

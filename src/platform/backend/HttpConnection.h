@@ -2,7 +2,9 @@
 // The back-end over HTTP, to a `countersteer backend` at a URL ("http://host:port"; "https://"
 // for one behind a TLS proxy, whose certificate is verified). A server
 // that cannot be reached or does not answer gives status 0 after at most the connect timeout
-// plus the read timeout, never a hang.
+// plus the read timeout, never a hang. The HTTP client itself (cpp-httplib, OpenSSL) is in
+// libcountersteer_http.so, loaded when the first connection is made (http/HttpClient.h); when
+// it cannot be loaded, the error is logged once and every exchange answers status 0.
 
 #include "platform/backend/Connection.h"
 
@@ -11,8 +13,8 @@
 #include <mutex>
 #include <string>
 
-namespace httplib {
-class Client;
+namespace backend::http {
+class HttpClient;
 }
 
 namespace backend {
@@ -36,7 +38,7 @@ class HttpConnection final : public Connection {
  private:
   std::string m_Url;
   std::mutex m_Mutex;
-  std::unique_ptr<httplib::Client> m_Client;
+  std::unique_ptr<http::HttpClient> m_Client;
 };
 
 }  // namespace backend

@@ -38,11 +38,19 @@ std::string Join(const std::string& where, const std::string& key) {
   return where.empty() ? key : where + "." + key;
 }
 
-float Number(const json& v, const std::string& where) {
-  if (!v.is_number()) Fail(where, "expected a number");
+// `where()` spells out the value's place in the document, called only when the value is at
+// fault: building that text for each of a track's thousands of points cost more than reading
+// the points.
+template <class Where>
+float NumberAt(const json& v, const Where& where) {
+  if (!v.is_number()) Fail(where(), "expected a number");
   const double d = v.get<double>();
-  if (!std::isfinite(d)) Fail(where, "expected a finite number");
+  if (!std::isfinite(d)) Fail(where(), "expected a finite number");
   return static_cast<float>(d);
+}
+
+float Number(const json& v, const std::string& where) {
+  return NumberAt(v, [&] { return where; });
 }
 
 float NumberOr(const json& obj, const char* key, float fallback, const std::string& where) {
@@ -65,19 +73,25 @@ std::string StringOr(const json& obj, const char* key, const std::string& fallba
   return it->get<std::string>();
 }
 
-glm::vec2 Point(const json& v, const std::string& where) {
-  if (!v.is_array() || v.size() != 2) Fail(where, "expected a point [x, z]");
-  const glm::vec2 p(Number(v[0], where + "[0]"), Number(v[1], where + "[1]"));
+template <class Where>
+glm::vec2 PointAt(const json& v, const Where& where) {
+  if (!v.is_array() || v.size() != 2) Fail(where(), "expected a point [x, z]");
+  const glm::vec2 p(NumberAt(v[0], [&] { return where() + "[0]"; }), NumberAt(v[1], [&] { return where() + "[1]"; }));
   if (std::abs(p.x) > kMaxCoordinate || std::abs(p.y) > kMaxCoordinate)
-    Fail(where, "points must lie within 100 km of the origin");
+    Fail(where(), "points must lie within 100 km of the origin");
   return p;
+}
+
+glm::vec2 Point(const json& v, const std::string& where) {
+  return PointAt(v, [&] { return where; });
 }
 
 std::vector<glm::vec2> Points(const json& v, const std::string& where) {
   if (!v.is_array()) Fail(where, "expected a list of points");
   std::vector<glm::vec2> out;
   out.reserve(v.size());
-  for (std::size_t i = 0; i < v.size(); ++i) out.push_back(Point(v[i], where + "[" + std::to_string(i) + "]"));
+  for (std::size_t i = 0; i < v.size(); ++i)
+    out.push_back(PointAt(v[i], [&] { return where + "[" + std::to_string(i) + "]"; }));
   return out;
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/engine/GameContext.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/audio/Listening.h"
 
 namespace engine {
 namespace {
@@ -144,6 +145,11 @@ std::shared_ptr<const AudioClip> AudioClips::Find(const std::string& name) {
     return nullptr;
   }
   clip->name = name;
+  if (!Listening::Here()) {
+    // Nobody hears it: the length is all the game reads (AudioSource's clock).
+    clip->samples.clear();
+    clip->samples.shrink_to_fit();
+  }
   m_Clips.push_back(clip);
   return clip;
 }
