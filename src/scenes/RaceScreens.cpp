@@ -286,7 +286,9 @@ kit::EndGameStatisticsUI& BuildResults(engine::World& world, engine::GameObject&
   RectOf(leave).Place({0.5f, 1.0f}, {190.0f, -30.0f}, {340.0f, 80.0f});
   again.onClick.AddListener([] { kit::LoadingScreenUI::ReloadCurrentScene(); });
   engine::World* w = &world;
-  leave.onClick.AddListener([w] { ui::InGameMenu::ExitToMainMenu(*w); });
+  // After the race the players stay in the room: the main menu's room check brings an online
+  // player back to the room screen (the in-race menu's exit is the way to leave the room).
+  leave.onClick.AddListener([w] { ui::InGameMenu::LoadMainMenu(*w); });
 
   kit::EndGameStatisticsUI* screen = nullptr;
   engine::GameObject& holder = UIFactory::CreateObject(canvas.transform(), drift ? "Drift End Game Statistics" : "Race End Game Statistics");
