@@ -589,12 +589,13 @@ void BuildMainMenuScene(engine::World& world) {
   menu.AvatarWindow = engine::Ref<ui::Window>(&avatar);
   menu.MultiplayerWindow = engine::Ref<ui::Window>(online.manager);
   tracks.CarWindow = engine::Ref<ui::Window>(&cars);
-  // The arrows pick the menu's buttons from the first one on, and Enter works on the menu and
-  // the settings as soon as they show.
+  // The arrows pick the menu's buttons from the first one on, and Enter works on the menu, the
+  // settings and the nickname box as soon as they show.
   events->firstSelected = engine::Ref<engine::Selectable>(menu.StartGameButton.Get());
   menu.gameObject().AddComponent<ui::SelectWhenShown>().Target = engine::Ref<engine::Selectable>(menu.StartGameButton.Get());
   settings.gameObject().AddComponent<ui::SelectWhenShown>().Target =
       engine::Ref<engine::Selectable>(settings.QualityDropdown.Get());
+  avatar.gameObject().AddComponent<ui::SelectWhenShown>().Target = engine::Ref<engine::Selectable>(avatar.NickNameField.Get());
   // Awake now, with every field set; the window system switches them off again at its creation.
   // (The lobby window stays off until it is opened: waking connects it.)
   for (ui::Window* window : std::initializer_list<ui::Window*>{&menu, &tracks, &cars, &settings, &leader, &avatar})

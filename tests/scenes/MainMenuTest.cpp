@@ -241,6 +241,24 @@ TEST_F(MainMenuTest, TheMenuAndTheSettingsSelectTheirFirstControlEachTimeTheySho
 
 // The intro film plays when the menu first opens in a run; back at the menu (after a race) the
 // stand shows at once. A new run plays it again.
+// The keyboard alone renames the player: the nickname box is selected as the window shows,
+// Enter starts typing, Enter again keeps the name.
+TEST_F(MainMenuTest, TheNicknameBoxIsSelectedSoTheKeyboardAloneRenamesThePlayer) {
+  MainMenuObjects m = game.Menu();
+  game.Press(m.mainMenu, [&] { return m.mainMenu->AvatarButton.Get(); });
+  ASSERT_TRUE(game.Reach(m.avatar));
+  engine::InputField* field = m.avatar->NickNameField.Get();
+  ASSERT_EQ(engine::EventSystem::current()->selected(), field);
+  game.Tap(engine::KeyCode::Return);
+  ASSERT_TRUE(field->isFocused());
+  for (int i = 0; i < 30; ++i) game.Tap(engine::KeyCode::Backspace);
+  game.World().input().AddText("Kai");
+  game.Frames(1);
+  game.Tap(engine::KeyCode::Return);
+  EXPECT_FALSE(field->isFocused());
+  EXPECT_EQ(kit::PlayerProfile::NickName(), "Kai");
+}
+
 TEST_F(MainMenuTest, TheIntroFilmPlaysOnTheFirstMenuOfARunOnly) {
   const auto films = [](MenuGame& g) {
     engine::ContextScope scope(g.context);
