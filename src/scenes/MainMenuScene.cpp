@@ -353,11 +353,13 @@ ui::SettingsUI& BuildSettingsWindow(engine::Transform& canvas) {
       label->color = kText;
       label->fontSize = 32.0f;
     }
+  // Light boxes with dark text, like the nickname box: the open list's items take the box's
+  // colours and are written in dark text, so a dark box would list its options dark on dark.
   for (engine::Dropdown* d : {&quality, &control}) {
     if (auto* image = d->GetComponent<engine::Image>()) image->color = Color::White();
-    d->colors = Tints(kButton);
+    d->colors = Tints({0.8f, 0.82f, 0.86f, 1.0f});
     if (engine::Text* caption = d->captionText.Get()) {
-      caption->color = kText;
+      caption->color = {0.08f, 0.09f, 0.12f, 1.0f};
       caption->fontSize = 30.0f;
     }
   }

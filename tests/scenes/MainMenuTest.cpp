@@ -10,6 +10,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/UIFactory.h"
+#include "platform/engine/ui/Dropdown.h"
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/World.h"
 #include "platform/engine/render/MeshRenderer.h"
@@ -36,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -241,6 +243,37 @@ TEST_F(MainMenuTest, TheMenuAndTheSettingsSelectTheirFirstControlEachTimeTheySho
 
 // The intro film plays when the menu first opens in a run; back at the menu (after a race) the
 // stand shows at once. A new run plays it again.
+// The settings' drop-downs and their open lists write their options in a colour that stands
+// out from the box behind it.
+TEST_F(MainMenuTest, TheSettingsDropDownsAndTheirListsAreReadable) {
+  MainMenuObjects m = game.Menu();
+  game.Press(m.mainMenu, [&] { return m.mainMenu->SettingsButton.Get(); });
+  ASSERT_TRUE(game.Reach(m.settings));
+  const auto light = [](const engine::Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; };
+  const auto readable = [&](const engine::Text& text, const engine::Image& back) {
+    return std::fabs(light(text.drawColor()) - light(back.drawColor())) > 0.45f;
+  };
+  for (engine::Dropdown* d : {m.settings->QualityDropdown.Get(), m.settings->ControlDropdown.Get()}) {
+    SCOPED_TRACE(d->name());
+    ASSERT_TRUE(d->captionText);
+    EXPECT_TRUE(readable(*d->captionText, *d->GetComponent<engine::Image>()));
+    d->Show();
+    game.Frames(2);
+    ASSERT_TRUE(d->IsExpanded());
+    int items = 0;
+    for (const engine::DropdownItem* item : game.World().FindObjectsOfType<engine::DropdownItem>()) {
+      if (item->index < 0) continue;  // the blocker
+      const engine::Text* label = item->GetComponentInChildren<engine::Text>();
+      ASSERT_NE(label, nullptr);
+      EXPECT_TRUE(readable(*label, *item->GetComponent<engine::Image>())) << label->text;
+      ++items;
+    }
+    EXPECT_EQ(items, static_cast<int>(d->options().size()));
+    d->Hide();
+    game.Frames(2);
+  }
+}
+
 // The keyboard alone renames the player: the nickname box is selected as the window shows,
 // Enter starts typing, Enter again keeps the name.
 TEST_F(MainMenuTest, TheNicknameBoxIsSelectedSoTheKeyboardAloneRenamesThePlayer) {
