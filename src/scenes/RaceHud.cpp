@@ -2,6 +2,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
+#include "platform/engine/render/Drawing.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RectTransform.h"
@@ -124,6 +125,7 @@ void RaceHud::HideMessage() {
 }
 
 void RaceHud::LateUpdate() {
+  if (!engine::Drawing::Here()) return;  // a race nobody sees has no use for its readout
   std::string countdown;
   for (const CountdownDisplay* shown : world().Each<CountdownDisplay>()) countdown = shown->Text;
   if (engine::Text* label = m_Countdown.Get()) label->text = countdown;
