@@ -1,8 +1,8 @@
 // relay_load: relays on loopback under N simulated racers in rooms of 8, each streaming a car
 // state (position, rotation, velocity, angular speed, two inputs, hand brake) at 40 Hz.
 //
-// The relays run in a child process, each worker on its own thread and port pinned to its own
-// core (--workers W; rooms go to the workers in turn). The racers are spread over generator
+// The relays run in a child process, each worker on its own thread and port (--workers W;
+// rooms go to the workers in turn; --pin puts each on a core of its own). The racers are spread over generator
 // processes (--generators G, forked), each holding several ENet hosts of many connections, and
 // speak the protocol directly with the project's codec: one state out per racer every 25 ms,
 // every batch in read down to the sent time in each body. That keeps the generators far
@@ -20,7 +20,7 @@
 // a relay's loop turn that sends its lobby the change of one room on another relay.
 //
 //   relay_load [--clients N] [--seconds S] [--batch-ms W] [--generators G] [--port P]
-//              [--workers W] [--p99-ms L] [--version V] [--sweep] [--directory-ops]
+//              [--workers W] [--p99-ms L] [--version V] [--pin] [--sweep] [--directory-ops]
 
 #include "platform/engine/Log.h"
 #include "platform/net/Client.h"
@@ -29,6 +29,7 @@
 #include "platform/net/Messages.h"
 #include "platform/net/StateCodec.h"
 #include "server/relay/RedisDirectory.h"
+#include "server/relay/RelayRunner.h"
 #include "server/relay/RelayServer.h"
 
 #include <arpa/inet.h>
@@ -71,6 +72,8 @@ constexpr double kSendPeriodMs = 25.0;  // 40 Hz
 constexpr int kMaxGenerators = 32;
 constexpr int kMaxWorkers = 16;
 constexpr int kPeersPerHost = 256;
+constexpr int kConnectsPerLoop = 8;
+constexpr std::size_t kConnectsInFlight = 64;  // per generator
 constexpr double kBucketMs = 0.05;  // latency histogram resolution
 constexpr int kBuckets = 40000;     // up to 2 s
 
@@ -85,6 +88,7 @@ struct Options {
   double p99Ms = 20.0;
   bool sweep = false;
   bool directoryOps = false;
+  bool pin = false;  // each worker on a core of its own, the generators on the others
 };
 
 // One generator's counters, in memory shared by every process of the run.
@@ -98,7 +102,7 @@ struct GeneratorShare {
 
 // A relay worker's running totals, refreshed by the worker as it serves.
 struct WorkerShare {
-  std::atomic<std::uint64_t> messagesIn{0}, messagesOut{0}, bytesOut{0};
+  std::atomic<std::uint64_t> messagesIn{0}, messagesOut{0}, bytesOut{0}, dropped{0};
   std::atomic<std::uint32_t> wireBytes{0}, datagrams{0};
 };
 
@@ -124,6 +128,8 @@ struct Result {
   double bytesDown = 0;       // ENet bytes per client per second (its headers included)
   double messagesOut = 0;     // relay messages out per second
   std::uint64_t samples = 0;
+  std::uint64_t dropped = 0;   // clients the relay dropped in the whole run
+  std::uint64_t udpDrops = 0;  // datagrams the machine's kernel dropped meanwhile (any socket)
   long rssAfter = 0, rssIdle = 0;
   double Share() const { return expected > 0 ? delivered / expected : 0; }
 };
@@ -157,6 +163,24 @@ std::string LoadAverage() {
   return line;
 }
 
+// UDP datagrams the kernel dropped for full receive buffers, machine-wide (/proc/net/snmp).
+std::uint64_t UdpReceiveErrors() {
+  std::ifstream in("/proc/net/snmp");
+  std::string line, names;
+  while (std::getline(in, line)) {
+    if (line.rfind("Udp:", 0) != 0) continue;
+    if (names.empty()) {
+      names = line;
+      continue;
+    }
+    std::istringstream n(names), v(line);
+    std::string name, value;
+    while (n >> name && v >> value)
+      if (name == "RcvbufErrors") return std::stoull(value);
+  }
+  return 0;
+}
+
 // CPU seconds (user + system) and resident kilobytes of a process.
 std::pair<double, long> ProcessUsage(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -180,7 +204,7 @@ std::pair<double, long> ProcessUsage(pid_t pid) {
 // --- the relays --------------------------------------------------------------------------------
 
 void RunWorker(const Options& o, int worker, Shared& shared) {
-  Pin(worker);
+  if (o.pin) Pin(worker);
   relay::RelayConfig config;
   config.port = static_cast<std::uint16_t>(o.port + worker);
   config.maxClients = static_cast<std::size_t>(o.clients / o.workers) + 64;
@@ -193,15 +217,16 @@ void RunWorker(const Options& o, int worker, Shared& shared) {
   net::SteadyClock clock;
   relay::RelayServer server(*transport, clock, config);
   WorkerShare& out = shared.workers[worker];
-  while (!shared.relayStop.load(std::memory_order_relaxed)) {
-    server.Service(1);  // wakes as soon as a datagram arrives
+  relay::ServePaced(server, 1, [&] {  // the loop of `countersteer relay`
     const auto& s = server.Stats();
     out.messagesIn.store(s.messagesIn, std::memory_order_relaxed);
     out.messagesOut.store(s.messagesOut, std::memory_order_relaxed);
     out.bytesOut.store(s.bytesOut, std::memory_order_relaxed);
+    out.dropped.store(s.dropped, std::memory_order_relaxed);
     out.wireBytes.store(static_cast<std::uint32_t>(transport->BytesSent()), std::memory_order_relaxed);
     out.datagrams.store(transport->DatagramsSent(), std::memory_order_relaxed);
-  }
+    return shared.relayStop.load(std::memory_order_relaxed) == 0;
+  });
 }
 
 [[noreturn]] void RunRelayChild(const Options& o, Shared& shared) {
@@ -222,7 +247,8 @@ struct Racer {
   bool connected = false, greeted = false, asked = false, inRoom = false;
   int actor = 0;
   std::int32_t view = 0;
-  double nextSend = 0;
+  double phaseMs = 0;   // where in the send period this racer sends: racers are not in step
+  double nextSend = 0;  // 0 until it streams
   double askAgainAt = 0;
 };
 
@@ -249,23 +275,29 @@ class Generator {
     for (std::size_t h = 0; h < hosts; ++h) {
       m_Hosts.push_back(net::EnetTransport::CreateClient(kPeersPerHost));
       if (!m_Hosts.back()) _exit(3);
+      m_Hosts.back()->SetSocketBuffers(net::EnetTransport::kListenBufferBytes);
     }
     std::mt19937 random(static_cast<std::uint32_t>(id + 1));
     std::uniform_real_distribution<double> phase(0.0, kSendPeriodMs);
     for (std::size_t i = 0; i < m_Racers.size(); ++i) {
       Racer& r = m_Racers[i];
       r.host = m_Hosts[i / kPeersPerHost].get();
-      r.peer = r.host->Connect("127.0.0.1:" + std::to_string(o.port + WorkerOf(o, r.index)));
-      r.nextSend = phase(random);  // an offset for now; made absolute when streaming starts
-      m_ByPeer[Key(r.host, r.peer)] = i;
+      r.phaseMs = phase(random);
     }
   }
 
   void Run() {
     std::vector<net::TransportEvent> events;
     int connected = -1, inRoom = -1, streaming = -1;
+    std::size_t connecting = 0;  // racers that asked to connect
     while (m_Shared.phase.load() < 4) {
       const double now = NowMs();
+      // A few connections at a time: thousands of handshakes at once overflow the relay's
+      // socket and time out.
+      for (int n = 0; n < kConnectsPerLoop && connecting < m_Racers.size() &&
+                      connecting - static_cast<std::size_t>(std::max(0, connected)) < kConnectsInFlight;
+           ++n, ++connecting)
+        Connect(m_Racers[connecting], connecting);
       const int phase = m_Shared.phase.load(std::memory_order_relaxed);
       m_Measuring = m_Shared.measuring.load(std::memory_order_relaxed) != 0;
       for (auto& host : m_Hosts) {
@@ -293,17 +325,24 @@ class Generator {
     return (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(host)) << 20) ^ peer;
   }
 
+  void Connect(Racer& r, std::size_t slot) {
+    r.peer = r.host->Connect("127.0.0.1:" + std::to_string(m_Options.port + WorkerOf(m_Options, r.index)));
+    m_ByPeer[Key(r.host, r.peer)] = slot;
+  }
+
   void Send(Racer& r, const std::vector<std::uint8_t>& bytes, net::Channel channel = net::Channel::Reliable) {
     r.host->Send(r.peer, channel, bytes);
   }
 
   void Step(Racer& r, int phase, double now) {
     if (!r.greeted || r.inRoom) {
-      if (r.inRoom && r.view && phase >= 3 && now >= r.nextSend) {
+      if (!r.inRoom || !r.view || phase < 3) return;
+      if (r.nextSend == 0) r.nextSend = now + r.phaseMs;
+      if (now >= r.nextSend) {
         Send(r, CarState(r.view, now), net::Channel::Unreliable);
         if (m_Measuring) m_Share.sent.fetch_add(1, std::memory_order_relaxed);
-        r.nextSend += kSendPeriodMs;
-        if (r.nextSend < now) r.nextSend = now + kSendPeriodMs;  // behind: no burst to catch up
+        // Behind by more than a period (a busy machine): no burst to catch up, same phase.
+        r.nextSend += kSendPeriodMs * std::max(1.0, std::ceil((now - r.nextSend) / kSendPeriodMs));
       }
       return;
     }
@@ -353,7 +392,6 @@ class Generator {
         car.templateName = "Car";
         car.rotation = net::Quaternion(0, 0, 0, 1);
         Send(r, msg::Encode(msg::Instantiate{car}));
-        r.nextSend += now;
         break;
       }
       case net::Op::State: {
@@ -401,7 +439,7 @@ class Generator {
 
 [[noreturn]] void RunGeneratorChild(const Options& o, int id, Shared& shared) {
   engine::Log::SetPrintLevel(engine::LogLevel::Error);
-  PinAwayFrom(o.workers);
+  if (o.pin) PinAwayFrom(o.workers);
   Generator generator(o, id, shared);
   generator.Run();
   _exit(0);
@@ -410,7 +448,7 @@ class Generator {
 // --- one run -----------------------------------------------------------------------------------
 
 struct RelaySnapshot {
-  std::uint64_t messagesOut = 0, bytesOut = 0;
+  std::uint64_t messagesOut = 0, bytesOut = 0, dropped = 0;
   std::uint32_t wire = 0, datagrams = 0;
 };
 
@@ -419,6 +457,7 @@ RelaySnapshot Snapshot(const Options& o, const Shared& shared) {
   for (int w = 0; w < o.workers; ++w) {
     s.messagesOut += shared.workers[w].messagesOut.load();
     s.bytesOut += shared.workers[w].bytesOut.load();
+    s.dropped += shared.workers[w].dropped.load();
     s.wire += shared.workers[w].wireBytes.load();  // each wraps at 2^32; the sum's deltas stay right
     s.datagrams += shared.workers[w].datagrams.load();
   }
@@ -446,8 +485,12 @@ Result RunOnce(const Options& o) {
     for (int g = 0; g < o.generators; ++g) n += (shared.generators[g].*field).load();
     return n;
   };
-  const auto waitFor = [](const std::function<bool()>& done) {  // each phase: at most 60 s
-    for (int i = 0; i < 600 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  bool relayGone = false;
+  const auto waitFor = [&](const std::function<bool()>& done) {  // each phase: at most 60 s
+    for (int i = 0; i < 600 && !done() && !relayGone; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      relayGone = waitpid(relayPid, nullptr, WNOHANG) == relayPid;
+    }
   };
   const int creators = (o.clients + kRoomSize - 1) / kRoomSize;
   waitFor([&] { return total(&GeneratorShare::connected) >= o.clients; });
@@ -457,6 +500,12 @@ Result RunOnce(const Options& o) {
   waitFor([&] { return total(&GeneratorShare::inRoom) >= o.clients; });
   shared.phase = 3;
   waitFor([&] { return total(&GeneratorShare::streaming) >= o.clients; });
+  if (relayGone) {
+    std::fprintf(stderr, "the relay did not start (is port %d in use?)\n", o.port);
+    shared.phase = 4;
+    for (pid_t pid : generators) waitpid(pid, nullptr, 0);
+    return result;
+  }
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // every stream under way
   result.streaming = total(&GeneratorShare::streaming);
 
@@ -465,6 +514,7 @@ Result RunOnce(const Options& o) {
     for (pid_t pid : generators) cpu += ProcessUsage(pid).first;
     return cpu;
   };
+  const std::uint64_t dropsBefore = UdpReceiveErrors();
   const double relayCpuBefore = ProcessUsage(relayPid).first;
   const double generatorCpuBefore = generatorCpu();
   const RelaySnapshot before = Snapshot(o, shared);
@@ -481,6 +531,7 @@ Result RunOnce(const Options& o) {
   for (pid_t pid : generators) waitpid(pid, nullptr, 0);
   shared.relayStop = 1;
   waitpid(relayPid, nullptr, 0);
+  result.udpDrops = UdpReceiveErrors() - dropsBefore;
 
   std::uint64_t sent = 0, received = 0, own = 0;
   std::vector<std::uint64_t> histogram(kBuckets, 0);
@@ -517,6 +568,7 @@ Result RunOnce(const Options& o) {
   result.datagramsDown = datagrams / wall / clients;
   result.bytesDown = wire / wall / clients;
   result.rssAfter = rssAfter;
+  result.dropped = Snapshot(o, shared).dropped;
   shared.~Shared();
   munmap(memory, sizeof(Shared));
   return result;
@@ -533,6 +585,9 @@ void Print(const Options& o, const Result& r) {
   std::printf("states delivered             %.0f of %.0f expected per second (%.2f %%)\n", r.delivered, r.expected,
               r.Share() * 100.0);
   std::printf("batching window              %d ms\n", o.batchMs);
+  std::printf("clients dropped by the relay %llu in the whole run\n", static_cast<unsigned long long>(r.dropped));
+  std::printf("UDP receive drops            %llu while measuring (the whole machine's)\n",
+              static_cast<unsigned long long>(r.udpDrops));
   std::printf("added latency                p50 %.2f ms, p99 %.2f ms (%llu samples)\n", r.p50, r.p99,
               static_cast<unsigned long long>(r.samples));
   std::printf("relay CPU                    %.1f %% of one core (all workers); generators %.1f %%\n", r.cpu * 100.0,
@@ -756,7 +811,7 @@ int main(int argc, char** argv) {
   Options o;
   const char* usage =
       "usage: relay_load [--clients N] [--seconds S] [--batch-ms W] [--generators G] [--port P] [--workers W]\n"
-      "                  [--p99-ms L] [--version V] [--sweep] [--directory-ops]\n"
+      "                  [--p99-ms L] [--version V] [--pin] [--sweep] [--directory-ops]\n"
       "  --clients N      simulated racers, in rooms of 8 (400)\n"
       "  --seconds S      measured seconds per run (8)\n"
       "  --batch-ms W     the relay's batching window, 0 for none (10)\n"
@@ -765,6 +820,8 @@ int main(int argc, char** argv) {
       "  --workers W      relay workers, each on its own core and port (1)\n"
       "  --p99-ms L       the latency bound a sweep holds to (20)\n"
       "  --version V      the protocol version the racers speak (3; 2 for batches made per receiver)\n"
+      "  --pin            pins worker w to core w and the generators to the other cores (on a\n"
+      "                   machine shared with other work a pinned relay waits for its core)\n"
       "  --sweep          the largest client count that holds the bounds\n"
       "  --directory-ops  the room directory's cost per operation, in a Redis started here\n";
   for (int i = 1; i < argc; ++i) {
@@ -779,6 +836,10 @@ int main(int argc, char** argv) {
     }
     if (a == "--directory-ops") {
       o.directoryOps = true;
+      continue;
+    }
+    if (a == "--pin") {
+      o.pin = true;
       continue;
     }
     if (i + 1 >= argc) {

@@ -21,12 +21,6 @@ namespace {
 
 constexpr std::size_t kBatchBytes = 1200;
 
-// Whether the decoded state items hold only usable numbers and text.
-bool SaneState(std::span<const std::uint8_t> body) {
-  const auto state = net::DecodeState(body);
-  return state && SaneValues(state->items);
-}
-
 }  // namespace
 
 // --- matchmaking ---------------------------------------------------------------------------
@@ -120,6 +114,7 @@ void RelayServer::EnterRoom(Peer& peer, detail::RelayRoom& room) {
   LeaveLobby(peer);
   const int actor = room.TakeActor();  // never 0: a room holds at most 255 players
   peer.room = room.name;
+  peer.inRoom = &room;
   peer.actor = actor;
   // The states gathered so far go to the members they were sent to; the newcomer's batches
   // start with what is sent after it came in.
@@ -127,7 +122,7 @@ void RelayServer::EnterRoom(Peer& peer, detail::RelayRoom& room) {
   detail::RoomPlayer player;
   player.peer = peer.id;
   player.nickName = peer.nickName;
-  player.sharesBatch = peer.version >= 3;
+  player.sharesBatch = peer.SharesBatch();
   if (player.sharesBatch) ++room.sharingPlayers;
   room.players[actor] = player;
   if (room.master == 0) room.master = actor;
@@ -157,6 +152,7 @@ void RelayServer::LeaveRoom(Peer& peer, bool tellLeaver) {
   auto it = m_Rooms.find(peer.room);
   const int actor = peer.actor;
   peer.room.clear();
+  peer.inRoom = nullptr;
   peer.actor = 0;
   peer.pendingStates.Clear();
   if (tellLeaver) Send(peer.id, net::msg::Encode(net::msg::LeftRoom{}));
@@ -376,15 +372,14 @@ bool RelayServer::OnRpc(Peer& peer, detail::RelayRoom& room, MessageReader& r) {
 bool RelayServer::OnStateMessage(Peer& peer, std::span<const std::uint8_t> message, std::span<const std::uint8_t> body) {
   // The bound is on the body, whichever framing (bin8 or bin16) carried it.
   if (body.size() > m_Config.maxStateBytes) return false;
-  const auto view = net::ValidateState(body);
-  if (!view) return false;
-  auto roomIt = m_Rooms.find(peer.room);
-  if (peer.room.empty() || roomIt == m_Rooms.end()) return true;  // may race a leave: ignore
-  if (net::ViewOwnerFromId(*view) != peer.actor || !SaneState(body)) {
+  const auto state = net::DecodeState(body);  // one pass checks the layout and keeps the items
+  if (!state) return false;
+  if (!peer.inRoom) return true;  // may race a leave: ignore
+  if (net::ViewOwnerFromId(state->viewId) != peer.actor || !SaneValues(state->items)) {
     ++m_Stats.refused;  // not the owner, or numbers no client can use: never relayed
     return true;
   }
-  detail::RelayRoom& room = roomIt->second;
+  detail::RelayRoom& room = *peer.inRoom;
   if (m_Config.batchWindowMs == 0) {
     Broadcast(room, message, peer.actor, net::Channel::Unreliable);
     return true;
@@ -397,7 +392,7 @@ void RelayServer::BatchState(Peer& sender, detail::RelayRoom& room, std::span<co
   const std::size_t framed = net::msg::StateBatchBuilder::FramedSize(body);
   // The shared batch, when someone other than the sender takes it. One message for the whole
   // room: the sender gets its own state back among the others' and skips it.
-  const int othersSharing = room.sharingPlayers - (room.players.at(sender.actor).sharesBatch ? 1 : 0);
+  const int othersSharing = room.sharingPlayers - (sender.SharesBatch() ? 1 : 0);
   if (othersSharing > 0) {
     if (room.batch.Bytes() + framed > kBatchBytes) FlushRoomBatch(room);  // one batch stays one datagram
     if (room.batch.Empty()) {

@@ -35,7 +35,7 @@ bool Serve(const RelayConfig& config, RoomDirectory* directory, const std::atomi
   } else {
     engine::Log::Info("relay: listening on UDP port {0}", transport->Port());
   }
-  while (!stop.load() && !failed.load()) server.Service(config.batchWindowMs > 0 ? 1 : 5);  // wakes on arrival
+  ServePaced(server, config.batchWindowMs > 0 ? 1 : 5, [&] { return !stop.load() && !failed.load(); });
   engine::Log::Info("relay: shutting down, telling {0} clients", server.ClientCount());
   server.Shutdown();
   // Give the goodbyes a moment on the wire.
@@ -50,6 +50,14 @@ bool Serve(const RelayConfig& config, RoomDirectory* directory, const std::atomi
 }
 
 }  // namespace
+
+void ServePaced(RelayServer& server, std::uint32_t waitMs, const std::function<bool()>& running) {
+  while (running()) {
+    const auto next = std::chrono::steady_clock::now() + kServicePeriod;
+    server.Service(waitMs);  // wakes on arrival
+    if (std::chrono::steady_clock::now() < next) std::this_thread::sleep_until(next);
+  }
+}
 
 std::string RelayRunOptions::Check() const {
   if (workers == 0 || workers > kMaxWorkers) return "--workers must be 1 to " + std::to_string(kMaxWorkers);

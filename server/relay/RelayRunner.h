@@ -10,9 +10,13 @@
 #include "server/relay/RelayConfig.h"
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <optional>
 
 namespace relay {
+
+class RelayServer;
 
 struct RelayRunOptions {
   RelayConfig config;
@@ -22,6 +26,15 @@ struct RelayRunOptions {
   // Why the options cannot work; empty when they can.
   std::string Check() const;
 };
+
+// ENet walks every peer slot on each service call. Under load every datagram would wake a call
+// of its own, and thousands of peers walked per datagram cost more than the datagrams do; a
+// call at most every kServicePeriod lets one walk serve all that came in meanwhile, for at
+// most that much added delay.
+constexpr std::chrono::microseconds kServicePeriod{500};
+
+// Calls server.Service(waitMs) while running() holds, at most once per kServicePeriod.
+void ServePaced(RelayServer& server, std::uint32_t waitMs, const std::function<bool()>& running);
 
 // Serves on config.port until stop becomes true, then tells every client and closes. Returns
 // false (after logging why) when the port cannot be bound.

@@ -98,9 +98,13 @@ class RelayServer {
     std::string nickName;
     bool inLobby = false;
     std::string room;  // empty when in no room
+    // The room itself while in one, for the state stream's hot path (rooms stay where they are
+    // in m_Rooms until their last player leaves).
+    detail::RelayRoom* inRoom = nullptr;
     int actor = 0;
     detail::TokenBucket budget;
     std::uint32_t version = 0;  // the protocol version it said hello with
+    bool SharesBatch() const { return version >= 3; }  // takes its room's batch, its own states in it
     // Batching window, for a version 2 peer only: the other members' state bodies bound for
     // it, gathered into one StateBatch. Newer peers share their room's batch.
     net::msg::StateBatchBuilder pendingStates;

@@ -140,9 +140,16 @@ void RaceRun::Observe() {
   bool allFinished = false;
   if (entity) {
     const std::vector<kit::Standing> standings = entity->Standings();
-    allFinished = !standings.empty();
-    for (const kit::Standing& line : standings)
-      if (!line.laps || !(byTime ? line.laps->Settled() : line.laps->IsFinished())) allFinished = false;
+    allFinished = false;
+    for (const kit::Standing& line : standings) {
+      // The car of a player who left the race is gone with them: it no longer holds it back.
+      if (line.laps && !line.laps->Car() && !line.laps->IsFinished()) continue;
+      if (!line.laps || !(byTime ? line.laps->Settled() : line.laps->IsFinished())) {
+        allFinished = false;
+        break;
+      }
+      allFinished = true;
+    }
   }
   if (allFinished) {
     m_Over = true;

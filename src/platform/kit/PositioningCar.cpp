@@ -94,6 +94,7 @@ void PositioningCar::ForceFinish() {
   if (m_Run->isFinished) return;
   if (!m_IsLocal) {
     m_Run->isFinished = true;  // a copy: its owner finishes it
+    OnMarkedFinished->Raise();
     return;
   }
   OnForceFinishAction->Raise();

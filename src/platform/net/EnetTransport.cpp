@@ -5,6 +5,7 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace net {
@@ -71,6 +72,7 @@ std::unique_ptr<EnetTransport> EnetTransport::Listen(std::uint16_t port, std::si
   }
   auto t = std::unique_ptr<EnetTransport>(new EnetTransport(host));
   t->m_Peers->library = lib;
+  t->SetSocketBuffers(kListenBufferBytes);
   return t;
 }
 
@@ -245,6 +247,13 @@ void EnetTransport::Flush() { enet_host_flush(m_Host); }
 std::uint64_t EnetTransport::BytesSent() const { return m_Host->totalSentData; }
 
 std::uint32_t EnetTransport::DatagramsSent() const { return m_Host->totalSentPackets; }
+
+void EnetTransport::SetSocketBuffers(std::size_t bytes) {
+  const int value = static_cast<int>(std::min<std::size_t>(bytes, 1u << 30));
+  // ENet's own sizes (256 KiB) stay when the system refuses.
+  enet_socket_set_option(m_Host->socket, ENET_SOCKOPT_RCVBUF, value);
+  enet_socket_set_option(m_Host->socket, ENET_SOCKOPT_SNDBUF, value);
+}
 
 std::uint16_t EnetTransport::Port() const { return m_Host->address.port; }
 

@@ -47,6 +47,12 @@ class EnetTransport final : public Transport {
   std::uint64_t BytesSent() const override;
   // UDP datagrams this host has sent so far (ENet's count, 32 bits: it wraps).
   std::uint32_t DatagramsSent() const;
+  // Asks for socket buffers of this many bytes each way (the system caps them at its
+  // net.core.rmem_max / wmem_max), so a host of many connections rides out a burst, or a
+  // moment it is not scheduled, without the kernel dropping datagrams. A listening host asks
+  // for kListenBufferBytes.
+  void SetSocketBuffers(std::size_t bytes);
+  static constexpr std::size_t kListenBufferBytes = 4 * 1024 * 1024;
   // The bound port of a listening host.
   std::uint16_t Port() const;
   void Wait(std::vector<TransportEvent>& events, std::uint32_t timeoutMs) override;
