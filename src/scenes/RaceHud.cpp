@@ -132,8 +132,7 @@ void RaceHud::LateUpdate() {
   std::string countdown;
   for (const CountdownDisplay* shown : world().Each<CountdownDisplay>()) countdown = shown->Text;
   if (engine::Text* label = m_Countdown.Get()) label->text = countdown;
-  // The readout changes slowly to the eye: ten times a second of real time is enough, and a
-  // headless race pays next to nothing for it.
+  // The readout changes slowly to the eye: ten times a second of real time is enough.
   const double now = engine::Time::unscaledTime();
   if (now - m_LastRefresh < kRefreshSeconds) return;
   m_LastRefresh = now;
