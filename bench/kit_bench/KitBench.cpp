@@ -25,7 +25,8 @@
 // four impulses at the wheels instead (what a tyre model hands Box2D at the least). After the
 // run the program prints how many touching contacts a step of each race has on average.
 // RaceStepOf8Cars is race_bench's race on that track (the player's autopilot and 7 computer
-// drivers, positioning, statistics, the race entity, the engine frame), one frame a step.
+// drivers, positioning, statistics, the race entity, the engine frame), one frame a step, from
+// the race's first frame (its menus and loading are start-up, outside the timing).
 // After the run the program prints the kit's steps as multiples of the floors.
 
 #include "FakeRaceHost.h"
@@ -491,14 +492,19 @@ class GridOf8Content {
   std::filesystem::path m_Dir;
 };
 
+// A race through its menus up to its first frame: the start-up, which race_bench times on its
+// own, is not a race step.
 std::unique_ptr<scenes::RaceSession> StartRace(const std::filesystem::path& content) {
   scenes::RaceOptions options;
   options.contentDir = content;
   options.track = "Coastline";
   options.seed = 1;
+  options.presented = false;  // what the headless command runs
   auto session = std::make_unique<scenes::RaceSession>(options);
   if (!session->Prepare()) return nullptr;
   session->Begin();
+  while (session->InMenu())
+    if (!session->Step()) return nullptr;
   return session;
 }
 

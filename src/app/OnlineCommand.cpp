@@ -1,9 +1,10 @@
 // `countersteer online`: a whole online race without a window. One or more headless players
-// (the player and --bots N more), each its own game, stepped in turn in this process, connect
-// to a relay (the one given, a region's, or one started here on loopback) through the lobby
-// window, meet in a room by its row in the room list (or a random room), choose their cars on
-// the room screen, press ready and race when the room's master starts, each driven by the
-// autopilot. The player's view of the race is printed like `countersteer race` prints it.
+// (the player and --bots N more), each its own game, stepped in turn in this process, go from
+// the main menu's online button through the lobby window to a relay (the one given, a region's,
+// or one started here on loopback), meet in a room by its row in the room list (typing its name
+// and creating it when missing) or a random room, choose their cars in the car window the room
+// screen opens, set or vote the track in the track window, press ready and race when the
+// room's master starts, each driven by the autopilot. The player's view of the race is printed like `countersteer race` prints it.
 
 #include "app/Command.h"
 #include "app/RaceOutput.h"
@@ -310,8 +311,11 @@ int Run(const OnlineArgs& args) {
     std::cerr << error << "\n";
     return kExitBadInput;
   }
+  // The region in the room list's drop-down: the one asked for, or the automatic entry (which
+  // takes the relay given, or the one started here).
   const scenes::MeetingPlan plan{args.random ? std::string() : (args.room.empty() ? std::string("countersteer") : args.room),
-                         std::max(static_cast<int>(players.size()), args.players), args.track};
+                                 std::max(static_cast<int>(players.size()), args.players), args.track,
+                                 args.region ? *args.region : std::string()};
   // Players of other processes are awaited as a lone player awaits the others.
   const bool awaitsOthers = players.size() == 1 || plan.minPlayers > static_cast<int>(players.size());
   for (std::size_t i = 0; i < players.size(); ++i) {

@@ -119,8 +119,11 @@ RoomListUI& BuildRoomList(engine::Transform& parent) {
   list.loding = &loading.gameObject();
   engine::Transform& rows = Rows(t, 240, 90);
   list.RoomItemUIRef = &RoomRow(rows);
-  list.CreateRoomButton = &Button(t, "CreateRoom", "Create room", {0.5f, 1}, {-220, -90}, {380, 90});
-  list.ConnectToRandomRoomButton = &Button(t, "RandomRoom", "Random room", {0.5f, 1}, {220, -90}, {380, 90});
+  list.RoomNameField = &UIFactory::CreateInputField(t, "RoomName", "Room name (optional)");
+  list.RoomNameField->characterLimit = 32;
+  RectOf(*list.RoomNameField).Place({0.5f, 1}, {-520, -90}, {440, 80});
+  list.CreateRoomButton = &Button(t, "CreateRoom", "Create room", {0.5f, 1}, {-80, -90}, {380, 90});
+  list.ConnectToRandomRoomButton = &Button(t, "RandomRoom", "Random room", {0.5f, 1}, {360, -90}, {380, 90});
   return list;
 }
 

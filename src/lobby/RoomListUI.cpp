@@ -129,7 +129,17 @@ void RoomListUI::CreateRoom() {
   // No multiplayer track: the options are refused with an error line and no room is made.
   const std::optional<net::RoomOptions> options = RoomProtocol::NormalRoomOptions(client.NickName(), *settings);
   if (!options) return;
-  client.CreateRoom(RoomProtocol::NewRoomName(), *options);
+  client.CreateRoom(TypedRoomName().value_or(RoomProtocol::NewRoomName()), *options);
+}
+
+std::optional<std::string> RoomListUI::TypedRoomName() const {
+  if (!RoomNameField) return std::nullopt;
+  std::string name = RoomNameField->text();
+  std::replace(name.begin(), name.end(), '\n', ' ');
+  std::replace(name.begin(), name.end(), '\r', ' ');
+  const auto first = name.find_first_not_of(' ');
+  if (first == std::string::npos) return std::nullopt;
+  return name.substr(first, name.find_last_not_of(' ') - first + 1);
 }
 
 void RoomListUI::JoinRoom(const std::string& name) { net::NetworkService::Current().JoinRoom(name); }

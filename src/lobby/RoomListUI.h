@@ -16,6 +16,8 @@
 //   a room shows only when it has players, is open and has both "rc" and "tn" naming a
 //   multiplayer track; rows stay in the order their rooms first came; a row whose room left
 //   the list is hidden and keeps its room.
+// - CreateRoom names the room after RoomNameField's text (line breaks and blanks at the ends
+//   dropped) when it holds one, else with a new GUID name.
 
 #include "lobby/RoomItemUI.h"
 #include "platform/engine/Component.h"
@@ -23,9 +25,11 @@
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Dropdown.h"
 #include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/net/RoomOptions.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +44,8 @@ class RoomListUI : public engine::Component {
   engine::Ref<engine::GameObject> loding;
   engine::Ref<engine::Text> PingText;
   engine::Ref<engine::Image> PingIndicatorImage;
+  // The name a room made with the create button takes; empty (or no field): a new GUID name.
+  engine::Ref<engine::InputField> RoomNameField;
   std::string AutoText = "(Auto) ";
   bool Connected = false;
   std::vector<engine::Ref<RoomItemUI>> RoomItems;
@@ -60,6 +66,7 @@ class RoomListUI : public engine::Component {
 
  private:
   void OnServerChosen(int index);
+  std::optional<std::string> TypedRoomName() const;
   void JoinRoom(const std::string& name);
 };
 

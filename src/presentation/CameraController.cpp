@@ -5,6 +5,7 @@
 #include "platform/engine/Rotation.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/render/Drawing.h"
 
 #include <glm/geometric.hpp>
 
@@ -50,6 +51,7 @@ engine::Routine CameraController::FollowUp() {
 }
 
 void CameraController::LateUpdate() {
+  if (!engine::Drawing::Here()) return;  // nobody looks through it
   const float dt = engine::Time::deltaTime();
   const glm::vec3 target = TargetPoint();
   const glm::vec3 position = transform().position();

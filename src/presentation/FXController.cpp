@@ -7,6 +7,7 @@
 #include "platform/engine/World.h"
 #include "platform/engine/audio/AudioClip.h"
 #include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/render/Drawing.h"
 #include "platform/engine/render/ParticleSystem.h"
 #include "platform/engine/render/TrailRenderer.h"
 #include "platform/kit/CarController.h"
@@ -147,6 +148,7 @@ engine::Routine FXController::RemoveLayerFromPlaying(engine::Ref<kit::CarControl
 }
 
 void FXController::WheelSlipping(kit::CarController& car, kit::Wheel& wheel) {
+  if (!engine::Drawing::Here()) return;  // no smoke or trail that nothing would draw
   const kit::WheelState& state = wheel.State();
   if (car.CarIsVisible()) {
     if (engine::ParticleSystem* smoke = GetParticles(state.GroundLayer)) {

@@ -7,6 +7,7 @@
 #include "platform/engine/World.h"
 #include "platform/engine/audio/AudioClip.h"
 #include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/render/Drawing.h"
 #include "platform/engine/render/MeshRenderer.h"
 #include "platform/engine/render/ParticleSystem.h"
 #include "platform/engine/render/ShadowProjector.h"
@@ -104,6 +105,7 @@ void RaceCarDresser::Dress(kit::CarController& car) {
 }
 
 void RaceCarDresser::Update() {
+  if (!engine::Drawing::Here()) return;  // nothing would show or sound
   // Cars come at the race's set-up and, online, as players' cars arrive: a look every few
   // frames is soon enough, and keeps the headless race fast.
   if (m_FramesToLook-- > 0) return;

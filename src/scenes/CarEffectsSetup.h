@@ -8,6 +8,7 @@
 //   (dust) particle systems, the trail and collision-sound templates (kept inactive) with their
 //   holders, GroundMask from the layer settings' braking ground, and a RaceCarDresser. When the
 //   sound library has no folder yet it is pointed at the content's sounds.
+// - In a game context nothing draws (engine::Drawing) the dresser dresses no car.
 // - RaceCarDresser, every tenth frame (the first at once), dresses every car that has no BodyTilt yet: BodyTilt on the car
 //   rolling its "Body" child (with "Details" under it), a looping engine source "Engine" with a
 //   CarSoundController, two looping skid sources (the sound settings' AsphaltSlip and

@@ -11,7 +11,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,6 +41,41 @@ std::pair<std::string, std::string> SplitLine(const fs::path& dir, const std::st
   if (!ec && !relative.empty() && relative.native().rfind("..", 0) != 0) file = relative.generic_string();
   else if (fs::path(file).parent_path().empty()) file = std::string(GameBalance::kTrackGeometryFolder) + "/" + file;
   return {file, what};
+}
+
+// One track file read and judged.
+struct ReadTrack {
+  kit::TrackLoadResult loaded;
+  kit::TrackFindings findings;
+};
+
+// Reads and judges files[i] for each i of `which` into the answer's slot i. The files share
+// nothing, and reading them is most of a race's start-up, so up to four threads read them side
+// by side; what each finds is the same as read one after the other.
+std::vector<ReadTrack> ReadTracks(const std::vector<fs::path>& files, const std::vector<std::size_t>& which) {
+  std::vector<ReadTrack> out(files.size());
+  std::atomic<std::size_t> next{0};
+  std::exception_ptr failure;
+  std::mutex failureLock;
+  const auto work = [&] {
+    for (std::size_t k; (k = next.fetch_add(1)) < which.size();) {
+      try {
+        ReadTrack& slot = out[which[k]];
+        slot.loaded = kit::LoadTrackFile(files[which[k]]);
+        slot.findings = kit::JudgeLoadedTrackFile(files[which[k]], slot.loaded);
+      } catch (...) {
+        std::lock_guard lock(failureLock);
+        if (!failure) failure = std::current_exception();
+      }
+    }
+  };
+  const std::size_t threads = std::min<std::size_t>({which.size(), 4, std::max(1u, std::thread::hardware_concurrency())});
+  std::vector<std::thread> helpers;
+  for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+  work();
+  for (std::thread& helper : helpers) helper.join();
+  if (failure) std::rethrow_exception(failure);
+  return out;
 }
 
 class TrackContentCheck {
@@ -88,19 +128,29 @@ class TrackContentCheck {
     const std::vector<fs::path> files = kit::TrackFiles(folder, ec);
     if (ec) return m_Out.report.Fault(GameBalance::kTrackGeometryFolder, "", "cannot be read: " + ec.message());
     if (files.empty()) return m_Out.report.Fault(GameBalance::kTrackGeometryFolder, "", "holds no track files");
+    // Names that differ only in case are one file on a case-blind file system: the later one
+    // is refused unread.
     std::map<std::string, std::string> lowerNames;
-    for (const fs::path& file : files) {
+    std::vector<std::string> sameAs(files.size());
+    std::vector<std::size_t> toRead;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      const std::string relative = std::string(GameBalance::kTrackGeometryFolder) + "/" + files[i].filename().string();
+      auto [other, added] = lowerNames.emplace(Lower(files[i].stem().string()), relative);
+      if (added) toRead.push_back(i);
+      else sameAs[i] = other->second;
+    }
+    std::vector<ReadTrack> read = ReadTracks(files, toRead);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      const fs::path& file = files[i];
       const std::string scene = file.stem().string();
       const bool used = !m_InUse || m_UsedScenes.count(scene) > 0;
       const std::string relative = std::string(GameBalance::kTrackGeometryFolder) + "/" + file.filename().string();
-      auto [other, added] = lowerNames.emplace(Lower(scene), relative);
-      if (!added) {
-        Report(true, relative, "", "differs only in case from " + other->second +
+      if (!sameAs[i].empty()) {
+        Report(true, relative, "", "differs only in case from " + sameAs[i] +
                                        "; track files must differ in more than case");
         continue;
       }
-      const kit::TrackLoadResult loaded = kit::LoadTrackFile(file);
-      const kit::TrackFindings findings = kit::JudgeLoadedTrackFile(file, loaded);
+      const kit::TrackFindings& findings = read[i].findings;
       for (const auto& line : findings.faults) {
         const auto [where, what] = SplitLine(m_Dir, line);
         Report(used, where, "", what);
@@ -109,7 +159,8 @@ class TrackContentCheck {
         const auto [where, what] = SplitLine(m_Dir, line);
         m_Out.report.Warn(where, "", what);
       }
-      if (findings.faults.empty()) m_Out.tracks.emplace(scene, std::make_shared<const kit::TrackData>(*loaded.Track));
+      if (findings.faults.empty())
+        m_Out.tracks.emplace(scene, std::make_shared<const kit::TrackData>(std::move(*read[i].loaded.Track)));
     }
   }
 

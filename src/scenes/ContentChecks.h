@@ -7,8 +7,9 @@
 // - no two track files differ only in case;
 // - a preset's computer cars and the player's car each have a start position;
 // - every multiplayer track has a start position for each player a room holds.
-// Track faults name the file relative to the content folder. Each track file is read once; the
-// sound ones are handed back, so a race builds its scenes without reading them again.
+// Track faults name the file relative to the content folder. Each track file is read once (up
+// to four side by side, on threads of their own; findings come in file-name order all the
+// same); the sound ones are handed back, so a race builds its scenes without reading them again.
 
 #include "platform/kit/TrackData.h"
 #include "settings/AssetDatabase.h"

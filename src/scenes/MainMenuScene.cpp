@@ -7,6 +7,7 @@
 #include "lobby/LobbyManager.h"
 #include "lobby/LobbyWindow.h"
 #include "common/components/playervideo.h"
+#include "platform/engine/GameContext.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Templates.h"
@@ -35,6 +36,7 @@
 #include "ui/MoneyText.h"
 #include "ui/SelectCarMenuUI.h"
 #include "ui/SelectTrackUI.h"
+#include "ui/SelectWhenShown.h"
 #include "ui/SettingsUI.h"
 #include "ui/VersionText.h"
 #include "ui/WindowsController.h"
@@ -180,9 +182,10 @@ ui::MainMenuUI& BuildMainMenu(engine::Transform& canvas) {
   menu.QuitButton = RefTo(Btn(c, "QuitButton", "QUIT", {0.5f, 0.0f}, {117.0f, 564.0f}, {226.0f, 76.0f}, {0.32f, 0.12f, 0.12f, 1.0f}));
   RectOf(*menu.AvatarButton).anchoredPosition.x = -117.0f;
   SlidePanels(menu, {{"Buttons", {-700.0f, 0.0f}}});
-  // Beside the money readout: a coins button (no action of the menu's own) and the avatar.
+  // Beside the money readout a coins button (no action of the menu's own); the avatar top left,
+  // where the other windows have their back button, clear of the banner at the top middle.
   menu.CoinsButton = RefTo(Btn(root, "CoinsButton", "+", {1.0f, 0.0f}, {-40.0f, 34.0f}, {64.0f, 64.0f}, {0.15f, 0.6f, 0.25f, 1.0f}, 40.0f));
-  menu.AvatarButtonn = RefTo(Btn(root, "AvatarButtonn", "ME", {1.0f, 0.0f}, {-430.0f, 34.0f}, {64.0f, 64.0f}, kButton, 26.0f));
+  menu.AvatarButtonn = RefTo(Btn(root, "AvatarButtonn", "ME", {0.0f, 0.0f}, {40.0f, 34.0f}, {64.0f, 64.0f}, kButton, 26.0f));
   return menu;
 }
 
@@ -213,7 +216,8 @@ ui::SelectCarMenuUI& BuildCarWindow(engine::Transform& canvas, engine::GameObjec
   engine::Image& backdrop = Panel(root, "SelectCarBackground", {0.5f, 1.0f}, {0.0f, 0.0f}, {1920.0f, 330.0f},
                                   {0.02f, 0.03f, 0.05f, 0.55f});
   window.SelectCarBackground = RefTo(backdrop.gameObject());
-  engine::Image& header = Panel(root, "CaptionPanel", {0.5f, 0.0f}, {0.0f, 120.0f}, {760.0f, 100.0f});
+  // The car's name under the banner's place at the top middle.
+  engine::Image& header = Panel(root, "CaptionPanel", {0.5f, 0.0f}, {0.0f, 160.0f}, {760.0f, 100.0f});
   engine::Text& caption = Label(header.transform(), "CarCaptionText", "", 54.0f, {0.5f, 0.5f}, {}, {560.0f, 90.0f});
   caption.bold = true;
   window.CarCaptionText = RefTo(caption);
@@ -504,9 +508,20 @@ engine::GameObject& BuildStand(engine::World& world) {
   return position;
 }
 
-// The intro film: it plays once over the showroom as the menu opens (the windows stay on top
-// and answer at once), then the stand shows. Where no decoder can play it, it is skipped.
+// Whether this run of the game has shown its intro film already.
+struct IntroFilmShown {
+  bool shown = false;
+};
+
+// The intro film: it plays over the showroom when the menu first opens in a run of the game
+// (the windows stay on top and answer at once), then the stand shows; coming back to the menu
+// from a race goes straight to the stand. Where no decoder can play it, it is skipped.
 void AddIntroVideo(engine::World& world) {
+  if (engine::GameContext* game = engine::GameContext::Current()) {
+    IntroFilmShown& intro = game->Get<IntroFilmShown>();
+    if (intro.shown) return;
+    intro.shown = true;
+  }
   engine::GameObject& intro = world.CreateObject("IntroVideo");
   intro.AddComponent<engine::VideoPlayer>().renderMode = engine::VideoRenderMode::CameraNearPlane;
   intro.AddComponent<components::playervideo>();
@@ -560,8 +575,12 @@ void BuildMainMenuScene(engine::World& world) {
   menu.AvatarWindow = engine::Ref<ui::Window>(&avatar);
   menu.MultiplayerWindow = engine::Ref<ui::Window>(online.manager);
   tracks.CarWindow = engine::Ref<ui::Window>(&cars);
-  // The arrows pick the menu's buttons from the first one on.
+  // The arrows pick the menu's buttons from the first one on, and Enter works on the menu and
+  // the settings as soon as they show.
   events->firstSelected = engine::Ref<engine::Selectable>(menu.StartGameButton.Get());
+  menu.gameObject().AddComponent<ui::SelectWhenShown>().Target = engine::Ref<engine::Selectable>(menu.StartGameButton.Get());
+  settings.gameObject().AddComponent<ui::SelectWhenShown>().Target =
+      engine::Ref<engine::Selectable>(settings.QualityDropdown.Get());
   // Awake now, with every field set; the window system switches them off again at its creation.
   // (The lobby window stays off until it is opened: waking connects it.)
   for (ui::Window* window : std::initializer_list<ui::Window*>{&menu, &tracks, &cars, &settings, &leader, &avatar})

@@ -8,7 +8,8 @@
 // - RegisterMainMenuScene registers the scene under GameSettings.MainMenuSceneName (the
 //   default name without settings) in the given scenes, and the stand models the cars name
 //   (CarTemplateForSelectMenu) as templates of the current game. Returns the scene's name.
-// - BuildMainMenuScene builds it into a World (what the registered scene does).
+// - BuildMainMenuScene builds it into a World (what the registered scene does). The intro film
+//   object ("IntroVideo") is built only the first time in a game context: once per run.
 // - MainMenuObjects finds the scene's windows in the current World (for the menu autopilot,
 //   the tests and the front end); members are nullptr when the scene is not loaded.
 

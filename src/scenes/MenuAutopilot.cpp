@@ -32,21 +32,33 @@ constexpr int kMostSteps = 64;  // more arrow presses than any list has entries
 
 }  // namespace
 
+MenuAutopilot::MenuAutopilot(MenuChoice choice) : m_Choice(std::move(choice)) {
+  if (m_Choice.lobby) m_Lobby = std::make_unique<LobbyAutopilot>(*m_Choice.lobby);
+}
+
 void MenuAutopilot::Fail(std::string error) {
   m_Error = std::move(error);
   m_Step = Step::Failed;
 }
 
 void MenuAutopilot::Frame() {
+  if (m_Step == Step::Lobby && m_Lobby->RaceLoaded()) {
+    m_Step = Step::Done;
+    return;
+  }
   const MainMenuObjects menu = MainMenuObjects::Find(engine::World::Current());
   if (!menu.Loaded()) return;
   switch (m_Step) {
     case Step::MainMenu:
-      if (Current(menu, menu.mainMenu) && Press(menu.mainMenu->StartGameButton.Get())) {
+      if (Current(menu, menu.mainMenu) &&
+          Press(m_Lobby ? menu.mainMenu->StartMultiplayerButton.Get() : menu.mainMenu->StartGameButton.Get())) {
         ++m_Presses;
-        m_Step = Step::Track;
+        m_Step = m_Lobby ? Step::Lobby : Step::Track;
         m_Stepped = 0;
       }
+      return;
+    case Step::Lobby:
+      OnLobby();
       return;
     case Step::Track:
       if (Current(menu, menu.tracks)) OnTrackWindow();
@@ -114,8 +126,46 @@ void MenuAutopilot::OnCarWindow() {
   }
   if (Press(select)) {
     ++m_Presses;
-    m_Step = Step::Done;
+    if (!m_Lobby) {
+      m_Step = Step::Done;
+      return;
+    }
+    m_CarChosen = true;
+    m_Stepped = 0;
+    m_Lobby->CarChosen();
   }
+}
+
+// The lobby window, and the car and track windows its room screen opens.
+void MenuAutopilot::OnLobby() {
+  const MainMenuObjects menu = MainMenuObjects::Find(engine::World::Current());
+  if (!m_CarChosen && Current(menu, menu.cars)) return OnCarWindow();
+  if (!m_Lobby->WantedTrack().empty() && Current(menu, menu.tracks)) return OnRoomTrackWindow();
+  m_Lobby->Frame(menu);
+  if (m_Lobby->Failed()) Fail(m_Lobby->Error());
+}
+
+// The room's track in the track window: its arrows until the track shows, then its choice.
+void MenuAutopilot::OnRoomTrackWindow() {
+  ui::SelectTrackUI* window = MainMenuObjects::Find(engine::World::Current()).tracks;
+  GameBalance::TrackPreset* track = window->SelectedTrack;
+  if (!track) return Fail("the track window shows no track");
+  if (track->name() != m_Lobby->WantedTrack()) {
+    if (++m_Stepped > kMostSteps) return Fail(fmt::format("track \"{0}\" is not in the track window", m_Lobby->WantedTrack()));
+    if (Press(window->NextTrackButton.Get())) ++m_Presses;
+    return;
+  }
+  engine::Button* select = window->selectButton();
+  if (track->IsUnlocked()) {
+    if (!Press(select)) return;
+  } else {
+    if (!select || !select->gameObject().activeInHierarchy() || !window->OnSelectTrackAction) return;
+    const auto report = window->OnSelectTrackAction;
+    report(track);
+  }
+  ++m_Presses;
+  m_Stepped = 0;
+  m_Lobby->TrackChosen();
 }
 
 }  // namespace scenes

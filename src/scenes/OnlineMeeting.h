@@ -1,29 +1,32 @@
 #pragma once
-// One headless online player before its race, going through the lobby window as a player
-// does: the lobby window (built in the session's game with the room list and room screens, a
-// stand-in for the car window) connects to the relay; the player joins the named room by its
-// row in the room list (making it when the list does not show it) or presses "random room";
-// on the room screen it chooses the session's car (as the car window would report it), sets
-// the plan's track as master or votes for it in a random room, and presses ready. The room
-// screen's master starts the race when everyone is ready; the start loads the race, and the
-// session follows it.
+// One headless online player before its race, going through the windows as a player does: the
+// session begins at the main-menu scene and the menu autopilot presses "online", the lobby
+// window's region, the named room's row in the room list (typing the name and pressing create
+// when the list does not show it) or "random room", answers the car window the room screen
+// opens with the session's car, sets the plan's track as master or votes for it in a random
+// room through the track window, and presses ready (MenuAutopilot.h, LobbyAutopilot.h). The
+// room screen's master starts the race when everyone is ready; the start loads the race, and
+// the session follows it.
 //
 // Contract:
-// - Step (once per frame, any context current) steps the session's world (which services the
-//   client) and presses the next control as the windows allow.
-// - The master starts once every player in the room is ready and at least MinPlayers (never
-//   fewer than 2) are in; it closes and hides the room just before (the room screen does).
-// - On the start event from the room's master the session's track becomes the room's "tn" and
-//   the session follows the race the room screen loaded: Began() turns true. Any failure
-//   (refused connection, unknown track, lost connection before the start) sets Failed() with
-//   Error().
+// - Connect names the player after the nickname (kept in the profile, as the nickname dialog
+//   keeps it), points the lobby at the connection's regions and begins the session at the main
+//   menu; false (with Error) when there is no region to connect to.
+// - Step (once per frame, any context current) steps the session through the menus until its
+//   race is loaded; then Began() and the caller steps the session's race itself.
+// - The room search waits for FindRoom (the players of one process join one after the other,
+//   so that random matchmaking puts them together).
+// - The room screens start once every player in the room is ready and at least MinPlayers
+//   (never fewer than 2) are in; the master closes and hides the room just before.
+// - Once begun, the session's track is the room's "tn". Any failure (refused connection, a
+//   room that cannot be joined, unknown track, lost connection before the start) sets Failed()
+//   with Error().
 
 #include "platform/net/Callbacks.h"
 #include "platform/net/ConnectionSettings.h"
 
-#include <memory>
-
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace net {
@@ -41,6 +44,9 @@ struct MeetingPlan {
   // The track the room races on, when this player makes the room or starts its race; empty:
   // the room's own track (the first multiplayer track for a room made here).
   std::string track;
+  // The region entry to choose in the room list's drop-down ("" the automatic one); none:
+  // the one the profile has stored.
+  std::optional<std::string> region;
 };
 
 class OnlineMeeting final : public net::Callbacks {
@@ -51,10 +57,9 @@ class OnlineMeeting final : public net::Callbacks {
   OnlineMeeting(const OnlineMeeting&) = delete;
   OnlineMeeting& operator=(const OnlineMeeting&) = delete;
 
-  // Starts connecting; false (with Error) when the client refuses at once.
+  // Starts: the main menu, whose online button connects; false (with Error) when it cannot.
   bool Connect();
-  // Joins or creates the room; call once connected (the players join one after the other, so
-  // that random matchmaking puts them together).
+  // Lets the player look for the room; call once connected.
   void FindRoom();
   void Step();
   // Services the client only: a player whose race is over still passes on what it sent last
@@ -79,31 +84,17 @@ class OnlineMeeting final : public net::Callbacks {
   std::string LostCause() const;
 
   // net::Callbacks.
-  void OnJoinRoomFailed(net::ErrorCode code, const std::string& message) override;
-  void OnCreateRoomFailed(net::ErrorCode code, const std::string& message) override;
   void OnDisconnected(net::DisconnectCause cause) override;
-  void OnEvent(const net::EventData& event) override;
 
  private:
-  struct Windows;
   net::Client& Client() const;
-  void CreateRoom();
-  void LookForRoom();
-  void OnRoomScreen();
   void BeginRace();
 
   RaceSession& m_Session;
   net::ConnectionSettings m_Connection;
   std::string m_NickName;
   MeetingPlan m_Plan;
-  std::unique_ptr<Windows> m_Windows;
-  bool m_Searching = false;
-  std::uint64_t m_SearchSince = 0;
-  bool m_JoinNamedRoom = false;
-  bool m_CarChosen = false;
-  bool m_TrackChosen = false;
-  bool m_Announced = false;
-  bool m_StartReceived = false;
+  bool m_SearchAllowed = false;
   bool m_Began = false;
   std::string m_Error;
 };

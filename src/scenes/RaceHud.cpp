@@ -57,7 +57,8 @@ void RaceHud::Awake() {
 
   // Top left: lap and place, or drift points.
   engine::GameObject& readout = Child(root, "Readout");
-  readout.AddComponent<engine::RectTransform>().Place({0.0f, 0.0f}, {30.0f, 30.0f}, {420.0f, 190.0f});
+  // Narrow enough to stay clear of the banner at the top middle on a phone-like screen.
+  readout.AddComponent<engine::RectTransform>().Place({0.0f, 0.0f}, {30.0f, 30.0f}, {360.0f, 190.0f});
   auto& backdrop = readout.AddComponent<engine::Image>();
   backdrop.color = kPanel;
   backdrop.raycastTarget = false;
@@ -65,6 +66,7 @@ void RaceHud::Awake() {
   readoutText.AddComponent<engine::RectTransform>().Stretch(22.0f, 14.0f, 14.0f, 14.0f);
   m_Readout = Label(readoutText, 48.0f, engine::TextAnchor::UpperLeft, engine::Color::White());
   m_Readout->bold = true;
+  m_Readout->wrap = false;  // one line per figure: the backdrop is sized by the lines
   m_ReadoutPanel = readout;
 
   // Bottom right: speed and gear.
@@ -89,8 +91,9 @@ void RaceHud::Awake() {
 
   // Top right, left of the pause button.
   engine::GameObject& clock = Child(root, "Clock");
-  clock.AddComponent<engine::RectTransform>().Place({1.0f, 0.0f}, {-210.0f, 30.0f}, {320.0f, 70.0f});
+  clock.AddComponent<engine::RectTransform>().Place({1.0f, 0.0f}, {-210.0f, 30.0f}, {200.0f, 70.0f});
   m_Clock = Label(clock, 52.0f, engine::TextAnchor::MiddleRight, engine::Color::White());
+  m_Clock->wrap = false;  // a long time grows to the left, never onto two lines
   m_Clock->bold = true;
 
   engine::GameObject& countdown = Child(root, "Countdown Label");

@@ -4,7 +4,7 @@
 // running drift (drift regime) in the top-left corner, the speed and gear in the bottom-right
 // corner, the race clock top right (beside the in-race menu's pause button), the countdown big
 // in the middle, the track, regime and car at the bottom until the start, and a message panel
-// in the centre for whoever runs the race.
+// in the centre for whoever runs the race. The top middle stays free for the ad banner.
 //
 // Contract:
 // - Awake builds the canvas under its own object: children "Readout" (Image with a Text

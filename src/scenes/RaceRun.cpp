@@ -48,8 +48,8 @@ void RaceRun::Begin() {
 
 void RaceRun::BeginAtMenu(std::optional<MenuChoice> choice) {
   engine::World& world = engine::GameContext::Current()->Get<engine::World>();
-  const std::string menu = RegisterMainMenuScene(world.scenes());
-  kit::LoadingScreenUI::LoadScene(menu, engine::LoadSceneMode::Single);
+  m_MenuScene = RegisterMainMenuScene(world.scenes());
+  kit::LoadingScreenUI::LoadScene(m_MenuScene, engine::LoadSceneMode::Single);
   kit::GameOptions::ApplyAtStartup();  // the stored quality and the sound volumes
   if (choice) m_MenuPilot.emplace(std::move(*choice));
   m_InMenu = true;
@@ -68,8 +68,14 @@ bool RaceRun::StepMenu(float seconds) {
       m_Over = true;
       return false;
     }
-    if (m_MenuPilot->Done()) m_InMenu = false;
-    if (m_InMenu && m_Frames > kFramesInMenu) {
+    if (m_MenuPilot->Done()) {
+      m_InMenu = false;
+      // A headless online player's game ends with its race: there is no main menu to come back
+      // to (a lost connection says so rather than loading one nobody sees).
+      if (m_MenuPilot->Online() && !m_FollowLoadingFlag) world.scenes().Unregister(m_MenuScene);
+    }
+    // Online the wait for the other players in the room is the caller's to bound.
+    if (m_InMenu && !m_MenuPilot->Online() && m_Frames > kFramesInMenu) {
       m_Error = fmt::format("the menus did not lead to a race (at step {0})", m_MenuPilot->Presses());
       m_Over = true;
       return false;
@@ -134,9 +140,16 @@ void RaceRun::Observe() {
   bool allFinished = false;
   if (entity) {
     const std::vector<kit::Standing> standings = entity->Standings();
-    allFinished = !standings.empty();
-    for (const kit::Standing& line : standings)
-      if (!line.laps || !(byTime ? line.laps->Settled() : line.laps->IsFinished())) allFinished = false;
+    allFinished = false;
+    for (const kit::Standing& line : standings) {
+      // The car of a player who left the race is gone with them: it no longer holds it back.
+      if (line.laps && !line.laps->Car() && !line.laps->IsFinished()) continue;
+      if (!line.laps || !(byTime ? line.laps->Settled() : line.laps->IsFinished())) {
+        allFinished = false;
+        break;
+      }
+      allFinished = true;
+    }
   }
   if (allFinished) {
     m_Over = true;

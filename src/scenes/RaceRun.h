@@ -57,6 +57,8 @@ class RaceRun {
   void BeginAtMenu(std::optional<MenuChoice> choice);
   // True while the menus are up (before the race scene was asked for).
   bool InMenu() const { return m_InMenu; }
+  // The menu autopilot while the menus are up (nullptr when none presses them).
+  MenuAutopilot* MenuPilot() { return m_MenuPilot ? &*m_MenuPilot : nullptr; }
   bool Step(float seconds = kFrameSeconds);
   // Starts over when the race scene was loaded anew (see the contract); true when it did.
   bool Rewatch();
@@ -94,6 +96,7 @@ class RaceRun {
   engine::Ref<engine::Component> m_Controller;  // the race controller being followed
   bool m_SeenController = false;
   bool m_InMenu = false;
+  std::string m_MenuScene;
   std::optional<MenuAutopilot> m_MenuPilot;
 };
 

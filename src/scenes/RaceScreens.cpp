@@ -27,6 +27,7 @@
 #include "scenes/RaceScoreSend.h"
 #include "scenes/ResultsCameraSwitch.h"
 #include "ui/InGameMenu.h"
+#include "ui/SelectWhenShown.h"
 #include "ui/WindowWithShowHideAnimators.h"
 #include "ui/WindowsController.h"
 
@@ -112,6 +113,7 @@ ui::SimpleWindow& MakeSettings(engine::Transform& parent) {
   engine::Button& sound = WindowButton(window, "Sound Button", "", 1);
   engine::Button& back = WindowButton(window, "Back Button", "Back", 2);
   ShowOptions(controls, sound);
+  window.gameObject().AddComponent<ui::SelectWhenShown>().Target = engine::Ref<engine::Selectable>(&controls);
   engine::Ref<engine::Button> c(&controls), s(&sound);
   controls.onClick.AddListener([c, s] {
     const int next = (static_cast<int>(kit::GameOptions::CurrentControl()) + 1) % 3;
@@ -151,6 +153,8 @@ void BuildRaceMenu(engine::World& world) {
   engine::Button& settings = WindowButton(menuWindow, "Settings Button", "Settings", 2);
   engine::Button& exit = WindowButton(menuWindow, "Exit Button", "Main menu", 3);
   ui::SimpleWindow& settingsWindow = MakeSettings(root);
+  // Enter and the arrows work on the menu as soon as it shows.
+  menuWindow.gameObject().AddComponent<ui::SelectWhenShown>().Target = engine::Ref<engine::Selectable>(&next);
 
   auto& menu = canvas.AddComponent<ui::InGameMenu>();
   menu.BlockerImage = blocker.gameObject();
@@ -286,7 +290,9 @@ kit::EndGameStatisticsUI& BuildResults(engine::World& world, engine::GameObject&
   RectOf(leave).Place({0.5f, 1.0f}, {190.0f, -30.0f}, {340.0f, 80.0f});
   again.onClick.AddListener([] { kit::LoadingScreenUI::ReloadCurrentScene(); });
   engine::World* w = &world;
-  leave.onClick.AddListener([w] { ui::InGameMenu::ExitToMainMenu(*w); });
+  // After the race the players stay in the room: the main menu's room check brings an online
+  // player back to the room screen (the in-race menu's exit is the way to leave the room).
+  leave.onClick.AddListener([w] { ui::InGameMenu::LoadMainMenu(*w); });
 
   kit::EndGameStatisticsUI* screen = nullptr;
   engine::GameObject& holder = UIFactory::CreateObject(canvas.transform(), drift ? "Drift End Game Statistics" : "Race End Game Statistics");

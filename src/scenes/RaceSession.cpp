@@ -96,6 +96,12 @@ void RaceSession::Begin() {
   m_Run.BeginAtMenu(std::move(pilot));
 }
 
+void RaceSession::BeginAtLobby(LobbyChoice lobby) {
+  engine::ContextScope scope(m_Context);
+  MenuChoice choice{std::string(), m_Choice.CarName(), m_Options.color, false, std::move(lobby)};
+  m_Run.BeginAtMenu(std::move(choice));
+}
+
 void RaceSession::BeginLoaded() {
   engine::ContextScope scope(m_Context);
   m_Run.BeginLoaded();

@@ -70,8 +70,9 @@ struct RaceOptions {
   // the profile as it was, so a script sees the same choices and defaults on every run.
   bool payPrizes = false;
   // Whether a front end draws the race and plays its sounds. Headless runs say no: the race
-  // scene is built without the track's looks (engine/render/Drawing.h) and sound clips are
-  // loaded without their samples (engine/audio/Listening.h); the race runs the same.
+  // scene is built without the track's looks (engine/render/Drawing.h), sound clips are
+  // loaded without their samples (engine/audio/Listening.h), and the cars go without their
+  // tilt, sounds, shadows, smoke and trails; the race runs the same.
   bool presented = true;
   // Who drives the player's car (see PlayerDriver.h); the autopilot unless the front end
   // attaches another.
@@ -101,6 +102,13 @@ class RaceSession {
   void Begin();
   // Online, when the room screen's start has loaded the race already: follows it (see RaceRun).
   void BeginLoaded();
+  // Online: begins at the main menu, whose online button, lobby window, room screen, car
+  // window (this session's car and colour) and track window the menu autopilot goes through
+  // (MenuAutopilot.h); the race is followed once the room's start brought it up. InMenu() is
+  // true until then, and Error() says why when the autopilot gives up.
+  void BeginAtLobby(LobbyChoice lobby);
+  // The menu autopilot while the menus are up (nullptr otherwise).
+  MenuAutopilot* MenuPilot() { return m_Run.InMenu() ? m_Run.MenuPilot() : nullptr; }
   // Online: the track of the room (a multiplayer track's asset name); false with Error().
   bool SetTrack(const std::string& assetName);
   bool Online() const { return m_Options.online; }

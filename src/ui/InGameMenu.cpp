@@ -99,6 +99,10 @@ void InGameMenu::Exit() {
 
 void InGameMenu::ExitToMainMenu(engine::World& world) {
   kit::race::LeaveRace();
+  LoadMainMenu(world);
+}
+
+void InGameMenu::LoadMainMenu(engine::World& world) {
   const GameBalance::GameSettings* game = GameBalance::B::GameSettings();
   const std::string scene = game ? game->MainMenuSceneName() : std::string();
   if (scene.empty() || !world.scenes().IsRegistered(scene)) {

@@ -69,6 +69,9 @@ class InGameMenu : public engine::Component {
   // Leaves the race for the main menu (Exit without the time scale): leaves the room of an
   // online race and loads the main-menu scene, or, with none registered, quits with a log line.
   static void ExitToMainMenu(engine::World& world);
+  // The same without leaving the room: the results' way back after an online race, so that the
+  // main menu's room check brings the player back to the room screen.
+  static void LoadMainMenu(engine::World& world);
 
  private:
   std::function<void()> m_PreviousDisabled;

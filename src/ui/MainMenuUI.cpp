@@ -29,7 +29,9 @@ void MainMenuUI::Awake() {
   bind(AvatarButtonn, &MainMenuUI::Avatar);
   bind(QuitButton, &MainMenuUI::Quit);
   WindowWithShowHideAnimators::Awake();
-  net::NetworkService::Current().Disconnect();
+  // A player who left the race through the in-race menu has left the room already.
+  net::Client& service = net::NetworkService::Current();
+  if (!service.InRoom()) service.Disconnect();
 }
 
 void MainMenuUI::StartGame() {

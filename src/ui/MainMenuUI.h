@@ -4,7 +4,9 @@
 // and opens the track window or the lobby window; the other buttons open their windows or
 // quit. CoinsButton is on the menu but gets no action here. At creation it binds the buttons
 // (both avatar buttons open the avatar window), runs the window's creation hook and
-// disconnects from the networking service.
+// disconnects from the networking service, except while the player is still in a room (back
+// from an online race through its results): the scene's room check (CheckRoomInMainMenu) then
+// brings the player back to the room screen, which a disconnect would make impossible.
 
 #include "platform/engine/Ref.h"
 #include "platform/engine/ui/Button.h"

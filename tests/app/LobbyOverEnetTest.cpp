@@ -22,13 +22,12 @@
 #include "ui/WindowsController.h"
 
 #include <arpa/inet.h>
+#include "support/ChildProcess.h"
 #include "support/FreePort.h"
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -85,12 +84,7 @@ struct Game {
 
 TEST(LobbyOverEnet, TwoGamesMeetInARoomOnARelayProcessAndStart) {
   const int port = FreeUdpPort();
-  const pid_t relay = ::fork();
-  if (relay == 0) {
-    const std::string p = std::to_string(port);
-    ::execl(COUNTERSTEER_BIN, COUNTERSTEER_BIN, "relay", "--port", p.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
+  testsupport::Child relay(COUNTERSTEER_BIN, {"relay", "--port", std::to_string(port)});
   const std::string address = "127.0.0.1:" + std::to_string(port);
   {
     Game a("Ann", address);
@@ -130,9 +124,6 @@ TEST(LobbyOverEnet, TwoGamesMeetInARoomOnARelayProcessAndStart) {
              b.In([] { return kit::WorldLoading::LoadingTrack() != nullptr; });
     }));
   }
-  ::kill(relay, SIGTERM);
-  int status = 0;
-  ::waitpid(relay, &status, 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "app/CommandRunner.h"
 
+#include "support/ChildProcess.h"
 #include "support/FreePort.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <chrono>
@@ -52,30 +54,15 @@ class OnlineCommand : public ::testing::Test {
     const int port = FreeUdpPort();
     const std::string config = (home / "relay.json").string();
     std::ofstream(config) << configJson;
-    m_Relay = ::fork();
-    if (m_Relay == 0) {
-      const std::string p = std::to_string(port);
-      ::execl(COUNTERSTEER_BIN, COUNTERSTEER_BIN, "relay", "--port", p.c_str(), "--config", config.c_str(),
-              static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
+    m_Relay = std::make_unique<testsupport::Child>(
+        COUNTERSTEER_BIN, std::vector<std::string>{"relay", "--port", std::to_string(port), "--config", config});
     return port;
   }
   // The relay dies without a word, as a killed process or a lost host does.
   void KillRelay() {
-    if (m_Relay <= 0) return;
-    ::kill(m_Relay, SIGKILL);
-    int status = 0;
-    ::waitpid(m_Relay, &status, 0);
-    m_Relay = -1;
+    if (m_Relay) m_Relay->Stop(SIGKILL);
   }
-  void StopRelay() {
-    if (m_Relay <= 0) return;
-    ::kill(m_Relay, SIGTERM);
-    int status = 0;
-    ::waitpid(m_Relay, &status, 0);
-    m_Relay = -1;
-  }
+  void StopRelay() { m_Relay.reset(); }
 
   CommandRun Online(const std::string& args) { return RunCountersteer("online " + args, "XDG_DATA_HOME=" + home.string()); }
 
@@ -107,7 +94,7 @@ class OnlineCommand : public ::testing::Test {
   }
 
  private:
-  pid_t m_Relay = -1;
+  std::unique_ptr<testsupport::Child> m_Relay;
 };
 
 // A fast run sends each car's state at 40 a second of game time, so many times a second of wall

@@ -22,14 +22,13 @@
 #include "ui/WindowsController.h"
 
 #include <arpa/inet.h>
+#include "support/ChildProcess.h"
 #include "support/FreePort.h"
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -41,38 +40,21 @@ namespace {
 
 using testsupport::FreeUdpPort;
 
-pid_t Spawn(std::vector<std::string> args) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::mkdir("/tmp/countersteer-play-online-test", 0700);
-    ::setenv("HOME", "/tmp/countersteer-play-online-test", 1);  // the bots' own profile
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(COUNTERSTEER_BIN));
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(COUNTERSTEER_BIN, argv.data());
-    ::_exit(127);
-  }
-  return pid;
+// The bots keep their own profile.
+testsupport::SpawnOptions BotsHome() {
+  ::mkdir("/tmp/countersteer-play-online-test", 0700);
+  return testsupport::SpawnOptions{{{"HOME", "/tmp/countersteer-play-online-test"}}, {}, {}, false};
 }
-
-// A child process stopped when the test leaves, passed or failed.
-struct Child {
-  pid_t pid;
-  ~Child() {
-    ::kill(pid, SIGTERM);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-  }
-};
 
 TEST(PlayOnline, TheWindowGamesPlayerRacesBotsOfAnotherProcessOnARelay) {
   const int port = FreeUdpPort();
   const std::string address = "127.0.0.1:" + std::to_string(port);
-  const Child relay{Spawn({"relay", "--port", std::to_string(port)})};
+  const testsupport::Child relay(COUNTERSTEER_BIN, {"relay", "--port", std::to_string(port)});
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   // Two headless players (one and a bot) wait in room R for a third.
-  const Child bots{Spawn({"online", "--relay", address, "--room", "R", "--bots", "1", "--players", "3", "--json"})};
+  const testsupport::Child bots(COUNTERSTEER_BIN,
+                                {"online", "--relay", address, "--room", "R", "--bots", "1", "--players", "3", "--json"},
+                                BotsHome());
 
   scenes::RaceOptions options;
   options.contentDir = GameBalance::AssetDatabase::DefaultContentDir();

@@ -13,7 +13,8 @@ namespace backendtest {
 pid_t Spawn(const std::vector<std::string>& args, const std::filesystem::path& output);
 // Runs to the end; the exit code, -1 when it did not exit normally.
 int RunToEnd(const std::vector<std::string>& args, const std::filesystem::path& output);
-// Waits for a spawned process; its exit code, or -signal when a signal ended it.
+// Waits for a spawned process; its exit code, or -signal when a signal ended it (-1 when it
+// cannot be waited for).
 int Wait(pid_t pid);
 // A TCP port on 127.0.0.1 that was free a moment ago.
 int FreePort();

@@ -15,6 +15,9 @@ struct Part : engine::Component {
 struct Special : Part {
   using Part::Part;
 };
+struct Leaf final : Part {
+  using Part::Part;
+};
 
 class ComponentQueryTest : public EngineTest {};
 
@@ -36,6 +39,28 @@ TEST_F(ComponentQueryTest, LookupsFollowTheTreeAndSkipInactiveUnlessAsked) {
   EXPECT_EQ(root.GetComponentInChildren<Part>(true)->id, 1);
   EXPECT_TRUE(world.FindObjectsOfType<Part>().empty());
   EXPECT_EQ(world.FindObjectsOfType<Part>(true).size(), 3u);
+}
+
+// The walk without gathering sees what GetComponents gives, final types (matched by their exact
+// type) and others alike, and skips a component on its way out.
+TEST_F(ComponentQueryTest, ForEachComponentVisitsWhatGetComponentsGives) {
+  auto& go = world.CreateObject("x");
+  go.AddComponent<Part>(1);
+  go.AddComponent<Leaf>(2);
+  go.AddComponent<Special>(3);
+  go.AddComponent<Leaf>(4);
+  Part& leaving = go.AddComponent<Leaf>(5);
+  engine::Destroy(leaving);
+  auto ids = [&go]<class T>(T*) {
+    std::vector<int> seen, got;
+    go.ForEachComponent<T>([&](const T& p) { seen.push_back(p.id); });
+    for (const T* p : go.GetComponents<T>()) got.push_back(p->id);
+    EXPECT_EQ(seen, got);
+    return seen;
+  };
+  EXPECT_EQ(ids(static_cast<Part*>(nullptr)), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(ids(static_cast<Leaf*>(nullptr)), (std::vector<int>{2, 4}));
+  EXPECT_EQ(ids(static_cast<Special*>(nullptr)), (std::vector<int>{3}));
 }
 
 TEST_F(ComponentQueryTest, FindObjectsOfTypeListsInCreationOrder) {

@@ -149,6 +149,24 @@ TEST_F(StatisticsTest, ACopyThatRunsOnRecordsNoLapBeyondTheRaceAndKeepsItsOwners
   EXPECT_EQ(stat.TotalRaceTime(), 50.0f);
 }
 
+// The owner of a finished copy leaves (back to its menus): the copy goes, in the same frame as
+// the finish at worst, and the statistic still counts the car finished with its owner's time.
+TEST_F(StatisticsTest, ACopyFinishedByItsOwnerStaysFinishedOnceItIsGone) {
+  cars[0]->SetIsLocal(false);
+  kit::CarStatistic stat(Car(0), "Remote", {}, false);
+  host.started = true;
+  Run(1.0f, {20.0f});
+  stat.SetRaceTime(42.0f);
+  cars[0]->ForceFinish();
+  engine::Destroy(cars[0]->gameObject());
+  cars.erase(cars.begin());
+  Run(0.1f, {});
+  EXPECT_EQ(stat.Car(), nullptr);
+  EXPECT_TRUE(stat.IsFinished());
+  EXPECT_TRUE(stat.Settled());
+  EXPECT_EQ(stat.TotalRaceTime(), 42.0f);
+}
+
 TEST_F(StatisticsTest, AStatisticOutlivesItsCar) {
   kit::CarStatistic stat(Car(1), "Emma(b)", {}, true);
   host.started = true;

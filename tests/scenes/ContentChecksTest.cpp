@@ -199,4 +199,28 @@ TEST(ContentChecks, FaultsOfTracksNotInUseAreWarnings) {
   EXPECT_NE(Lines(used.report.faults).find("unknown layer \"Sand\""), std::string::npos) << Lines(used.report.faults);
 }
 
+// More track files than reader threads, faults in some: every fault is found once, in file-name
+// order, and only the sound files are handed back.
+TEST(ContentChecks, ManyTrackFilesAreEachJudgedAndReportedInNameOrder) {
+  ContentCopy copy;
+  for (const char* name : {"Extra1", "Extra2", "Extra3", "Extra4", "Extra5", "Extra6"}) {
+    const std::string file = std::string("tracks/") + name + ".json";
+    fs::copy_file(copy.Dir() / "tracks/DriftPark.json", copy.Dir() / file);
+    const bool broken = std::string(name) == "Extra2" || std::string(name) == "Extra5";
+    copy.Edit(file, [&](json& d) {
+      d["sceneName"] = name;
+      if (broken) d["ground"]["defaultLayer"] = "Sand";
+    });
+  }
+  GameBalance::AssetDatabase assets;
+  const auto checked = scenes::CheckContentForUse(copy.Dir(), assets);
+  std::vector<std::string> faulted;
+  for (const auto& f : checked.report.faults) faulted.push_back(f.file);
+  EXPECT_EQ(faulted, (std::vector<std::string>{"tracks/Extra2.json", "tracks/Extra5.json"})) << Lines(checked.report.faults);
+  for (const char* scene : {"CoastlineCircuit", "DriftPark", "HairpinValley", "Extra1", "Extra3", "Extra4", "Extra6"})
+    EXPECT_EQ(checked.tracks.count(scene), 1u) << scene;
+  EXPECT_EQ(checked.tracks.count("Extra2"), 0u);
+  EXPECT_EQ(checked.tracks.count("Extra5"), 0u);
+}
+
 }  // namespace

@@ -77,4 +77,64 @@ TEST(MainMenuOnline, TheOnlineButtonOpensTheLobbyAndTheRoomChoosesThroughTheMenu
   EXPECT_TRUE(until([&] { return lobby::RoomProtocol::GetRoomTrack(client.CurrentRoom()->customProperties) == shown; }));
 }
 
+// Back at the main menu from an online race (its results' "Main menu"), still in the room: the
+// menu does not disconnect, its room check opens the lobby window on the room screen and the
+// master opens the room again. Leaving the room first (the in-race menu's exit) disconnects.
+TEST(MainMenuOnline, BackFromARaceStillInTheRoomTheRoomCheckReturnsToTheRoomScreen) {
+  nettest::NetWorld net;
+  engine::GameContext context;
+  engine::ContextScope scope(context);
+  net::Client& client =
+      context.Get<net::NetworkService>().Install(net.network.Clock(), [&net] { return net.network.CreateClient(); });
+  net::EngineBinding::Install();
+  ASSERT_NE(GameBalance::B::Settings(), nullptr);
+  ui::InstallUITemplates();
+  kit::PlayerProfile::SetNickName("Ann");
+  lobby::LobbyServers::Use(net.Settings());
+  engine::World& world = engine::World::Current();
+  const std::string menuScene = scenes::RegisterMainMenuScene(world.scenes());
+  world.scenes().Register("Race", [](engine::World& w) { w.CreateObject("Track"); });
+  world.scenes().LoadScene(menuScene);
+  auto step = [&] {
+    net.network.Advance(20);
+    net.server->Service();
+    world.Step(0.02f);
+  };
+  auto until = [&](const std::function<bool()>& pred) {
+    for (int i = 0; i < 1500 && !pred(); ++i) step();
+    return pred();
+  };
+  auto menu = [&] { return scenes::MainMenuObjects::Find(world); };
+  auto lobbyWindow = [&] { return dynamic_cast<lobby::LobbyManager*>(menu().multiplayer); };
+  ASSERT_TRUE(until([&] { return menu().Loaded() && menu().windows->CurrentWindow() == menu().mainMenu &&
+                                 menu().mainMenu->StartMultiplayerButton->IsInteractable(); }));
+  menu().mainMenu->StartMultiplayerButton->Press();
+  ASSERT_TRUE(until([&] { return lobbyWindow()->RoomListHolder->Connected; }));
+  lobbyWindow()->RoomListHolder->CreateRoomButton->Press();
+  ASSERT_TRUE(until([&] { return client.InRoom(); }));
+  // The start closed and hid the room; the race scene replaced the menu.
+  client.SetRoomOpen(false);
+  client.SetRoomVisible(false);
+  world.scenes().LoadScene("Race");
+  ASSERT_TRUE(until([&] { return !menu().Loaded() && !client.CurrentRoom()->isOpen; }));
+
+  world.scenes().LoadScene(menuScene);
+  ASSERT_TRUE(until([&] {
+    const scenes::MainMenuObjects m = menu();
+    return m.Loaded() && lobbyWindow()->gameObject().activeInHierarchy() &&
+           lobbyWindow()->InRoomHolder->gameObject().activeInHierarchy() &&
+           (m.windows->CurrentWindow() == lobbyWindow() || m.windows->CurrentWindow() == m.cars);
+  }));
+  EXPECT_TRUE(client.InRoom());
+  ASSERT_TRUE(until([&] { return client.CurrentRoom()->isOpen && client.CurrentRoom()->isVisible; }));
+
+  // Out of the room, the menu disconnects at creation and stays the current window.
+  client.LeaveRoom(true);
+  world.scenes().LoadScene(menuScene);
+  ASSERT_TRUE(until([&] { return menu().Loaded() && menu().windows->CurrentWindow() == menu().mainMenu; }));
+  for (int i = 0; i < 20; ++i) step();
+  EXPECT_FALSE(client.IsConnected());
+  EXPECT_EQ(menu().windows->CurrentWindow(), menu().mainMenu);
+}
+
 }  // namespace

@@ -13,8 +13,10 @@
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/World.h"
 #include "platform/engine/render/MeshRenderer.h"
+#include "platform/engine/video/VideoPlayer.h"
 #include "platform/kit/data/PlayerProfile.h"
 #include "platform/kit/data/WorldLoading.h"
+#include "scenes/BannerClearance.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/RaceChoice.h"
 #include "scenes/RaceRewards.h"
@@ -179,7 +181,7 @@ TEST_F(MainMenuTest, TheLeaderboardLogsInWhenOpenedAndShowsTheBoard) {
 TEST_F(MainMenuTest, TheKeyboardAloneGoesFromTheMenuToTheRaceWithEachKeyActingOnce) {
   MainMenuObjects m = game.Menu();
   ASSERT_TRUE(game.Reach(m.mainMenu));
-  game.Tap(engine::KeyCode::DownArrow);  // selects the first button
+  // The first button is selected as the menu shows, so Enter alone starts a game.
   EXPECT_EQ(engine::EventSystem::current()->selected(), m.mainMenu->StartGameButton.Get());
   game.Tap(engine::KeyCode::Return);
   ASSERT_TRUE(game.Reach(m.tracks));
@@ -195,6 +197,82 @@ TEST_F(MainMenuTest, TheKeyboardAloneGoesFromTheMenuToTheRaceWithEachKeyActingOn
   game.Tap(engine::KeyCode::Return);  // the coupe, unlocked: chosen for the race
   ASSERT_NE(kit::WorldLoading::PlayerCar(), nullptr);
   EXPECT_EQ(kit::WorldLoading::PlayerCar()->name(), "Coupe");
+}
+
+// Each time the menu or the settings show, their first control takes the selection once they
+// can be used (not while they fade in), so the keys act on the window in front.
+TEST_F(MainMenuTest, TheMenuAndTheSettingsSelectTheirFirstControlEachTimeTheyShow) {
+  MainMenuObjects m = game.Menu();
+  const auto selected = [] { return engine::EventSystem::current()->selected(); };
+  ASSERT_TRUE(game.Reach(m.mainMenu));
+  EXPECT_EQ(selected(), m.mainMenu->StartGameButton.Get());
+  game.Press(m.mainMenu, [&] { return m.mainMenu->SettingsButton.Get(); });
+  ASSERT_TRUE(game.Reach(m.settings));
+  EXPECT_EQ(selected(), m.settings->QualityDropdown.Get());
+  game.Tap(engine::KeyCode::Escape);
+  ASSERT_TRUE(game.Reach(m.mainMenu));
+  EXPECT_EQ(selected(), m.mainMenu->StartGameButton.Get()) << "back on the menu, Enter starts a game again";
+  // A control the player picked stays picked.
+  m.mainMenu->LeaderButton->Select();
+  game.Frames(5);
+  EXPECT_EQ(selected(), m.mainMenu->LeaderButton.Get());
+}
+
+// The intro film plays when the menu first opens in a run; back at the menu (after a race) the
+// stand shows at once. A new run plays it again.
+TEST_F(MainMenuTest, TheIntroFilmPlaysOnTheFirstMenuOfARunOnly) {
+  const auto films = [](MenuGame& g) {
+    engine::ContextScope scope(g.context);
+    return g.World().FindObjectsOfType<engine::VideoPlayer>(true).size();
+  };
+  EXPECT_EQ(films(game), 1u);
+  {
+    engine::ContextScope scope(game.context);
+    game.World().scenes().LoadScene(scenes::RegisterMainMenuScene(game.World().scenes()));
+    game.Frames(3);
+    ASSERT_TRUE(game.Menu().Loaded());
+  }
+  EXPECT_EQ(films(game), 0u);
+  MenuGame next;
+  EXPECT_EQ(films(next), 1u);
+}
+
+// The top banner stays where the ads put it for the whole game; every window of the menu keeps
+// its texts and buttons out of its way, on a wide screen and on a phone-like one.
+TEST(MainMenuBanner, NoTextOrButtonOfTheMenusLiesUnderTheTopBanner) {
+  for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{960, 640}}) {
+    MenuGame game;
+    engine::ContextScope scope(game.context);
+    game.World().application().screenWidth = width;
+    game.World().application().screenHeight = height;
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height);
+    MainMenuObjects m = game.Menu();
+    const auto check = [&](ui::Window* window) {
+      ASSERT_TRUE(game.Reach(window)) << window->name();
+      game.Frames(30);
+      const std::optional<engine::Rect> banner = scenestest::ShownBanner(game.World());
+      ASSERT_TRUE(banner) << screen;
+      EXPECT_EQ(scenestest::UnderBanner(game.World(), *banner), std::vector<std::string>{}) << window->name() << " at " << screen;
+    };
+    const auto back = [&] {
+      game.Tap(engine::KeyCode::Escape);
+      check(m.mainMenu);
+    };
+    check(m.mainMenu);
+    game.Press(m.mainMenu, [&] { return m.mainMenu->SettingsButton.Get(); });
+    check(m.settings);
+    back();
+    game.Press(m.mainMenu, [&] { return m.mainMenu->LeaderButton.Get(); });
+    check(m.leader);
+    back();
+    game.Press(m.mainMenu, [&] { return m.mainMenu->AvatarButton.Get(); });
+    check(m.avatar);
+    back();
+    game.Press(m.mainMenu, [&] { return m.mainMenu->StartGameButton.Get(); });
+    check(m.tracks);
+    game.Press(m.tracks, [&] { return m.tracks->selectButton(); });
+    check(m.cars);
+  }
 }
 
 TEST_F(MainMenuTest, TheVersionLabelAndTheMoneyReadoutFollowTheProfile) {

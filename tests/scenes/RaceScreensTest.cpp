@@ -3,6 +3,9 @@
 // and the small start-screen and HUD components.
 
 #include "race/RaceSceneFixture.h"
+#include "scenes/AdsSceneContent.h"
+#include "scenes/BannerClearance.h"
+#include "platform/ads/LocalProvider.h"
 #include "platform/engine/GameContext.h"
 #include "settings/TrackPreset.h"
 #include "platform/kit/data/WorldLoading.h"
@@ -12,6 +15,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/UIFactory.h"
@@ -231,6 +235,75 @@ TEST_F(RaceScreensTest, AfterTheEndTheKeysNoLongerOpenTheMenuButThePauseButtonDo
   Menu().PauseButton->Press();
   EXPECT_TRUE(Menu().InGameMainMenu->gameObject().activeSelf());
 }
+
+// Escape pauses with "Continue" selected once the menu can be used, so Enter resumes; the
+// settings window likewise starts from its first button.
+TEST_F(RaceScreensTest, TheKeysAloneSelectInThePauseMenuAndItsSettingsAndEnterContinues) {
+  Race("Coastline");
+  ui::InGameMenu& menu = Menu();
+  const auto selected = [] { return engine::EventSystem::current()->selected(); };
+  Key(engine::KeyCode::Escape);
+  Frames(15);
+  EXPECT_EQ(selected(), menu.ContinueButton.Get());
+  Choose(menu.SettingsButton, 20);
+  ASSERT_EQ(ui::WindowsController::Instance()->CurrentWindow(), menu.InGameSettings.Get());
+  ASSERT_NE(selected(), nullptr);
+  EXPECT_EQ(selected()->name(), "Controls Button");
+  Key(engine::KeyCode::Escape);
+  Frames(20);
+  EXPECT_EQ(selected(), menu.ContinueButton.Get());
+  Key(engine::KeyCode::Return);
+  Frames(20);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+  EXPECT_FALSE(menu.InGameMainMenu->gameObject().activeSelf());
+}
+
+// The menu's ad manager keeps its top banner on screen through the race; the HUD, the boards,
+// the pause menu and the results keep their texts and buttons out of its way, on a wide
+// screen and on a phone-like one, in both regimes.
+struct BannerCase {
+  const char* track;
+  int width, height;
+};
+
+void PrintTo(const BannerCase& c, std::ostream* out) { *out << c.track << " at " << c.width << "x" << c.height; }
+
+class RaceBannerTest : public RaceScreensTest, public ::testing::WithParamInterface<BannerCase> {};
+
+TEST_P(RaceBannerTest, NoTextOrButtonOfTheRaceScreensLiesUnderTheTopBanner) {
+  const BannerCase c = GetParam();
+  world.application().screenWidth = c.width;
+  world.application().screenHeight = c.height;
+  ads::LocalProvider::Current().behaviour.loadDelay = 0.0f;
+  Choose(c.track);
+  scenes::AddAdsObjects(world);  // made by the menu, kept across scene loads
+  Frames(3);
+  Load();
+  const auto check = [&](const char* moment) {
+    const std::optional<engine::Rect> banner = scenestest::ShownBanner(world);
+    ASSERT_TRUE(banner) << moment;
+    EXPECT_EQ(scenestest::UnderBanner(world, *banner), std::vector<std::string>{}) << moment;
+  };
+  Frames(25);
+  check("the countdown");
+  for (int i = 0; i < 500 && !race::GameController::RaceIsStarted(); ++i) Frames(1);
+  Frames(30);
+  check("the race");
+  OpenMenu();
+  check("the pause menu");
+  Choose(Menu().ContinueButton, 20);
+  RunToResults();
+  Frames(30);
+  check("the results");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, RaceBannerTest,
+                         ::testing::Values(BannerCase{"Coastline", 1280, 720}, BannerCase{"Coastline", 960, 640},
+                                           BannerCase{"DriftPark", 1280, 720}, BannerCase{"DriftPark", 960, 640}),
+                         [](const ::testing::TestParamInfo<BannerCase>& param) {
+                           return std::string(param.param.track) + "_" + std::to_string(param.param.width) + "x" +
+                                  std::to_string(param.param.height);
+                         });
 
 TEST_F(RaceScreensTest, RestartReloadsTheRaceUnpausedAndExitWithoutAMainMenuEndsTheSession) {
   Race("Coastline");

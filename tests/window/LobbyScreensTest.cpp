@@ -4,20 +4,52 @@
 #include "WindowFixture.h"
 #include "lobby/LobbyFixture.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace {
 
 class LobbyScreensTest : public lobbytest::LobbyTest {
  protected:
-  void Shoot(lobbytest::LobbyPlayer& p, const std::string& file) {
-    auto front = windowtest::OpenWindow(1280, 720);
-    ASSERT_TRUE(front);
+  // Draws the player's game (its images from the content folder) and saves the frame.
+  window::Pixels Shoot(lobbytest::LobbyPlayer& p, const std::string& file) {
+    window::WindowOptions options;
+    options.width = 1280;
+    options.height = 720;
+    options.vsync = false;
+    options.contentDir = COUNTERSTEER_CONTENT_DIR;
+    std::string error;
+    auto front = window::FrontEnd::Open(options, error);
+    if (!front) {
+      ADD_FAILURE() << "a display is set but no window opened: " << error;
+      return {};
+    }
+    window::Pixels pixels;
     p.In([&] {
       engine::World& world = engine::World::Current();
       world.Step(0.02f);
       front->Render(world);
+      pixels = front->ReadPixels();
       EXPECT_TRUE(front->SaveScreenshot(windowtest::ShotPath(file)));
       front->Present();
     });
+    return pixels;
+  }
+
+  // The pixels of an image's rectangle: how many are near white, and how many are of a colour
+  // (a plain rectangle, drawn when the sprite names no image, is all white).
+  static std::pair<int, int> WhiteAndColoured(const window::Pixels& p, const engine::Image& image) {
+    const engine::Rect r = image.GetComponent<engine::RectTransform>()->screenRect();
+    int white = 0, coloured = 0;
+    for (int y = static_cast<int>(r.min.y); y < static_cast<int>(r.max().y); ++y)
+      for (int x = static_cast<int>(r.min.x); x < static_cast<int>(r.max().x); ++x) {
+        if (x < 0 || y < 0 || x >= p.width || y >= p.height) continue;
+        const windowtest::Rgb c = windowtest::PixelAt(p, x, y);
+        if (c.r > 0.9f && c.g > 0.9f && c.b > 0.9f) ++white;
+        if (std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 0.3f) ++coloured;
+      }
+    return {white, coloured};
   }
 };
 
@@ -59,7 +91,23 @@ TEST_F(LobbyScreensTest, RoomListAndRoomScreenWithFourPlayers) {
     });
   }));
   Steps(60);
-  Shoot(a, "lobby-room-screen.png");
+  const window::Pixels shot = Shoot(a, "lobby-room-screen.png");
+  // The ping indicators, the track icon and the regime icon draw their images, not white squares.
+  a.In([&] {
+    std::vector<const engine::Image*> images{a.lobby.inRoom->SelectedTrackIcon.Get(), a.lobby.inRoom->RegimeIcon.Get()};
+    for (auto& [actor, row] : a.lobby.inRoom->Players)
+      if (row && row->gameObject().activeSelf()) images.push_back(row->PingIndicatorImage.Get());
+    for (const engine::Image* image : images) {
+      ASSERT_NE(image, nullptr);
+      EXPECT_FALSE(image->sprite.empty()) << image->name();
+      const auto [white, coloured] = WhiteAndColoured(shot, *image);
+      const engine::Rect r = image->GetComponent<engine::RectTransform>()->screenRect();
+      EXPECT_LT(static_cast<float>(white), 0.5f * r.size.x * r.size.y) << image->name() << " " << image->sprite;
+      if (image->sprite.find("Ping") != std::string::npos) {
+        EXPECT_GT(coloured, 10) << image->name() << " " << image->sprite;
+      }
+    }
+  });
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -127,6 +129,21 @@ class GameObject : public Object {
 
   // Every component, in the order they were added (including those marked for destruction).
   std::vector<Component*> components() const;
+
+  // Calls fn(T&) for each component GetComponents<T> would give, in the same order, without
+  // gathering them: for walks run every frame.
+  template <class T, class Fn>
+  void ForEachComponent(Fn&& fn) const {
+    for (const auto& c : m_Components) {
+      if (c->IsDestroying()) continue;
+      if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>) {
+        // A final type has no subclasses: the exact type answers what a cast would, cheaper.
+        if (typeid(*c) == typeid(T)) fn(static_cast<T&>(*c));
+      } else if (T* t = dynamic_cast<T*>(c.get())) {
+        fn(*t);
+      }
+    }
+  }
 
  private:
   friend class World;

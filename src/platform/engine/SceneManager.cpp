@@ -28,6 +28,10 @@ bool SceneState::IsRegistered(const std::string& name) const {
   return false;
 }
 
+void SceneState::Unregister(const std::string& name) {
+  std::erase_if(m_Builders, [&name](const auto& entry) { return entry.first == name; });
+}
+
 std::vector<std::string> SceneState::RegisteredNames() const {
   std::vector<std::string> out;
   for (const auto& entry : m_Builders) out.push_back(entry.first);

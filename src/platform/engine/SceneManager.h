@@ -47,6 +47,8 @@ class SceneState {
 
   void Register(std::string name, SceneBuilder builder);
   bool IsRegistered(const std::string& name) const;
+  // Forgets the builder (a loaded scene of that name stays loaded); unknown names do nothing.
+  void Unregister(const std::string& name);
   std::vector<std::string> RegisteredNames() const;
 
   void LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);

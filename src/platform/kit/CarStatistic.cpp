@@ -22,6 +22,8 @@ CarStatistic::CarStatistic(CarController* car, std::string playerName, CarImage 
       m_Finished = true;
       if (m_FinishKind == FinishKind::Unknown) m_FinishKind = FinishKind::Line;
     });
+    // A copy its owner finished: the finish stays counted once the copy has gone.
+    m_MarkedSubscription = positioning->OnMarkedFinished->Subscribe([this] { m_Finished = true; });
     // Raised just before the finish it forces.
     m_ForceFinishSubscription =
         positioning->OnForceFinishAction->Subscribe([this] { m_FinishKind = FinishKind::Countdown; });

@@ -92,6 +92,7 @@ class CarStatistic {
   engine::Subscription m_LapSubscription;
   engine::Subscription m_FinishSubscription;
   engine::Subscription m_ForceFinishSubscription;
+  engine::Subscription m_MarkedSubscription;
   engine::Subscription m_ResetSubscription;
 };
 

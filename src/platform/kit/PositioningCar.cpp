@@ -67,7 +67,7 @@ void PositioningCar::FixedUpdate() {
   if (!Bind() || m_Run->isFinished) return;
   const glm::vec2 here = physics::ToPlane(transform().position());
   if (!race::IsStarted()) {
-    m_Run->tracker.Place(here);  // on the grid: wherever the car has been put
+    m_Run->tracker.Hold(here);  // on the grid: wherever the car has been put
     return;
   }
   m_Run->tracker.Step(here);
@@ -94,6 +94,7 @@ void PositioningCar::ForceFinish() {
   if (m_Run->isFinished) return;
   if (!m_IsLocal) {
     m_Run->isFinished = true;  // a copy: its owner finishes it
+    OnMarkedFinished->Raise();
     return;
   }
   OnForceFinishAction->Raise();

@@ -14,8 +14,9 @@
 //   finished flag is set, OnFinishRaceAction is raised, and if this is the race's player car
 //   the game is told: online through the host's finish event, otherwise by the host's end of
 //   game. A networked copy (IsLocal false) counts laps but finishes only when forced.
-// - ForceFinish: nothing for a finished car; a copy is only marked finished; this client's car
-//   raises OnForceFinishAction and then finishes as above.
+// - ForceFinish: nothing for a finished car; a copy is only marked finished (and raises
+//   OnMarkedFinished, so that what counts the car keeps the finish once the copy is gone with
+//   its owner); this client's car raises OnForceFinishAction and then finishes as above.
 // - As it wakes it takes the CarController on its object as its car (SetCar sets another), and
 //   becomes that car's reset source: CarController::ResetPosition puts the car on
 //   GetResetPoint, and the positioning follows the move without gaining anything. The finish of
@@ -70,6 +71,7 @@ class PositioningCar : public engine::Component {
   engine::Fresh<engine::Event<int>> OnLapCompleted;
   engine::Fresh<engine::Event<>> OnFinishRaceAction;
   engine::Fresh<engine::Event<>> OnForceFinishAction;
+  engine::Fresh<engine::Event<>> OnMarkedFinished;
 
   void Awake() override;
   void FixedUpdate() override;

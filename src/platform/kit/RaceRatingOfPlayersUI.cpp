@@ -42,7 +42,7 @@ bool RaceRatingOfPlayersUI::Bind() {
 
 engine::GameObject* RaceRatingOfPlayersUI::RowOf(const CarStatistic* statistic) const {
   const auto it = m_Rows.find(statistic);
-  return it == m_Rows.end() ? nullptr : it->second.Get();
+  return it == m_Rows.end() ? nullptr : it->second.object.Get();
 }
 
 void RaceRatingOfPlayersUI::UpdatePlayersList() {
@@ -52,7 +52,11 @@ void RaceRatingOfPlayersUI::UpdatePlayersList() {
     if (!line.laps || m_Rows.count(line.laps)) continue;
     engine::GameObject& copy = world().Instantiate(*row, row->transform().parent());
     copy.SetActive(true);
-    m_Rows[line.laps] = copy;
+    Row& made = m_Rows[line.laps];
+    made.object = copy;
+    if ((made.data = copy.GetComponent<IRaceRatingRow>()))
+      made.dataComponent = engine::Ref<engine::Component>(dynamic_cast<engine::Component*>(made.data));
+    made.rect = engine::Ref<engine::RectTransform>(copy.GetComponent<engine::RectTransform>());
   }
   Layout();
 }
@@ -61,14 +65,17 @@ void RaceRatingOfPlayersUI::Layout() {
   int index = 0;
   for (const Standing& line : m_Entity->Standings()) {
     if (!line.laps) continue;
-    engine::GameObject* row = RowOf(line.laps);
+    const auto found = m_Rows.find(line.laps);
+    if (found == m_Rows.end()) continue;
+    const Row& made = found->second;
+    engine::GameObject* row = made.object.Get();
     if (!row) continue;
     const int place = ++index;
-    if (auto* data = row->GetComponent<IRaceRatingRow>()) {
-      data->UpdateDaa(line.laps->PlayerName(), place, PictureOf(*line.laps));
-      data->SetIsPlayer(line.laps->Car() && line.laps->Car() == m_Entity->PlayerCar());
+    if (made.dataComponent) {
+      made.data->UpdateDaa(line.laps->PlayerName(), place, PictureOf(*line.laps));
+      made.data->SetIsPlayer(line.laps->Car() && line.laps->Car() == m_Entity->PlayerCar());
     }
-    if (auto* rect = row->GetComponent<engine::RectTransform>())
+    if (engine::RectTransform* rect = made.rect.Get())
       rect->anchoredPosition = FirstPanelPosition + OffsetToNextPosition * static_cast<float>(place - 1);
     row->SetActive(place <= MaxPanels);
   }

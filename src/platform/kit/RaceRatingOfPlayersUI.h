@@ -24,10 +24,15 @@
 
 #include <map>
 
+namespace engine {
+class RectTransform;
+}
+
 namespace kit {
 
 class BaseRaceEntity;
 class CarStatistic;
+class IRaceRatingRow;
 
 class RaceRatingOfPlayersUI : public engine::Component {
  public:
@@ -48,8 +53,16 @@ class RaceRatingOfPlayersUI : public engine::Component {
   bool Bind();
   void Layout();
 
+  // A row and, found once when it is made, the parts the layout sets every frame.
+  struct Row {
+    engine::Ref<engine::GameObject> object;
+    engine::Ref<engine::Component> dataComponent;  // the component that is the row's data
+    IRaceRatingRow* data = nullptr;                // valid while dataComponent is
+    engine::Ref<engine::RectTransform> rect;
+  };
+
   BaseRaceEntity* m_Entity = nullptr;
-  std::map<const CarStatistic*, engine::Ref<engine::GameObject>> m_Rows;
+  std::map<const CarStatistic*, Row> m_Rows;
   engine::Fresh<engine::Subscription> m_RatingChanged, m_CarAdded;
 };
 

@@ -8,8 +8,9 @@ namespace {
 template <class Fn>
 void ForEachGroup(const GameObject& object, Fn&& fn) {
   for (const Transform* t = &object.transform(); t; t = t->parent())
-    for (CanvasGroup* g : t->gameObject().GetComponents<CanvasGroup>())
-      if (g->enabled()) fn(*g);
+    t->gameObject().ForEachComponent<CanvasGroup>([&](const CanvasGroup& g) {
+      if (g.enabled()) fn(g);
+    });
 }
 
 }  // namespace

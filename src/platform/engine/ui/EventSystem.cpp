@@ -31,7 +31,8 @@ void EventSystem::Update() {
   if (Selectable* s = m_Selected.Get(); s && !s->IsInteractable()) SetSelected(nullptr);
   UpdatePointer();
   UpdateNavigation();
-  world().ForEach<Selectable>([](Selectable& s) { s.RefreshTint(); });
+  const EventSystem* seenBy = current();
+  world().ForEach<Selectable>([seenBy](Selectable& s) { s.RefreshTint(seenBy); });
 }
 
 void EventSystem::UpdatePointer() {

@@ -28,10 +28,12 @@ bool Selectable::IsSelected() const {
   return es && es->selected() == this;
 }
 
-SelectionState Selectable::state() const {
+SelectionState Selectable::state() const { return StateSeenBy(EventSystem::current()); }
+
+SelectionState Selectable::StateSeenBy(const EventSystem* es) const {
   if (!IsInteractable()) return SelectionState::Disabled;
   if (m_Pointer->down) return SelectionState::Pressed;
-  if (IsSelected()) return SelectionState::Selected;
+  if (es && es->selected() == this) return SelectionState::Selected;
   if (m_Pointer->inside) return SelectionState::Highlighted;
   return SelectionState::Normal;
 }
@@ -43,10 +45,14 @@ void Selectable::Select() {
 RectTransform* Selectable::rectTransform() const { return GetComponent<RectTransform>(); }
 
 void Selectable::RefreshTint() {
+  if (targetGraphic) RefreshTint(EventSystem::current());
+}
+
+void Selectable::RefreshTint(const EventSystem* es) {
   Graphic* g = targetGraphic.Get();
   if (!g) return;
   Color c = colors.normalColor;
-  switch (state()) {
+  switch (StateSeenBy(es)) {
     case SelectionState::Normal: c = colors.normalColor; break;
     case SelectionState::Highlighted: c = colors.highlightedColor; break;
     case SelectionState::Pressed: c = colors.pressedColor; break;

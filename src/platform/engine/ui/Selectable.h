@@ -81,6 +81,10 @@ class Selectable : public Component {
 
  private:
   friend class EventSystem;
+  // state() and RefreshTint() as the given event system (the current one) sees them; the event
+  // system's frame finds it once for all its controls.
+  SelectionState StateSeenBy(const EventSystem* es) const;
+  void RefreshTint(const EventSystem* es);
   struct PointerState {
     bool inside = false;
     bool down = false;

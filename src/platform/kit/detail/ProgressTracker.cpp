@@ -14,9 +14,15 @@ constexpr float kWindow = 4.0f;
 ProgressTracker::ProgressTracker(const WaypointCircuit* circuit, float tolerance)
     : m_Circuit(circuit), m_Tolerance(tolerance) {}
 
+void ProgressTracker::Hold(glm::vec2 p) {
+  if (m_JustPlaced && p == m_Last) return;
+  Place(p);
+}
+
 void ProgressTracker::Place(glm::vec2 p) {
   m_Last = p;
   m_Placed = true;
+  m_JustPlaced = true;
   m_OnRoute = true;
   m_OffRouteTravel = 0.0f;
   m_Laps = 0;
@@ -34,6 +40,7 @@ void ProgressTracker::Step(glm::vec2 p) {
     Place(p);
     return;
   }
+  m_JustPlaced = false;
   const float travel = glm::length(p - m_Last);
   m_Last = p;
   if (!m_Circuit || m_Circuit->Empty()) return;
@@ -58,6 +65,7 @@ void ProgressTracker::Step(glm::vec2 p) {
 }
 
 void ProgressTracker::Teleported(glm::vec2 p) {
+  m_JustPlaced = false;
   m_Last = p;
   m_OffRouteTravel = 0.0f;
   if (!m_Circuit || m_Circuit->Empty()) return;

@@ -27,6 +27,9 @@ class ProgressTracker {
   // Starts tracking at p (the car's start position). Behind the line (in the last half of the
   // route) counts as below 0.
   void Place(glm::vec2 p);
+  // Place, unless the last thing done was placing the car at this very point (a car waiting on
+  // the grid): the state would come out the same, at the cost of a search of the whole route.
+  void Hold(glm::vec2 p);
   // One physics step at the car's new position.
   void Step(glm::vec2 p);
   // The car was moved to p without driving (a reset): the progress is kept.
@@ -54,6 +57,7 @@ class ProgressTracker {
   int m_Laps = 0;
   bool m_OnRoute = true;
   bool m_Placed = false;
+  bool m_JustPlaced = false;  // nothing but Place since the last Place
 };
 
 }  // namespace kit::detail

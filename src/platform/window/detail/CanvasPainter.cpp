@@ -3,6 +3,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Slider.h"
@@ -83,6 +84,29 @@ void PaintSlider(ImDrawList& draw, const engine::Slider& slider, const engine::I
   draw.AddCircleFilled(centre, radius, Packed(engine::Color{0.0f, 0.0f, 0.0f, 0.45f * drawn.a}), 32);
   draw.AddCircleFilled(centre, std::max(1.0f, radius - std::max(1.5f, radius * 0.12f)), Packed(Times(slider.handleColor, state)),
                        32);
+}
+
+// The graphic that shows the event system's selected control, or nullptr when none is selected.
+const engine::Graphic* SelectedGraphic(const engine::World& world) {
+  for (const engine::EventSystem* events : world.Each<engine::EventSystem>()) {
+    if (!events->isActiveAndEnabled()) continue;
+    const engine::Selectable* selected = events->selected();
+    return selected ? selected->targetGraphic.Get() : nullptr;
+  }
+  return nullptr;
+}
+
+// A ring just outside the selected control, so a player on keys or a pad sees where Enter goes
+// whatever the control's own colours are: a light band with a dark rim reads on dark panels,
+// on the orange buttons and over a bright scene alike. It fades with the control's window.
+void PaintSelectionRing(ImDrawList& draw, const engine::Rect& r, float scale, float alpha) {
+  const float band = std::max(2.0f, 4.0f * scale);
+  const float gap = std::max(1.0f, 2.0f * scale);
+  const float mid = gap + band * 0.5f;
+  const ImVec2 lo(r.min.x - mid, r.min.y - mid), hi(r.max().x + mid, r.max().y + mid);
+  draw.AddRect({lo.x - band * 0.5f, lo.y - band * 0.5f}, {hi.x + band * 0.5f, hi.y + band * 0.5f},
+               Packed(engine::Color{0.0f, 0.0f, 0.0f, 0.6f * alpha}), 0.0f, 0, 1.5f);
+  draw.AddRect(lo, hi, Packed(engine::Color{1.0f, 0.97f, 0.9f, alpha}), 0.0f, 0, band);
 }
 
 }  // namespace
@@ -176,6 +200,7 @@ void CanvasPainter::Paint(const engine::World& world) {
   for (const engine::Image* image : world.Each<engine::Image>())
     if (!image->sprite.empty()) TextureOf(image->sprite);
   ImDrawList* draw = ImGui::GetBackgroundDrawList();
+  const engine::Graphic* selected = SelectedGraphic(world);
   for (const engine::Canvas* canvas : engine::Canvas::InDrawOrder(world)) {
     const float scale = canvas->scaleFactor();
     for (const engine::Graphic* graphic : canvas->DrawOrder()) {
@@ -188,11 +213,12 @@ void CanvasPainter::Paint(const engine::World& world) {
       if (!image || !rt) continue;
       const engine::Color color = image->drawColor();
       if (color.a <= 0.0f) continue;
+      const engine::Rect r = rt->screenRect();
+      if (graphic == selected) PaintSelectionRing(*draw, r, scale, color.a);
       if (const engine::Slider* slider = SliderOf(*image)) {
         PaintSlider(*draw, *slider, *image);
         continue;
       }
-      const engine::Rect r = rt->screenRect();
       const float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
       if (fill <= 0.0f) continue;
       const ImVec2 lo(r.min.x, r.min.y), hi(r.min.x + r.size.x * fill, r.min.y + r.size.y);

@@ -5,7 +5,8 @@
 // big captions (a countdown). Text is drawn as it stands, never read as markup. An image's
 // sprite is a picture file under the content folder (PNG, JPEG, ...), loaded once into a
 // texture and tinted by the image's colour; one that does not load is drawn as the plain
-// rectangle, and its path logged once.
+// rectangle, and its path logged once. The control the event system has selected gets a light
+// ring just outside its target graphic, so keyboard and pad players see the selection.
 
 #include <filesystem>
 #include <map>
