@@ -551,13 +551,20 @@ void PositioningOf8Cars(benchmark::State& state) {
 }
 BENCHMARK(PositioningOf8Cars)->Unit(benchmark::kMicrosecond);
 
-// The console's report, remembering each case's time a step for the ratios.
+// The console's report, remembering each case's time a step for the ratios: the median of its
+// repetitions when it was repeated (--benchmark_repetitions=N, best with
+// --benchmark_enable_random_interleaving=true on a busy machine), else its one run.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) m_Times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
+        m_Times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+      else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+        m_Times[run.run_name.str()] = run.GetAdjustedCPUTime();
+    }
   }
 
   void PrintRatios() const {

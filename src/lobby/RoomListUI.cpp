@@ -134,9 +134,7 @@ void RoomListUI::CreateRoom() {
 
 std::optional<std::string> RoomListUI::TypedRoomName() const {
   if (!RoomNameField) return std::nullopt;
-  std::string name = RoomNameField->text();
-  std::replace(name.begin(), name.end(), '\n', ' ');
-  std::replace(name.begin(), name.end(), '\r', ' ');
+  const std::string& name = RoomNameField->text();  // one line: the field takes no line breaks
   const auto first = name.find_first_not_of(' ');
   if (first == std::string::npos) return std::nullopt;
   return name.substr(first, name.find_last_not_of(' ') - first + 1);

@@ -16,8 +16,8 @@
 //   a room shows only when it has players, is open and has both "rc" and "tn" naming a
 //   multiplayer track; rows stay in the order their rooms first came; a row whose room left
 //   the list is hidden and keeps its room.
-// - CreateRoom names the room after RoomNameField's text (line breaks and blanks at the ends
-//   dropped) when it holds one, else with a new GUID name.
+// - CreateRoom names the room after RoomNameField's text (blanks at the ends dropped) when it
+//   holds one, else with a new GUID name.
 
 #include "lobby/RoomItemUI.h"
 #include "platform/engine/Component.h"

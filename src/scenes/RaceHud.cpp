@@ -2,6 +2,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
+#include "platform/engine/render/Drawing.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RectTransform.h"
@@ -127,11 +128,11 @@ void RaceHud::HideMessage() {
 }
 
 void RaceHud::LateUpdate() {
+  if (!engine::Drawing::Here()) return;  // a race nobody sees has no use for its readout
   std::string countdown;
   for (const CountdownDisplay* shown : world().Each<CountdownDisplay>()) countdown = shown->Text;
   if (engine::Text* label = m_Countdown.Get()) label->text = countdown;
-  // The readout changes slowly to the eye: ten times a second of real time is enough, and a
-  // headless race pays next to nothing for it.
+  // The readout changes slowly to the eye: ten times a second of real time is enough.
   const double now = engine::Time::unscaledTime();
   if (now - m_LastRefresh < kRefreshSeconds) return;
   m_LastRefresh = now;

@@ -15,7 +15,8 @@
 //   speedometer and clock read the player's car (GameController.PlayerCar), its line of the
 //   race entity's standings and the lap count of the race-loading parameters. With no player
 //   car the readout and speedometer are hidden; once the race has ended the speedometer is
-//   hidden (the results take that side). Nothing of the race is changed by it.
+//   hidden (the results take that side). Nothing of the race is changed by it. Where no front
+//   end draws the race (engine::Drawing) the display is left as built.
 // - Gear reads "R" in reverse, else the gear's number.
 // - ShowMessage(text) shows the panel with that text; HideMessage hides it.
 // - Texts are plain text (engine::Text never reads markup): a player's name shows as typed.

@@ -27,6 +27,9 @@ namespace {
 
 constexpr int kFramesToLoad = 100;
 constexpr int kFramesToLoadOnline = 3000;  // a minute of game time
+// Online the other players load on their own clocks: a headless run steps its frames far faster
+// than real time, so its wait also lasts at least this long on the wall clock.
+constexpr std::chrono::seconds kWallToLoadOnline{60};
 constexpr int kFramesInMenu = 3000;        // the autopilot needs well under a hundred
 
 }  // namespace
@@ -83,8 +86,13 @@ bool RaceRun::StepMenu(float seconds) {
   } else if (race::GameController::Instance()) {
     m_InMenu = false;
   }
-  if (!m_InMenu) m_Frames = 0;
+  if (!m_InMenu) ResetFrames();
   return true;
+}
+
+void RaceRun::ResetFrames() {
+  m_Frames = 0;
+  m_FramesSince = std::chrono::steady_clock::now();
 }
 
 double RaceRun::RaceSeconds() const { return Started() ? engine::Time::time() - m_StartTime : 0.0; }
@@ -100,7 +108,7 @@ bool RaceRun::Rewatch() {
   m_Following = m_DriverAttached = m_Over = m_CalledOff = false;
   m_StartTime = -1.0;
   m_TimeLimit = 0.0;
-  m_Frames = 0;
+  ResetFrames();
   m_Error.clear();
   return true;
 }
@@ -171,7 +179,8 @@ bool RaceRun::Step(float seconds) {
   // The race scene comes up within a few frames; one that never does must not hang the run.
   // Online the other players' loading and the countdown come first.
   const int framesToLoad = m_Online ? kFramesToLoadOnline : kFramesToLoad;
-  if (!m_Following && m_Frames > framesToLoad) {
+  const bool waitedOnline = !m_Online || std::chrono::steady_clock::now() - m_FramesSince > kWallToLoadOnline;
+  if (!m_Following && m_Frames > framesToLoad && waitedOnline) {
     const GameBalance::TrackPreset* track = kit::WorldLoading::LoadingTrack();
     m_Error = fmt::format("the race scene of track \"{0}\" did not load", track ? track->name() : std::string());
     m_Over = true;

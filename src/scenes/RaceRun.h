@@ -30,6 +30,7 @@
 #include "scenes/MenuAutopilot.h"
 #include "scenes/PlayerDriver.h"
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,6 +62,7 @@ class RaceRun {
   MenuAutopilot* MenuPilot() { return m_MenuPilot ? &*m_MenuPilot : nullptr; }
   bool Step(float seconds = kFrameSeconds);
   // Starts over when the race scene was loaded anew (see the contract); true when it did.
+  void ResetFrames();
   bool Rewatch();
   bool Began() const { return m_Began; }
   bool Over() const { return m_Over; }
@@ -93,6 +95,7 @@ class RaceRun {
   bool m_Over = false;
   bool m_CalledOff = false;
   int m_Frames = 0;
+  std::chrono::steady_clock::time_point m_FramesSince = std::chrono::steady_clock::now();  // wall clock of m_Frames' 0
   engine::Ref<engine::Component> m_Controller;  // the race controller being followed
   bool m_SeenController = false;
   bool m_InMenu = false;

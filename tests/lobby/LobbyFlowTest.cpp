@@ -303,5 +303,32 @@ TEST_F(LobbyTest, AStartFromAPlayerWhoIsNotTheMasterIsIgnored) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "not the room's master client"));
 }
 
+
+// The create button names the room after the room-name field (blanks at the ends dropped),
+// and the others find it by that name; an empty field makes a new GUID name.
+TEST_F(LobbyTest, CreateNamesTheRoomAfterTheTypedNameOrAGuid) {
+  LobbyPlayer& a = Add("Ann");
+  LobbyPlayer& b = Add("Bob");
+  for (auto& p : players) ToLobby(*p);
+  a.In([&] {
+    a.lobby.roomList->RoomNameField->SetText("  Friday night ");
+    a.lobby.roomList->CreateRoomButton->Press();
+  });
+  ASSERT_TRUE(RunUntil([&] { return a.In([&] { return a.client->InRoom(); }); }));
+  EXPECT_EQ(a.In([&] { return a.client->CurrentRoom()->name; }), "Friday night");
+  ChooseCar(a);
+  ASSERT_TRUE(RunUntil([&] { return ShownRow(b) != nullptr; }));
+  EXPECT_EQ(b.In([&] { return ShownRow(b)->Room->name; }), "Friday night");
+
+  b.In([&] {
+    b.lobby.roomList->RoomNameField->SetText("   ");
+    b.lobby.roomList->CreateRoomButton->Press();
+  });
+  ASSERT_TRUE(RunUntil([&] { return b.In([&] { return b.client->InRoom(); }); }));
+  const std::string name = b.In([&] { return b.client->CurrentRoom()->name; });
+  EXPECT_NE(name, "Friday night");
+  EXPECT_GE(name.size(), 32u) << name;
+}
+
 }  // namespace
 }  // namespace lobbytest

@@ -1,4 +1,4 @@
-// A race nobody sees or hears (RaceOptions::drawn off, as the headless commands run it)
+// A race nobody sees or hears (RaceOptions::presented off, as the headless commands run it)
 // goes without the cars' tilt, sounds, shadows, smoke and trails, and still comes out exactly as
 // the same race shown in a window would: the same standings, times and drift points.
 
@@ -28,12 +28,12 @@ struct Seen {
   int smoke = 0;        // particles alive, summed over the race's frames
 };
 
-Seen RunRace(const std::string& track, bool drawn) {
+Seen RunRace(const std::string& track, bool presented) {
   scenes::RaceOptions options;
   options.contentDir = COUNTERSTEER_CONTENT_DIR;
   options.track = track;
   options.seed = 42;
-  options.presented = drawn;
+  options.presented = presented;
   scenes::RaceSession session(options);
   {
     engine::ContextScope scope(session.Context());

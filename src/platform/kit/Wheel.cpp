@@ -1,6 +1,7 @@
 #include "platform/kit/Wheel.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/render/Drawing.h"
 #include "platform/kit/CarController.h"
 #include "platform/kit/CarEffects.h"
 
@@ -13,7 +14,9 @@ void Wheel::Awake() {
   if (!m_Run->car) m_Run->car = GetComponentInParent<CarController>();
 }
 
-void Wheel::Update() { ReportSlip(); }
+void Wheel::Update() {
+  if (engine::Drawing::Here()) ReportSlip();  // smoke and trails nobody would see: none asked for
+}
 
 void Wheel::ReportSlip() {
   CarController* car = m_Run->car.Get();

@@ -8,7 +8,8 @@
 // - Every frame, while the wheel is grounded and its slip (WheelState::CombinedSlip) is above
 //   SlipThresholdForParticles, the wheel tells the effects it is slipping; in the first frame
 //   it no longer is, it tells them it stopped. Trail holds the skid trail the effects gave it
-//   while it slips; the effects set and clear it.
+//   while it slips; the effects set and clear it. Where no front end draws the game
+//   (engine::Drawing) the frames tell the effects nothing.
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"

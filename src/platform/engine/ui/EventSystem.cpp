@@ -4,6 +4,7 @@
 
 #include "platform/engine/Input.h"
 #include "platform/engine/World.h"
+#include "platform/engine/render/Drawing.h"
 #include "platform/engine/ui/Canvas.h"
 
 namespace engine {
@@ -31,6 +32,7 @@ void EventSystem::Update() {
   if (Selectable* s = m_Selected.Get(); s && !s->IsInteractable()) SetSelected(nullptr);
   UpdatePointer();
   UpdateNavigation();
+  if (!Drawing::Here()) return;  // tints are for the eye only
   const EventSystem* seenBy = current();
   world().ForEach<Selectable>([seenBy](Selectable& s) { s.RefreshTint(seenBy); });
 }

@@ -17,7 +17,8 @@
 //    firstSelected. "Submit" down submits the selected control (OnSubmit). "Cancel" down
 //    goes to the selected control (OnCancel); what it does not use is left to whoever
 //    reads the key (the window system reads Escape itself).
-// 4. The tints of every control are refreshed for their state.
+// 4. The tints of every control are refreshed for their state (when a front end draws the
+//    context: engine::Drawing).
 // All waits use real time, so menus work while the game is paused (time scale 0).
 // current() is the first live event system of the current World; a scene normally has one.
 
