@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -111,6 +112,75 @@ TEST(Enet, AMessageLongerThanTheHostTakesIsRefusedAndOurOwnLongOnesStillGo) {
   EXPECT_GE(server->QueuedBytes(toClient), 200u * chunk.size());
   server->DisconnectNow(toClient, 4);
   EXPECT_EQ(server->QueuedBytes(toClient), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The shared room batch over the wire: each member reads every other member's states, in the
+// order sent, and never its own.
+TEST(Enet, SharedRoomBatchesCarryEveryOtherMembersStatesInOrder) {
+  net::SteadyClock clock;
+  auto serverHost = net::EnetTransport::Listen(0, 16);
+  ASSERT_NE(serverHost, nullptr);
+  relay::RelayConfig config;
+  config.batchWindowMs = 10;
+  relay::RelayServer server(*serverHost, clock, config);
+  net::ConnectionSettings settings;
+  settings.regions = {{"local", "127.0.0.1:" + std::to_string(serverHost->Port())}};
+  std::vector<std::unique_ptr<nettest::TestClient>> players;
+  auto pump = [&](const std::function<bool()>& pred) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < until) {
+      if (pred()) return true;
+      server.Service(1);
+      for (auto& p : players) p->client.Service();
+    }
+    return pred();
+  };
+  for (const char* nick : {"Ann", "Bob", "Cid"}) {
+    players.push_back(std::make_unique<nettest::TestClient>(clock, [] { return net::EnetTransport::CreateClient(); }));
+    players.back()->client.SetNickName(nick);
+    players.back()->client.Connect(settings);
+    ASSERT_TRUE(pump([&] { return players.back()->client.IsConnectedAndReady(); }));
+    if (players.size() == 1) players.back()->client.CreateRoom("room", {});
+    else players.back()->client.JoinRoom("room");
+    ASSERT_TRUE(pump([&] { return players.back()->client.InRoom(); }));
+  }
+  std::vector<int> sent(players.size(), 0);
+  std::vector<std::int32_t> views;
+  for (std::size_t i = 0; i < players.size(); ++i) {
+    net::View* car = players[i]->client.Instantiate("Car", {}, {1, 0, 0, 0});
+    car->SetObserver([&, i](net::Stream& s, const net::MessageInfo&) {
+      if (s.IsWriting()) s.SendNext(++sent[i]);
+      else ADD_FAILURE() << "a client read its own state";
+    });
+    views.push_back(car->ViewId());
+  }
+  ASSERT_TRUE(pump([&] {
+    for (auto& p : players)
+      for (std::int32_t v : views)
+        if (!p->client.FindView(v)) return false;
+    return true;
+  }));
+  // received[reader][writer]: the counters in the order they came.
+  std::vector<std::vector<std::vector<int>>> received(players.size(), std::vector<std::vector<int>>(players.size()));
+  for (std::size_t r = 0; r < players.size(); ++r)
+    for (std::size_t w = 0; w < players.size(); ++w)
+      if (r != w)
+        players[r]->client.FindView(views[w])->SetObserver(
+            [&, r, w](net::Stream& s, const net::MessageInfo&) { received[r][w].push_back(s.ReceiveInt()); });
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+  pump([&] { return std::chrono::steady_clock::now() >= until; });
+  for (std::size_t r = 0; r < players.size(); ++r)
+    for (std::size_t w = 0; w < players.size(); ++w) {
+      if (r == w) continue;
+      const auto& got = received[r][w];
+      EXPECT_FALSE(got.empty()) << r << " from " << w;
+      EXPECT_TRUE(std::is_sorted(got.begin(), got.end()) && std::adjacent_find(got.begin(), got.end()) == got.end())
+          << r << " from " << w << ": out of order or twice";
+    }
 }
 
 }  // namespace
