@@ -84,9 +84,10 @@ function(countersteer_program name)
   countersteer_record(${name} program "${P_OWNS}" "${P_LIBS}")
 endfunction()
 
-# countersteer_test(NAME DIR dir LIBS lib...): one GoogleTest executable per test folder.
+# countersteer_test(NAME DIR dir LIBS lib... [LABEL label]): one GoogleTest executable per test
+# folder; LABEL gives every test in it a ctest label.
 function(countersteer_test name)
-  cmake_parse_arguments(T "" "DIR" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "DIR;LABEL" "LIBS" ${ARGN})
   countersteer_record(${name} test "${T_DIR}" "${T_LIBS}")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${T_DIR}/*.cpp)
   if(NOT sources)
@@ -99,7 +100,11 @@ function(countersteer_test name)
     COUNTERSTEER_CONTENT_DIR="${PROJECT_SOURCE_DIR}/content"
     COUNTERSTEER_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
   countersteer_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  if(T_LABEL)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 LABELS ${T_LABEL})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  endif()
 endfunction()
 
 # countersteer_bench(NAME SOURCES file... LIBS lib...): a Google Benchmark program. It owns the
