@@ -13,6 +13,7 @@
 // renderers of objects whose name holds NAME ("Ground", "Walls", "Car"), to see what each
 // part of the picture costs.
 
+#include "bench/support/GridOf8Content.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/engine/render/MeshRenderer.h"
@@ -20,14 +21,12 @@
 #include "scenes/RaceSession.h"
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -46,22 +45,6 @@ double ProcessCpu() {
   getrusage(RUSAGE_SELF, &u);
   auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
   return s(u.ru_utime) + s(u.ru_stime);
-}
-
-// The content with the track unlocked and a grid of 8.
-void MakeBenchContent(const fs::path& from, const fs::path& to) {
-  fs::remove_all(to);
-  fs::copy(from, to, fs::copy_options::recursive);
-  for (const auto& entry : fs::directory_iterator(to / "trackpresets")) {
-    if (entry.path().extension() != ".json") continue;
-    nlohmann::json preset;
-    std::ifstream(entry.path()) >> preset;
-    preset["Unlock"] = "Unlocked";
-    preset.erase("Price");
-    preset.erase("CompleteTrackForUnlock");
-    preset["m_AIsCount"] = 7;
-    std::ofstream(entry.path()) << preset.dump(2);
-  }
 }
 
 }  // namespace
@@ -83,10 +66,9 @@ int main(int argc, char** argv) {
     std::cerr << "--window wants WIDTHxHEIGHT\n";
     return 2;
   }
-  const fs::path content = fs::temp_directory_path() / fmt::format("frame_bench_content_{0}", getpid());
-  MakeBenchContent(COUNTERSTEER_CONTENT_DIR, content);
+  const bench::GridOf8Content content(COUNTERSTEER_CONTENT_DIR, "frame_bench_content");
   scenes::RaceOptions options;
-  options.contentDir = content;
+  options.contentDir = content.Dir();
   options.track = track;
   options.seed = 1;
   scenes::RaceSession session(options);
@@ -134,6 +116,5 @@ int main(int argc, char** argv) {
   std::cout << fmt::format("  front end    {0:6.2f} ms a frame (wall), {1:.2f} ms of its own CPU on the main thread\n",
                            1000.0 * frontWall / n, 1000.0 * frontCpu / n);
   std::cout << fmt::format("  process CPU  {0:6.2f} ms a frame over all threads\n", 1000.0 * cpu / n);
-  fs::remove_all(content);
   return 0;
 }

@@ -30,6 +30,7 @@
 // After the run the program prints the kit's steps as multiples of the floors.
 
 #include "FakeRaceHost.h"
+#include "bench/support/GridOf8Content.h"
 #include "common/PhysicsLayers.h"
 #include "platform/kit/GroundMap.h"
 #include "platform/engine/GameContext.h"
@@ -55,7 +56,6 @@
 #include <box2d/b2_contact.h>
 #include <box2d/b2_world.h>
 #include <glm/geometric.hpp>
-#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include <algorithm>
@@ -63,7 +63,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -470,28 +469,6 @@ void KitSceneStepOf8Cars(benchmark::State& state) {
 }
 BENCHMARK(KitSceneStepOf8Cars)->Unit(benchmark::kMicrosecond);
 
-// The shipped content with the race's track holding a grid of 8 (the player and 7 computer
-// drivers), in a temporary folder removed at exit.
-class GridOf8Content {
- public:
-  GridOf8Content() : m_Dir(std::filesystem::temp_directory_path() / ("kit_bench_content_" + std::to_string(getpid()))) {
-    std::filesystem::remove_all(m_Dir);
-    std::filesystem::copy(COUNTERSTEER_CONTENT_DIR, m_Dir, std::filesystem::copy_options::recursive);
-    const auto preset = m_Dir / "trackpresets" / "Coastline.json";
-    nlohmann::json json;
-    std::ifstream(preset) >> json;
-    json["m_AIsCount"] = 7;
-    std::ofstream(preset) << json.dump(2);
-  }
-  ~GridOf8Content() { std::filesystem::remove_all(m_Dir); }
-  GridOf8Content(const GridOf8Content&) = delete;
-  GridOf8Content& operator=(const GridOf8Content&) = delete;
-  const std::filesystem::path& Dir() const { return m_Dir; }
-
- private:
-  std::filesystem::path m_Dir;
-};
-
 // A race through its menus up to its first frame: the start-up, which race_bench times on its
 // own, is not a race step.
 std::unique_ptr<scenes::RaceSession> StartRace(const std::filesystem::path& content) {
@@ -509,7 +486,7 @@ std::unique_ptr<scenes::RaceSession> StartRace(const std::filesystem::path& cont
 }
 
 void RaceStepOf8Cars(benchmark::State& state) {
-  const GridOf8Content content;
+  const bench::GridOf8Content content(COUNTERSTEER_CONTENT_DIR, "kit_bench_content");
   std::unique_ptr<scenes::RaceSession> race;
   for (auto _ : state) {
     if (!race || race->Over()) {

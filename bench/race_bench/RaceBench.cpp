@@ -13,11 +13,11 @@
 // The shipped content is copied to a temporary folder with every track unlocked and 7 computer
 // cars on each, so every track can be raced by a fresh profile with a full grid.
 
+#include "bench/support/GridOf8Content.h"
 #include "platform/engine/Log.h"
 #include "scenes/RaceSession.h"
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -41,26 +41,6 @@ double PeakMiB() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
-}
-
-// The content with every track unlocked and a grid of 8; answers the track asset names.
-std::vector<std::string> MakeBenchContent(const fs::path& from, const fs::path& to) {
-  fs::remove_all(to);
-  fs::copy(from, to, fs::copy_options::recursive);
-  std::vector<std::string> tracks;
-  for (const auto& entry : fs::directory_iterator(to / "trackpresets")) {
-    if (entry.path().extension() != ".json") continue;
-    nlohmann::json preset;
-    std::ifstream(entry.path()) >> preset;
-    preset["Unlock"] = "Unlocked";
-    preset.erase("Price");
-    preset.erase("CompleteTrackForUnlock");
-    preset["m_AIsCount"] = 7;
-    std::ofstream(entry.path()) << preset.dump(2);
-    tracks.push_back(entry.path().stem().string());
-  }
-  std::sort(tracks.begin(), tracks.end());
-  return tracks;
 }
 
 std::string Laps(const std::vector<float>& laps) {
@@ -144,11 +124,11 @@ int main(int argc, char** argv) {
     else if (flag == "--content") content = argv[i + 1];
   }
   engine::Log::SetPrintLevel(engine::LogLevel::Error);
-  const fs::path benchContent = fs::temp_directory_path() / fmt::format("race_bench_content_{0}", getpid());
-  const std::vector<std::string> tracks = MakeBenchContent(content, benchContent);
+  const bench::GridOf8Content grid(content, "race_bench_content");
+  const fs::path& benchContent = grid.Dir();
 
   int failures = 0;
-  for (const std::string& track : tracks) {
+  for (const std::string& track : grid.Tracks()) {
     scenes::RaceOptions options;
     options.contentDir = benchContent;
     options.track = track;
@@ -217,6 +197,5 @@ int main(int argc, char** argv) {
       std::cout << "`countersteer race` on the shipped content: did not run\n";
   }
   fs::remove_all(home);
-  fs::remove_all(benchContent);
   return failures == 0 ? 0 : 1;
 }
