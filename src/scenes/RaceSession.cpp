@@ -5,7 +5,6 @@
 #include "common/Random.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/World.h"
-#include "platform/engine/audio/Listening.h"
 #include "platform/engine/render/Drawing.h"
 #include "platform/kit/PositioningSystem.h"
 #include "platform/kit/data/PlayerProfile.h"
@@ -30,7 +29,6 @@ bool RaceSession::Prepare() {
   engine::ContextScope scope(m_Context);
   if (m_Options.profileFile) m_Context.Emplace<engine::Prefs>(*m_Options.profileFile);
   m_Context.Get<engine::Drawing>().drawn = m_Options.presented;
-  m_Context.Get<engine::Listening>().heard = m_Options.presented;
   m_Context.Get<RacePrizes>().pay = m_Options.payPrizes;
   (void)kit::PlayerProfile::NickName();  // made and stored now if new, before the seed
   common::Random::Current().Seed(m_Options.seed);

@@ -71,7 +71,7 @@ struct RaceOptions {
   bool payPrizes = false;
   // Whether a front end draws the race and plays its sounds. Headless runs say no: the race
   // scene is built without the track's looks (engine/render/Drawing.h), sound clips are
-  // loaded without their samples (engine/audio/Listening.h), and the cars go without their
+  // loaded without their samples, and the cars go without their
   // tilt, sounds, shadows, smoke and trails; the race runs the same.
   bool presented = true;
   // Who drives the player's car (see PlayerDriver.h); the autopilot unless the front end

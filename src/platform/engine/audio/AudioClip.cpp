@@ -7,7 +7,7 @@
 
 #include "platform/engine/GameContext.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/audio/Listening.h"
+#include "platform/engine/render/Drawing.h"
 
 namespace engine {
 namespace {
@@ -145,7 +145,7 @@ std::shared_ptr<const AudioClip> AudioClips::Find(const std::string& name) {
     return nullptr;
   }
   clip->name = name;
-  if (!Listening::Here()) {
+  if (!Drawing::Here()) {
     // Nobody hears it: the length is all the game reads (AudioSource's clock).
     clip->samples.clear();
     clip->samples.shrink_to_fit();

@@ -9,8 +9,8 @@
 //   and no clip. FromWavFile reads the file first.
 // - length() is frames / sampleRate seconds; a clip made with Silent has a length and no
 //   samples (for tests and for sounds that only need timing).
-// - AudioClips loads a clip's samples only when its context is heard (Listening.h); otherwise
-//   the clip keeps its length and holds no samples.
+// - AudioClips loads a clip's samples only when a front end presents its context
+//   (render/Drawing.h); otherwise the clip keeps its length and holds no samples.
 
 #include <cstdint>
 #include <filesystem>

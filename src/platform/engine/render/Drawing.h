@@ -9,7 +9,8 @@
 //   Drawing::Here() and leaves it out when nothing draws; so does presentation that only a
 //   front end shows or plays (the cars' tilt, engine and skid sounds and shadows, tyre smoke and
 //   skid trails, the chase camera's move, the controls' tints each frame, the race's
-//   heads-up readout). Everything a race reads (colliders, routes,
+//   heads-up readout). Sound clips loaded while nothing presents the context keep their
+//   length and no samples (AudioClip.h). Everything a race reads (colliders, routes,
 //   positions, wheel states, the live board) is built and kept either way, so a race gives the
 //   same result drawn or not.
 // - With no Drawing in the context, or no current context, the state counts as drawn, so tests
